@@ -1,0 +1,51 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+#
+# Every library is shared: components register their type names from static initialisers in
+# their own .cpp files, and a shared library keeps every such initialiser, where a static
+# archive would silently drop the ones no code references.
+
+# parkour_library(NAME FOLDER PUBLIC deps... PRIVATE deps...): one library made of every .cpp in FOLDER.
+# Third-party libraries are PRIVATE, so the game never sees their headers (GLM, the math types, is the one exception).
+function(parkour_library name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(sources)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} INTERFACE)
+  endif()
+  get_target_property(kind ${name} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    # A folder with no sources yet: pass its dependencies through.
+    set(deps ${ARGN})
+    list(REMOVE_ITEM deps PUBLIC PRIVATE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${deps})
+  else()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} ${ARGN})
+    target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
+  endif()
+endfunction()
+
+# parkour_tests(NAME FOLDER DEPS...): one GoogleTest program made of every .cpp in FOLDER,
+# registered with CTest test by test.
+function(parkour_tests name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  add_dependencies(tests ${name})
+endfunction()
+
+# parkour_bench(NAME SOURCE DEPS...)
+function(parkour_bench name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark)
+  target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
+  add_dependencies(bench ${name})
+endfunction()

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/time.hpp"
+#include "platform/scene/routine_scheduler.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/scene/trace.hpp"
+
+namespace eng {
+
+class Engine;
+class PreferenceStore;
+
+// An engine-wide service (physics world, input, audio, renderer...). Services are created on
+// first use by `Engine::service<T>()` with a constructor taking the engine, and hook into the
+// frame at the steps they need.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    // Frame step 1, after each fixed step's fixedUpdate calls (the physics step, triggers).
+    virtual void fixedStep() {}
+    // Frame step 2: sample devices and scripted input.
+    virtual void beginFrame() {}
+    // Frame step 6.
+    virtual void render() {}
+    // After the frame's destroys: tidy up.
+    virtual void endFrame() {}
+    // All objects of the old scene are gone; the new one is about to be created.
+    virtual void sceneCleared() {}
+};
+
+struct EngineOptions {
+    std::string assetsDir;  // empty: PARKOUR_ASSETS or the source tree's assets/
+    std::string dataDir;    // where the preference file lives; empty: PARKOUR_DATA_DIR or XDG
+    bool memoryPrefs = false;  // keep preferences in memory only (tests)
+    bool headless = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
+    Scene& scene() { return *m_scene; }
+    RoutineScheduler& routines() { return *m_routines; }
+    SceneManager& scenes() { return *m_scenes; }
+    Trace& trace() { return m_trace; }
+    PreferenceStore& prefs() { return *m_prefs; }
+    const EngineOptions& options() const { return m_options; }
+    const std::string& assetsDir() const { return m_options.assetsDir; }
+    std::string assetPath(std::string_view relative) const;
+
+    // Runs one whole frame of `realDelta` seconds, in the documented order.
+    void frame(double realDelta);
+    void runFrames(int count, double realDelta = 1.0 / 60.0);
+    void runSeconds(double seconds, double realDelta = 1.0 / 60.0);
+
+    template <class T>
+    T& service() {
+        if (T* existing = findService<T>()) return *existing;
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        m_services.push_back({typeid(T), std::move(owned)});
+        return ref;
+    }
+    template <class T>
+    T* findService() const {
+        for (auto& [type, s] : m_services)
+            if (type == typeid(T)) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+    // Installs a service made elsewhere (an audio device chosen at start, a renderer).
+    template <class T>
+    T& setService(std::unique_ptr<T> service) {
+        for (auto& [type, s] : m_services)
+            if (type == typeid(T)) {
+                s = std::move(service);
+                return static_cast<T&>(*s);
+            }
+        T& ref = *service;
+        m_services.push_back({typeid(T), std::move(service)});
+        return ref;
+    }
+
+    // Called between frames by code that must not run inside one (a network client's
+    // notifications): runs at the start of the next frame, in the order queued.
+    void post(std::function<void()> task) { m_posted.push_back(std::move(task)); }
+
+    void notifySceneCleared();
+
+private:
+    EngineOptions m_options;
+    Time m_time;
+    Trace m_trace;
+    std::unique_ptr<PreferenceStore> m_prefs;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> m_services;
+    std::unique_ptr<RoutineScheduler> m_routines;
+    std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<SceneManager> m_scenes;
+    std::vector<std::function<void()>> m_posted;
+};
+
+}  // namespace eng

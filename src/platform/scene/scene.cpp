@@ -1,0 +1,251 @@
+#include "platform/scene/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/core/log.hpp"
+#include "platform/scene/engine.hpp"
+#include "platform/scene/scene_file.hpp"
+
+namespace eng {
+
+Scene::Scene(Engine& engine) : m_engine(engine) {}
+
+Scene::~Scene() {
+    m_persistent.clear();
+    clear();
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *owned;
+    m_objects.push_back(std::move(owned));
+    m_roots.push_back(&o.m_transform);
+    if (parent) o.m_transform.setParent(parent, false);
+    if (m_engine.trace().enabled()) m_engine.trace().event("object_created", {{"name", o.name}});
+    return o;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> position, std::optional<Quat> rotation,
+                               Transform* parent) {
+    GameObject* copy = nullptr;
+    {
+        Batch batch(*this);
+        copy = &cloneObject(*this, original, parent);
+        copy->name = original.name + "(Clone)";
+        if (position) copy->transform().setPosition(*position);
+        if (rotation) copy->transform().setRotation(*rotation);
+    }
+    return *copy;
+}
+
+GameObject* Scene::instantiatePrefab(std::string_view prefab, std::optional<Vec3> position,
+                                     std::optional<Quat> rotation, Transform* parent) {
+    auto data = m_engine.scenes().prefab(prefab);
+    if (!data) return nullptr;
+    GameObject* root = nullptr;
+    {
+        Batch batch(*this);
+        root = buildPrefab(*this, *data, parent);
+        if (root) {
+            if (position) root->transform().setPosition(*position);
+            if (rotation) root->transform().setRotation(*rotation);
+        }
+    }
+    return root;
+}
+
+void Scene::destroy(GameObject& object, double delay) {
+    if (delay > 0) {
+        m_delayedDestroy.push_back({Handle<GameObject>(object), m_engine.time().time() + delay});
+        return;
+    }
+    if (object.m_destroyPending) return;
+    object.m_destroyPending = true;
+    m_pendingDestroy.push_back(Handle<GameObject>(object));
+}
+
+void Scene::destroy(Component& component) {
+    if (component.m_destroyPending) return;
+    component.m_destroyPending = true;
+    m_pendingComponentDestroy.push_back(Handle<Component>(component));
+}
+
+void Scene::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (!persistent(root)) m_persistent.push_back(Handle<GameObject>(root));
+}
+
+bool Scene::persistent(const GameObject& object) const {
+    const GameObject& root = const_cast<GameObject&>(object).transform().root().gameObject();
+    for (auto& h : m_persistent)
+        if (h.get() == &root) return true;
+    return false;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (auto& o : m_objects)
+        if (!o->m_destroyPending && o->activeInHierarchy() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : m_objects)
+        if (!o->m_destroyPending && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    bool absolute = path.front() == '/';
+    if (absolute) path.remove_prefix(1);
+    auto slash = path.find('/');
+    if (!absolute && slash == std::string_view::npos) {
+        for (auto& o : m_objects)
+            if (!o->m_destroyPending && o->activeInHierarchy() && o->name == path) return o.get();
+        return nullptr;
+    }
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (Transform* r : m_roots) {
+        if (r->gameObject().name != first || r->gameObject().m_destroyPending) continue;
+        if (Transform* t = r->find(rest)) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+void Scene::componentAdded(Component& c) {
+    m_components.push_back(&c);
+    if (m_batchDepth > 0)
+        m_pendingActivation.push_back(Handle<Component>(c));
+    else
+        c.refreshLive();
+}
+
+void Scene::activateBatch() {
+    auto pending = std::move(m_pendingActivation);
+    m_pendingActivation.clear();
+    for (auto& h : pending)
+        if (Component* c = h.get()) c->refreshLive();
+}
+
+void Scene::attachRoot(GameObject& object) { m_roots.push_back(&object.m_transform); }
+
+void Scene::detachRoot(GameObject& object) {
+    m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), &object.m_transform), m_roots.end());
+}
+
+template <class F>
+void Scene::forEachLive(F&& f) {
+    // Components added during the pass wait for the next one (and for their start).
+    const std::size_t n = m_components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (c && c->m_live && c->m_started) f(*c);
+    }
+}
+
+void Scene::runStarts() {
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c && c->m_live && !c->m_started) {
+            c->m_started = true;
+            c->start();
+        }
+    }
+}
+
+void Scene::runFixedUpdate() {
+    forEachLive([](Component& c) { c.fixedUpdate(); });
+}
+
+void Scene::runUpdate() {
+    forEachLive([](Component& c) { c.update(); });
+}
+
+void Scene::runLateUpdate() {
+    forEachLive([](Component& c) { c.lateUpdate(); });
+}
+
+void Scene::processDestroys() {
+    if (!m_delayedDestroy.empty()) {
+        double now = m_engine.time().time();
+        for (auto& [h, at] : m_delayedDestroy)
+            if (h && at <= now) destroy(*h);
+        std::erase_if(m_delayedDestroy, [now](auto& e) { return !e.first || e.second <= now; });
+    }
+    // Destroy calls made by onDestroy handlers are handled in the same pass.
+    while (!m_pendingComponentDestroy.empty() || !m_pendingDestroy.empty()) {
+        auto components = std::move(m_pendingComponentDestroy);
+        m_pendingComponentDestroy.clear();
+        for (auto& h : components) {
+            Component* c = h.get();
+            if (!c) continue;
+            if (c->m_live) {
+                c->m_live = false;
+                c->onDisable();
+            }
+            c->onDestroy();
+            m_engine.routines().stopAll(*c);
+            auto& list = c->m_gameObject->m_components;
+            std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
+            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        }
+        auto objects = std::move(m_pendingDestroy);
+        m_pendingDestroy.clear();
+        for (auto& h : objects)
+            if (GameObject* o = h.get()) destroyNow(*o);
+    }
+    std::erase(m_components, nullptr);
+}
+
+void Scene::destroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    auto collect = [&](auto&& self, GameObject& o) -> void {
+        subtree.push_back(&o);
+        for (Transform* c : o.m_transform.children()) self(self, c->gameObject());
+    };
+    collect(collect, object);
+    for (GameObject* o : subtree) o->m_destroyPending = true;
+    for (GameObject* o : subtree)
+        for (auto& c : o->m_components)
+            if (c->m_live) {
+                c->m_live = false;
+                c->onDisable();
+            }
+    for (GameObject* o : subtree)
+        for (auto& c : o->m_components) {
+            c->onDestroy();
+            m_engine.routines().stopAll(*c);
+        }
+    if (m_engine.trace().enabled()) m_engine.trace().event("object_destroyed", {{"name", object.name}});
+    if (Transform* p = object.m_transform.parent()) {
+        auto& siblings = p->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.m_transform), siblings.end());
+        object.m_transform.m_parent = nullptr;
+    } else {
+        detachRoot(object);
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->m_components)
+            std::replace(m_components.begin(), m_components.end(), c.get(), static_cast<Component*>(nullptr));
+    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& p) {
+        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
+    });
+}
+
+void Scene::clear() {
+    m_clearing = true;
+    std::vector<Handle<GameObject>> roots;
+    for (Transform* r : m_roots)
+        if (!persistent(r->gameObject())) roots.push_back(Handle<GameObject>(r->gameObject()));
+    for (auto& h : roots)
+        if (GameObject* o = h.get()) destroyNow(*o);
+    std::erase(m_components, nullptr);
+    m_pendingDestroy.clear();
+    m_pendingComponentDestroy.clear();
+    m_delayedDestroy.clear();
+    m_clearing = false;
+}
+
+}  // namespace eng

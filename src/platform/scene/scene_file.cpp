@@ -1,0 +1,397 @@
+#include "platform/scene/scene_file.hpp"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/log.hpp"
+#include "platform/scene/engine.hpp"
+#include "platform/scene/json_fields.hpp"
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/scene_manager.hpp"
+
+namespace eng {
+
+struct SceneData::Impl {
+    std::string source;
+    Json json;
+    bool prefabFile = false;
+};
+
+SceneData::SceneData(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+SceneData::~SceneData() = default;
+const std::string& SceneData::source() const { return m_impl->source; }
+
+namespace {
+
+// --- checking ------------------------------------------------------------------------------
+
+struct Checker {
+    const std::string& source;
+    const SceneManager* prefabs;
+    std::string error;
+
+    bool fail(const std::string& where, const std::string& what) {
+        error = source + ": at " + (where.empty() ? "/" : where) + ": " + what;
+        return false;
+    }
+
+    bool components(const Json& list, const std::string& where) {
+        if (!list.is_array()) return fail(where, "\"components\" should be a list");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& c = list[i];
+            std::string at = where + "/" + std::to_string(i);
+            if (!c.is_object()) return fail(at, "a component should be an object");
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) return fail(at, "a component needs a \"type\"");
+            if (!ComponentRegistry::instance().has(type->get<std::string>()))
+                return fail(at + "/type", "unknown component type '" + type->get<std::string>() + "'");
+        }
+        return true;
+    }
+
+    bool object(const Json& o, const std::string& where) {
+        if (!o.is_object()) return fail(where, "an object entry should be a JSON object");
+        if (auto p = o.find("prefab"); p != o.end()) {
+            if (!p->is_string()) return fail(where + "/prefab", "\"prefab\" should be a name");
+            if (prefabs && !prefabs->prefab(p->get<std::string>()))
+                return fail(where + "/prefab", "no usable prefab '" + p->get<std::string>() + "'");
+        }
+        if (auto n = o.find("name"); n != o.end() && !n->is_string()) return fail(where + "/name", "should be text");
+        if (auto t = o.find("tag"); t != o.end() && !t->is_string()) return fail(where + "/tag", "should be text");
+        if (auto l = o.find("layer"); l != o.end() && (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31))
+            return fail(where + "/layer", "should be a whole number 0..31");
+        for (const char* key : {"position", "scale"})
+            if (auto v = o.find(key); v != o.end()) {
+                float f[3];
+                if (!jsonFloats(*v, f, 3)) return fail(where + "/" + key, "should be [x, y, z]");
+            }
+        if (auto r = o.find("rotation"); r != o.end()) {
+            float f[4];
+            if (!jsonFloats(*r, f, 3) && !jsonFloats(*r, f, 4))
+                return fail(where + "/rotation", "should be [pitch, yaw, roll] or [x, y, z, w]");
+        }
+        if (auto c = o.find("components"); c != o.end() && !components(*c, where + "/components")) return false;
+        if (auto ch = o.find("children"); ch != o.end()) {
+            if (!ch->is_array()) return fail(where + "/children", "should be a list");
+            for (std::size_t i = 0; i < ch->size(); ++i)
+                if (!object((*ch)[i], where + "/children/" + std::to_string(i))) return false;
+        }
+        if (auto ov = o.find("overrides"); ov != o.end()) {
+            if (!ov->is_object()) return fail(where + "/overrides", "should be an object of paths");
+            for (auto& [path, entry] : ov->items()) {
+                std::string at = where + "/overrides/" + path;
+                if (!entry.is_object()) return fail(at, "should be an object");
+                if (auto c = entry.find("components"); c != entry.end() && !components(*c, at + "/components"))
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+std::string lineColumn(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// --- building ------------------------------------------------------------------------------
+
+struct PendingRef {
+    std::unique_ptr<RefSlot> slot;
+    Json value;
+    Handle<GameObject> base;  // the root relative paths start from; empty for the scene
+    std::string where;
+};
+
+class Builder {
+public:
+    Builder(Scene& scene, std::string source, bool prefabFile)
+        : m_scene(scene), m_source(std::move(source)), m_prefabFile(prefabFile) {}
+
+    GameObject* object(const Json& o, Transform* parent, const std::string& where) {
+        GameObject* go = nullptr;
+        if (auto p = o.find("prefab"); p != o.end()) {
+            auto data = m_scene.engine().scenes().prefab(p->get<std::string>());
+            if (!data) return nullptr;
+            Builder inner(m_scene, data->source(), true);
+            go = inner.object(data->impl().json, parent, "");
+            if (!go) return nullptr;
+            inner.handOver(m_refs);
+            if (!m_root) m_root = go;
+            applyHeader(*go, o);
+            if (auto ov = o.find("overrides"); ov != o.end())
+                for (auto& [path, entry] : ov->items()) {
+                    Transform* t = go->transform().find(path);
+                    if (!t) {
+                        Log::warn("scene", m_source + ": at " + where + "/overrides: the prefab has no '" + path + "'");
+                        continue;
+                    }
+                    applyHeader(t->gameObject(), entry);
+                    if (auto c = entry.find("components"); c != entry.end())
+                        components(t->gameObject(), *c, where + "/overrides/" + path, true);
+                }
+            if (auto c = o.find("components"); c != o.end()) components(*go, *c, where + "/components", true);
+        } else {
+            go = &m_scene.createObject(o.value("name", "GameObject"), parent);
+            if (!m_root) m_root = go;
+            applyHeader(*go, o);
+            if (auto c = o.find("components"); c != o.end()) components(*go, *c, where + "/components", false);
+        }
+        if (auto ch = o.find("children"); ch != o.end())
+            for (std::size_t i = 0; i < ch->size(); ++i)
+                object((*ch)[i], &go->transform(), where + "/children/" + std::to_string(i));
+        return go;
+    }
+
+    // References resolve once every object of the file exists.
+    void resolve() {
+        for (auto& r : m_refs) resolveOne(r);
+        m_refs.clear();
+    }
+    // A nested prefab's references resolve with the file that contains it.
+    void handOver(std::vector<PendingRef>& outer) {
+        for (auto& r : m_refs) outer.push_back(std::move(r));
+        m_refs.clear();
+    }
+
+private:
+    // Where relative paths start: a prefab's root, or the scene's roots.
+    GameObject* fileBase() const { return m_prefabFile ? m_root : nullptr; }
+
+    void applyHeader(GameObject& go, const Json& o) {
+        if (auto v = o.find("name"); v != o.end()) go.name = v->get<std::string>();
+        if (auto v = o.find("tag"); v != o.end()) go.tag = v->get<std::string>();
+        if (auto v = o.find("layer"); v != o.end()) go.layer = v->get<int>();
+        float f[4];
+        if (auto v = o.find("position"); v != o.end() && jsonFloats(*v, f, 3))
+            go.transform().setLocalPosition({f[0], f[1], f[2]});
+        if (auto v = o.find("rotation"); v != o.end()) {
+            if (jsonFloats(*v, f, 4))
+                go.transform().setLocalRotation(glm::normalize(Quat(f[3], f[0], f[1], f[2])));
+            else if (jsonFloats(*v, f, 3))
+                go.transform().setLocalRotation(euler(f[0], f[1], f[2]));
+        }
+        if (auto v = o.find("scale"); v != o.end() && jsonFloats(*v, f, 3))
+            go.transform().setLocalScale({f[0], f[1], f[2]});
+        if (auto v = o.find("active"); v != o.end() && v->is_boolean()) go.setActive(v->get<bool>());
+    }
+
+    void components(GameObject& go, const Json& list, const std::string& where, bool overrideExisting) {
+        Handle<GameObject> base(fileBase());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& c = list[i];
+            std::string type = c.value("type", "");
+            Component* comp = overrideExisting ? go.getComponent(type) : nullptr;
+            if (!comp) comp = go.addComponent(type);
+            if (!comp) continue;
+            if (auto e = c.find("enabled"); e != c.end() && e->is_boolean()) comp->setEnabled(e->get<bool>());
+            std::string at = m_source + " at " + where + "/" + std::to_string(i) + " (" + type + ")";
+            JsonReader reader(c, at, [this, base, at](std::unique_ptr<RefSlot> slot, const Json& value) {
+                m_refs.push_back({std::move(slot), value, base, at});
+            });
+            comp->fields(reader);
+        }
+    }
+
+    void resolveOne(PendingRef& r) {
+        std::string path, component;
+        if (r.value.is_string()) path = r.value.get<std::string>();
+        if (r.value.is_object()) {
+            path = r.value.value("object", "");
+            component = r.value.value("component", "");
+        }
+        GameObject* target = nullptr;
+        if (path.empty() || path == ".") {
+            target = r.base.get();
+        } else if (path.front() == '/') {
+            target = m_scene.find(path);
+        } else if (r.base) {
+            Transform* t = r.base->transform().find(path);
+            target = t ? &t->gameObject() : nullptr;
+        } else {
+            target = m_scene.find("/" + path);
+        }
+        if (!target) {
+            Log::warn("scene", r.where + ": reference '" + path + "' names no object; left empty");
+            return;
+        }
+        bool ok = component.empty() ? r.slot->setFromGameObject(*target)
+                                    : r.slot->setObject(target->getComponent(component));
+        if (!ok) Log::warn("scene", r.where + ": '" + path + "' has no component of the referenced type; left empty");
+    }
+
+    Scene& m_scene;
+    std::string m_source;
+    bool m_prefabFile;
+    std::vector<PendingRef> m_refs;
+    GameObject* m_root = nullptr;
+};
+
+void dumpObject(Json& out, GameObject& o) {
+    Json j;
+    j["path"] = o.path();
+    j["name"] = o.name;
+    j["tag"] = o.tag;
+    j["layer"] = o.layer;
+    j["active"] = o.activeSelf();
+    Vec3 p = o.transform().position();
+    Quat r = o.transform().rotation();
+    j["position"] = {p.x, p.y, p.z};
+    j["rotation"] = {r.x, r.y, r.z, r.w};
+    Json comps = Json::array();
+    for (auto& c : o.components()) {
+        JsonWriter w;
+        c->fields(w);
+        Json cj;
+        cj["type"] = std::string(c->typeName());
+        cj["enabled"] = c->enabled();
+        cj["fields"] = std::move(w.result());
+        comps.push_back(std::move(cj));
+    }
+    j["components"] = std::move(comps);
+    out.push_back(std::move(j));
+    for (Transform* c : o.transform().children()) dumpObject(out, c->gameObject());
+}
+
+}  // namespace
+
+std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source, const SceneManager* prefabs) {
+    auto impl = std::make_unique<SceneData::Impl>();
+    impl->source = source;
+    try {
+        impl->json = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        Log::error("scene", source + ": " + lineColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
+                                ": not valid JSON (" + e.what() + ")");
+        return nullptr;
+    }
+    Checker check{source, prefabs, {}};
+    const Json& j = impl->json;
+    bool ok;
+    if (j.is_object() && j.contains("objects")) {
+        const Json& list = j["objects"];
+        ok = list.is_array() ? true : check.fail("/objects", "should be a list");
+        for (std::size_t i = 0; ok && i < list.size(); ++i) ok = check.object(list[i], "/objects/" + std::to_string(i));
+    } else {
+        impl->prefabFile = true;
+        ok = check.object(j, "");
+    }
+    if (!ok) {
+        Log::error("scene", check.error);
+        return nullptr;
+    }
+    return std::make_shared<SceneData>(std::move(impl));
+}
+
+std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneManager* prefabs) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::error("scene", path + ": cannot be opened");
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseSceneText(ss.str(), path, prefabs);
+}
+
+void buildScene(Scene& scene, const SceneData& data) {
+    Scene::Batch batch(scene);
+    const Json& j = data.impl().json;
+    Builder builder(scene, data.source(), data.impl().prefabFile);
+    if (data.impl().prefabFile) {
+        builder.object(j, nullptr, "");
+    } else {
+        const Json& list = j["objects"];
+        for (std::size_t i = 0; i < list.size(); ++i)
+            builder.object(list[i], nullptr, "/objects/" + std::to_string(i));
+    }
+    builder.resolve();
+}
+
+GameObject* buildPrefab(Scene& scene, const SceneData& data, Transform* parent) {
+    Scene::Batch batch(scene);
+    Builder builder(scene, data.source(), true);
+    GameObject* root = builder.object(data.impl().json, parent, "");
+    builder.resolve();
+    return root;
+}
+
+GameObject& cloneObject(Scene& scene, const GameObject& original, Transform* parent) {
+    Scene::Batch batch(scene);
+    std::map<const Object*, Object*> remap;
+    struct Copied {
+        Component* copy;
+        Json values;
+        std::vector<Object*> refs;
+    };
+    std::vector<Copied> copied;
+    auto copyTree = [&](auto&& self, const GameObject& src, Transform* into) -> GameObject& {
+        GameObject& dst = scene.createObject(src.name, into);
+        dst.tag = src.tag;
+        dst.layer = src.layer;
+        const Transform& st = src.transform();
+        dst.transform().setLocalPosition(st.localPosition());
+        dst.transform().setLocalRotation(st.localRotation());
+        dst.transform().setLocalScale(st.localScale());
+        if (!into) {
+            // A copy without a parent keeps the original's world pose.
+            dst.transform().setPosition(st.position());
+            dst.transform().setRotation(st.rotation());
+        }
+        dst.setActive(src.activeSelf());
+        remap[&src] = &dst;
+        for (auto& c : src.components()) {
+            Component* nc = dst.addComponent(c->typeName());
+            if (!nc) continue;
+            nc->setEnabled(c->enabled());
+            remap[c.get()] = nc;
+            Copied entry{nc, {}, {}};
+            JsonWriter w(RefMode::Pointers, &entry.refs);
+            c->fields(w);
+            entry.values = std::move(w.result());
+            copied.push_back(std::move(entry));
+        }
+        for (Transform* ch : st.children()) self(self, ch->gameObject(), &dst.transform());
+        return dst;
+    };
+    GameObject& root = copyTree(copyTree, original, parent);
+    for (auto& entry : copied) {
+        JsonReader r(entry.values, "copy of '" + original.name + "'",
+                     [&](std::unique_ptr<RefSlot> slot, const Json& value) {
+                         if (!value.is_object() || !value.contains("@ref")) return;
+                         std::size_t index = value["@ref"].get<std::size_t>();
+                         if (index >= entry.refs.size()) return;
+                         Object* target = entry.refs[index];
+                         auto it = remap.find(target);
+                         slot->setObject(it != remap.end() ? it->second : target);
+                     });
+        entry.copy->fields(r);
+    }
+    return root;
+}
+
+std::string dumpScene(const Scene& scene) {
+    Json objects = Json::array();
+    for (Transform* r : scene.rootTransforms()) dumpObject(objects, r->gameObject());
+    Json out;
+    out["objects"] = std::move(objects);
+    return out.dump(1);
+}
+
+std::string dumpComponent(Component& component) {
+    JsonWriter w;
+    component.fields(w);
+    return w.result().dump();
+}
+
+}  // namespace eng

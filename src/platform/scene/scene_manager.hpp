@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class SceneData;
+
+// A background load: completes over frames and reports progress. With activation held back
+// it stops at 0.9, as the menus' loading screens expect, until activation is allowed.
+class AsyncLoad {
+public:
+    float progress() const { return m_progress; }
+    bool isDone() const { return m_done; }
+    bool failed() const { return m_failed; }
+    bool allowSceneActivation = true;
+
+private:
+    friend class SceneManager;
+    std::string m_name;
+    std::shared_ptr<SceneData> m_data;
+    float m_progress = 0.f;
+    bool m_done = false;
+    bool m_failed = false;
+    int m_stage = 0;
+};
+
+// The build list (assets/scenes/build.json: index -> scene name) and scene loading.
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+
+    // Reads the build list; false (with a log line) when it is missing or broken.
+    bool loadBuildList();
+    const std::vector<std::string>& buildList() const { return m_buildList; }
+    int buildIndexOf(std::string_view name) const;  // -1 when not in the list
+    std::string nameOf(int buildIndex) const;        // "" when out of range
+
+    // Immediate: replaces the current scene now. False, keeping the scene it had, when the
+    // file cannot be read or parsed.
+    bool loadNow(std::string_view name);
+    bool loadNow(int buildIndex);
+    // At the end of this frame (the usual way from game code).
+    void load(std::string_view name);
+    void load(int buildIndex);
+    std::shared_ptr<AsyncLoad> loadAsync(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
+
+    const std::string& currentName() const { return m_current; }
+    int currentIndex() const { return buildIndexOf(m_current); }
+
+    // --- driven by the engine (frame step 8) ---
+    void advance();
+    // Parses a scene file without touching the running scene (also used by tests).
+    std::shared_ptr<SceneData> read(std::string_view name) const;
+    // assets/prefabs/NAME.json, read once and kept; null when missing or broken.
+    std::shared_ptr<SceneData> prefab(std::string_view name) const;
+    std::string scenePath(std::string_view name) const;
+
+private:
+    bool activate(const std::string& name, const SceneData& data);
+
+    Engine& m_engine;
+    std::vector<std::string> m_buildList;
+    std::string m_current;
+    std::optional<std::string> m_pending;
+    std::vector<std::shared_ptr<AsyncLoad>> m_async;
+    mutable std::map<std::string, std::shared_ptr<SceneData>, std::less<>> m_prefabs;
+    mutable std::vector<std::string> m_prefabsLoading;  // guards against a prefab that contains itself
+};
+
+}  // namespace eng
