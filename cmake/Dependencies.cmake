@@ -7,7 +7,7 @@ find_package(Threads REQUIRED)
 find_package(glm REQUIRED)
 add_library(deps::glm INTERFACE IMPORTED)
 target_link_libraries(deps::glm INTERFACE glm::glm)
-target_compile_definitions(deps::glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+target_compile_definitions(deps::glm INTERFACE GLM_ENABLE_EXPERIMENTAL)
 
 find_package(nlohmann_json REQUIRED)
 add_library(deps::json INTERFACE IMPORTED)

@@ -38,7 +38,7 @@ function(parkour_tests name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;PARKOUR_DATA_DIR=${CMAKE_BINARY_DIR}/test-data;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
   add_dependencies(tests ${name})
 endfunction()
 

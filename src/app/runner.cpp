@@ -1,11 +1,147 @@
 #include "app/runner.hpp"
 
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/services.hpp"
+#include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/input_timeline.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/scene/scene_file.hpp"
+
+#if __has_include("app/windowed.hpp")
+#include "app/windowed.hpp"
+#define PARKOUR_HAS_WINDOW 1
+#endif
 
 namespace app {
-int run(int, char**) {
-    eng::Engine engine;
-    engine.runFrames(1);
-    return 0;
+
+std::string usage() {
+    return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
+           "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
+           "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
+           "  --scene NAME   start in assets/scenes/NAME.json (default: build index 0)\n"
+           "  --index N      start in the scene at build index N\n"
+           "  --seconds S    stop after S seconds of game time (headless default: 10)\n"
+           "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
+           "  --dump FILE    write every object and component at the end\n"
+           "  --trace FILE   write one JSON line per notable event\n"
+           "  --screenshot F render and save the last frame as PNG\n";
 }
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options o;
+    auto needValue = [&](int& i, const char* flag) -> const char* {
+        if (i + 1 >= argc) {
+            o.errors.push_back(std::string(flag) + " needs a value");
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scene") {
+            if (auto v = needValue(i, "--scene")) o.scene = v;
+        } else if (a == "--index") {
+            if (auto v = needValue(i, "--index")) {
+                int n = -1;
+                auto [p, ec] = std::from_chars(v, v + std::strlen(v), n);
+                if (ec != std::errc() || *p != '\0' || n < 0)
+                    o.errors.push_back("--index needs a build index, not '" + std::string(v) + "'");
+                else
+                    o.index = n;
+            }
+        } else if (a == "--seconds") {
+            if (auto v = needValue(i, "--seconds")) {
+                char* end = nullptr;
+                double s = std::strtod(v, &end);
+                if (!end || *end != '\0' || s < 0)
+                    o.errors.push_back("--seconds needs a number of seconds, not '" + std::string(v) + "'");
+                else
+                    o.seconds = s;
+            }
+        } else if (a == "--input") {
+            if (auto v = needValue(i, "--input")) o.input = v;
+        } else if (a == "--dump") {
+            if (auto v = needValue(i, "--dump")) o.dump = v;
+        } else if (a == "--trace") {
+            if (auto v = needValue(i, "--trace")) o.trace = v;
+        } else if (a == "--screenshot") {
+            if (auto v = needValue(i, "--screenshot")) o.screenshot = v;
+        } else {
+            o.errors.push_back("unknown option '" + a + "'");
+        }
+    }
+    if (o.scene && o.index) o.errors.push_back("give --scene or --index, not both");
+    return o;
+}
+
+namespace {
+
+bool loadStartScene(eng::Engine& engine, const Options& o) {
+    if (o.scene) return engine.scenes().loadNow(*o.scene);
+    return engine.scenes().loadNow(o.index.value_or(0));
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+        eng::Log::error("app", "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runHeadless(const Options& o) {
+    eng::Engine engine;
+    installServices(engine, /*headless=*/true);
+    if (!o.trace.empty() && !engine.trace().open(o.trace)) {
+        eng::Log::error("app", "cannot write the trace file " + o.trace);
+        return 2;
+    }
+    if (!o.input.empty()) {
+        eng::InputTimeline timeline = eng::loadInputTimeline(o.input);
+        if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
+        engine.service<eng::Input>().scripted().schedule(timeline.actions);
+    }
+    if (!loadStartScene(engine, o)) return 3;
+    const double seconds = o.seconds.value_or(10.0);
+    const int frames = int(seconds * 60.0 + 0.5);
+    for (int i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
+    int code = 0;
+    if (!o.dump.empty() && !writeFile(o.dump, eng::dumpScene(engine.scene()) + "\n")) code = 4;
+    engine.trace().event("run_ended", {{"frames", std::int64_t(frames)}});
+    engine.trace().close();
+    return code;
+}
+
+int run(int argc, char** argv) {
+    Options o = parseOptions(argc, argv);
+    if (o.help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!o.errors.empty()) {
+        for (auto& e : o.errors) std::cerr << "parkour: " << e << "\n";
+        std::cerr << usage();
+        return 1;
+    }
+#ifdef PARKOUR_HAS_WINDOW
+    if (!o.headless) return runWindowed(o);
+#endif
+    return runHeadless(o);
+}
+
 }  // namespace app

@@ -1,5 +1,31 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace app {
+
+// What the command line asked for.
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::string> scene;
+    std::optional<int> index;
+    std::optional<double> seconds;
+    std::string input;       // JSON timeline of input changes
+    std::string dump;        // every object and component at the end
+    std::string trace;       // one JSON line per notable event
+    std::string screenshot;  // the last frame as PNG (windowed or offscreen)
+    std::vector<std::string> errors;
+};
+
+Options parseOptions(int argc, const char* const* argv);
+std::string usage();
+
+// Runs the game as asked; returns the process exit code.
 int run(int argc, char** argv);
-}
+// The headless run: fixed 1/60 s frames of virtual time, so the same input gives the same run.
+int runHeadless(const Options& options);
+
+}  // namespace app

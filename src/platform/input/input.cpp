@@ -1,0 +1,304 @@
+#include "platform/input/input.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/core/time.hpp"
+
+namespace eng {
+
+namespace {
+
+// Units per second at which an eased axis follows its raw value.
+constexpr float kAxisEaseSpeed = 3.f;
+
+bool isMovementAxis(std::string_view name) {
+    return name == "Mouse X" || name == "Mouse Y" || name == "Mouse ScrollWheel";
+}
+
+template <class Map>
+auto find(const Map& map, std::string_view name) -> const typename Map::mapped_type* {
+    auto it = map.find(name);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+Input::Input(Engine& engine) : m_engine(engine) {}
+Input::~Input() = default;
+
+void Input::advance(ButtonFrame& frame, bool held, bool pressed) {
+    const bool was = frame.held;
+    // A press that was released again before this sample still holds for one frame.
+    const bool now = held || (pressed && !was);
+    frame.down = now && !was;
+    frame.up = !now && was;
+    frame.held = now;
+}
+
+bool Input::getButton(std::string_view name) const {
+    auto* f = find(m_buttons, name);
+    return f && f->held;
+}
+bool Input::getButtonDown(std::string_view name) const {
+    auto* f = find(m_buttons, name);
+    return f && f->down;
+}
+bool Input::getButtonUp(std::string_view name) const {
+    auto* f = find(m_buttons, name);
+    return f && f->up;
+}
+bool Input::getButtonAny(std::string_view name) const {
+    auto* f = find(m_buttons, name);
+    return f && (f->held || f->down || f->up);
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+    auto* f = find(m_axes, name);
+    return f ? f->raw : 0.f;
+}
+float Input::getAxis(std::string_view name) const {
+    auto* f = find(m_axes, name);
+    return f ? f->smoothed : 0.f;
+}
+
+namespace {
+template <class Array, class E>
+auto at(const Array& array, E e) -> const typename Array::value_type* {
+    const int i = static_cast<int>(e);
+    if (i < 0 || i >= static_cast<int>(array.size())) return nullptr;
+    return &array[static_cast<std::size_t>(i)];
+}
+}  // namespace
+
+bool Input::getKey(Key key) const {
+    auto* f = at(m_keys, key);
+    return f && f->held;
+}
+bool Input::getKeyDown(Key key) const {
+    auto* f = at(m_keys, key);
+    return f && f->down;
+}
+bool Input::getKeyUp(Key key) const {
+    auto* f = at(m_keys, key);
+    return f && f->up;
+}
+bool Input::getMouseButton(MouseButton button) const {
+    auto* f = at(m_mouse, button);
+    return f && f->held;
+}
+bool Input::getMouseButtonDown(MouseButton button) const {
+    auto* f = at(m_mouse, button);
+    return f && f->down;
+}
+bool Input::getMouseButtonUp(MouseButton button) const {
+    auto* f = at(m_mouse, button);
+    return f && f->up;
+}
+
+bool Input::anyKey() const {
+    auto held = [](const ButtonFrame& f) { return f.held; };
+    return std::any_of(m_buttons.begin(), m_buttons.end(), [](const auto& b) { return b.second.held; }) ||
+           std::any_of(m_keys.begin(), m_keys.end(), held) || std::any_of(m_mouse.begin(), m_mouse.end(), held) ||
+           !m_touches.empty();
+}
+
+bool Input::anyKeyDown() const {
+    auto down = [](const ButtonFrame& f) { return f.down; };
+    return std::any_of(m_buttons.begin(), m_buttons.end(), [](const auto& b) { return b.second.down; }) ||
+           std::any_of(m_keys.begin(), m_keys.end(), down) || std::any_of(m_mouse.begin(), m_mouse.end(), down) ||
+           std::any_of(m_touches.begin(), m_touches.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
+}
+
+InputSource& Input::addSource(std::unique_ptr<InputSource> source) {
+    InputSource& ref = *source;
+    m_extra.push_back(std::move(source));
+    return ref;
+}
+
+void Input::removeSource(InputSource& source) {
+    auto it = std::find_if(m_extra.begin(), m_extra.end(), [&](const auto& s) { return s.get() == &source; });
+    if (it == m_extra.end()) return;
+    // Its touches end as cancelled at the next sample; the address is only compared, never read.
+    for (auto& t : m_active)
+        if (t.source == &source && t.live) {
+            t.live = false;
+            t.endPhase = TouchPhase::Canceled;
+            t.source = nullptr;
+        }
+    m_extra.erase(it);
+}
+
+std::vector<InputSource*> Input::sources() {
+    std::vector<InputSource*> all{&m_scripted, &m_keyboardMouse, &m_gamepads, &m_touchScreen, &m_virtual};
+    for (auto& s : m_extra) all.push_back(s.get());
+    return all;
+}
+
+void Input::beginFrame() {
+    const Time& time = m_engine.time();
+    const auto all = sources();
+    for (InputSource* s : all)
+        if (s->enabled) s->sample(time);
+
+    // Named buttons and keys: held by any source.
+    std::map<std::string, std::pair<bool, bool>, std::less<>> buttons;
+    for (const auto& [name, frame] : m_buttons) buttons.try_emplace(name);
+    std::array<std::pair<bool, bool>, kKeyCount> keys{};
+    std::array<std::pair<bool, bool>, kMouseButtonCount> mouse{};
+    for (InputSource* s : all) {
+        if (!s->enabled) continue;
+        const SourceState& st = s->state();
+        for (const auto& [name, b] : st.buttons()) {
+            auto& [held, pressed] = buttons[name];
+            held = held || b.held;
+            pressed = pressed || b.pressed;
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i].first = keys[i].first || st.keys()[i].held;
+            keys[i].second = keys[i].second || st.keys()[i].pressed;
+        }
+        for (std::size_t i = 0; i < mouse.size(); ++i) {
+            mouse[i].first = mouse[i].first || st.pointerButtons()[i].held;
+            mouse[i].second = mouse[i].second || st.pointerButtons()[i].pressed;
+        }
+        if (auto p = st.pointerMovedTo()) m_pointer = *p;
+    }
+    // The back key: "Cancel", Escape and the phone's back key are one.
+    {
+        auto& cancel = buttons[std::string(kBackButton)];
+        auto& escape = keys[static_cast<std::size_t>(Key::Escape)];
+        const auto& back = keys[static_cast<std::size_t>(Key::Back)];
+        const bool held = cancel.first || escape.first || back.first;
+        const bool pressed = cancel.second || escape.second || back.second;
+        cancel = escape = {held, pressed};
+    }
+    for (auto& [name, hp] : buttons) advance(m_buttons[name], hp.first, hp.second);
+    for (std::size_t i = 0; i < keys.size(); ++i) advance(m_keys[i], keys[i].first, keys[i].second);
+    for (std::size_t i = 0; i < mouse.size(); ++i) advance(m_mouse[i], mouse[i].first, mouse[i].second);
+
+    // Axes: levels by largest magnitude, movement summed.
+    for (auto& [name, axis] : m_axes) axis.raw = 0.f;
+    for (InputSource* s : all) {
+        if (!s->enabled) continue;
+        for (const auto& [name, v] : s->state().axes()) {
+            AxisFrame& a = m_axes[name];
+            if (std::fabs(v) > std::fabs(a.raw)) a.raw = v;
+        }
+    }
+    for (InputSource* s : all) {
+        if (!s->enabled) continue;
+        for (const auto& [name, v] : s->state().deltas()) {
+            AxisFrame& a = m_axes[name];
+            a.movement = true;
+            a.raw += v;
+        }
+    }
+    const float step = kAxisEaseSpeed * time.unscaledDeltaTime();
+    for (auto& [name, a] : m_axes) {
+        if (a.movement || isMovementAxis(name)) {
+            a.smoothed = a.raw;
+            continue;
+        }
+        // Reversing direction passes through zero at once, as a player letting go expects.
+        if (a.raw * a.smoothed < 0.f) a.smoothed = 0.f;
+        a.smoothed = moveTowards(a.smoothed, a.raw, step);
+    }
+
+    sampleTouches(all, time.unscaledTime());
+    for (InputSource* s : all) s->state().clearSample();
+}
+
+int Input::freeFingerId() const {
+    for (int id = 0;; ++id)
+        if (std::none_of(m_active.begin(), m_active.end(), [&](const ActiveTouch& t) { return t.touch.fingerId == id; }))
+            return id;
+}
+
+void Input::sampleTouches(const std::vector<InputSource*>& all, double now) {
+    // Touches reported as ended or cancelled last frame are gone now.
+    std::erase_if(m_active, [](const ActiveTouch& t) {
+        return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : m_active) {
+        t.began = false;
+        t.frameStart = t.touch.position;
+    }
+    auto live = [&](const InputSource* s, std::int64_t id) -> ActiveTouch* {
+        for (auto& t : m_active)
+            if (t.live && t.source == s && t.rawId == id) return &t;
+        return nullptr;
+    };
+    for (InputSource* s : all) {
+        if (!s->enabled) {
+            // A source switched off lets go of its fingers.
+            for (auto& t : m_active)
+                if (t.live && t.source == s) {
+                    t.live = false;
+                    t.endPhase = TouchPhase::Canceled;
+                }
+            continue;
+        }
+        for (const TouchEvent& e : s->state().touchEvents()) {
+            ActiveTouch* t = live(s, e.id);
+            switch (e.kind) {
+                case TouchEvent::Kind::Down:
+                    if (t) {
+                        t->touch.position = e.position;
+                        break;
+                    }
+                    {
+                        ActiveTouch fresh;
+                        fresh.source = s;
+                        fresh.rawId = e.id;
+                        fresh.touch.fingerId = freeFingerId();
+                        fresh.touch.position = e.position;
+                        fresh.touch.startTime = now;
+                        fresh.frameStart = e.position;
+                        fresh.began = true;
+                        m_active.push_back(fresh);
+                    }
+                    break;
+                case TouchEvent::Kind::Move:
+                    if (t) t->touch.position = e.position;
+                    break;
+                case TouchEvent::Kind::Up:
+                    if (t) {
+                        t->touch.position = e.position;
+                        t->live = false;
+                        t->endPhase = TouchPhase::Ended;
+                    }
+                    break;
+                case TouchEvent::Kind::Cancel:
+                    if (t) {
+                        t->live = false;
+                        t->endPhase = TouchPhase::Canceled;
+                    }
+                    break;
+            }
+        }
+    }
+    m_touches.clear();
+    for (auto& t : m_active) {
+        if (t.began) {
+            // A touch that began and ended between two frames is seen beginning now and
+            // ending in the next frame, so every touch shows at least one Began.
+            t.touch.phase = TouchPhase::Began;
+            t.endNextFrame = !t.live;
+            t.touch.deltaPosition = {0, 0};
+        } else {
+            t.touch.deltaPosition = t.touch.position - t.frameStart;
+            if (t.endNextFrame || !t.live)
+                t.touch.phase = t.endPhase;
+            else
+                t.touch.phase = t.touch.deltaPosition == Vec2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
+        }
+        m_touches.push_back(t.touch);
+    }
+}
+
+void Input::sceneCleared() { m_virtual.releaseAll(); }
+
+}  // namespace eng

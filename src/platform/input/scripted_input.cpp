@@ -1,0 +1,62 @@
+#include "platform/input/scripted_input.hpp"
+
+#include <algorithm>
+
+#include "platform/core/time.hpp"
+
+namespace eng {
+
+void ScriptedInput::look(Vec2 delta) {
+    m_state.addDelta("Mouse X", delta.x);
+    m_state.addDelta("Mouse Y", delta.y);
+}
+
+void ScriptedInput::tap(Vec2 position) {
+    const std::int64_t id = m_nextTapId++;
+    m_state.touch({TouchEvent::Kind::Down, id, position});
+    m_state.touch({TouchEvent::Kind::Up, id, position});
+}
+
+void ScriptedInput::clear() {
+    m_state.releaseAll();
+    m_scheduled.clear();
+}
+
+void ScriptedInput::apply(const ScriptedAction& a) {
+    using K = ScriptedAction::Kind;
+    switch (a.kind) {
+        case K::Press: press(a.name); break;
+        case K::Release: release(a.name); break;
+        case K::Axis: setAxis(a.name, a.value); break;
+        case K::Look: look(a.vector); break;
+        case K::Tap: tap(a.vector); break;
+        case K::PressKey: pressKey(a.key); break;
+        case K::ReleaseKey: releaseKey(a.key); break;
+        case K::TouchDown: touchDown(a.touchId, a.vector); break;
+        case K::TouchMove: touchMove(a.touchId, a.vector); break;
+        case K::TouchUp: touchUp(a.touchId, a.vector); break;
+        case K::TouchCancel: touchCancel(a.touchId); break;
+    }
+}
+
+void ScriptedInput::schedule(ScriptedAction action) {
+    auto at = std::upper_bound(m_scheduled.begin(), m_scheduled.end(), action.time,
+                               [](double t, const ScriptedAction& a) { return t < a.time; });
+    m_scheduled.insert(at, std::move(action));
+}
+
+void ScriptedInput::schedule(const std::vector<ScriptedAction>& actions) {
+    for (const auto& a : actions) schedule(a);
+}
+
+void ScriptedInput::sample(const Time& time) {
+    const double now = time.unscaledTime();
+    std::size_t due = 0;
+    // A tiny tolerance so an action at t = 1.0 fires on the frame that reaches 1.0 despite
+    // the sum of sixtieths landing a hair below it.
+    while (due < m_scheduled.size() && m_scheduled[due].time <= now + 1e-9) ++due;
+    for (std::size_t i = 0; i < due; ++i) apply(m_scheduled[i]);
+    m_scheduled.erase(m_scheduled.begin(), m_scheduled.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+}  // namespace eng

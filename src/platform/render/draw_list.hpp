@@ -1,0 +1,58 @@
+#pragma once
+
+// What one frame draws, gathered from the scene on the CPU: mesh renderers grouped by shape
+// and texture into instanced batches (a level of a few thousand boxes is a handful of groups),
+// the light and the camera. Kept apart from GL so the grouping can be checked headless.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/render/components.hpp"
+
+namespace eng {
+
+class Scene;
+
+struct InstanceData {
+    Mat4 model{1.f};
+    Color color{1.f};
+    Vec4 params{1.f, 1.f, 1.f, 0.f};  // tiling x, tiling y, world tiling (0/1), emission
+};
+
+struct DrawBatch {
+    MeshKind kind = MeshKind::Box;
+    std::uint64_t meshId = 0;  // Triangles: the renderer's mesh; 0 for built-in shapes
+    const MeshRenderer* owner = nullptr;  // Triangles: where the corners come from
+    std::string texture;                  // resolved name, never empty
+    bool transparent = false;
+    std::vector<InstanceData> instances;
+    std::vector<int> shadowCasters;  // indices into instances
+};
+
+struct DrawList {
+    std::vector<DrawBatch> batches;
+    std::size_t meshCount = 0;
+    void clear();
+    // Gathers every live MeshRenderer of `scene`; `resolveTexture` maps a texture name to
+    // the one used.
+    template <class Resolve>
+    void gather(const Scene& scene, Resolve&& resolveTexture);
+    void add(const MeshRenderer& renderer, const std::string& texture);
+};
+
+}  // namespace eng
+
+#include "platform/scene/scene.hpp"
+
+namespace eng {
+
+template <class Resolve>
+void DrawList::gather(const Scene& scene, Resolve&& resolveTexture) {
+    clear();
+    for (MeshRenderer* r : scene.findComponents<MeshRenderer>())
+        if (r->enabled()) add(*r, resolveTexture(r->texture));
+}
+
+}  // namespace eng

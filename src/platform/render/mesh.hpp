@@ -1,0 +1,38 @@
+#pragma once
+
+// The built-in shapes as triangle lists, made on the CPU (the renderer uploads them once).
+// Triangles wind so that (b - a) x (c - a) points out of the surface.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/render/components.hpp"
+
+namespace eng {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+MeshData makeBox();                              // 1x1x1 around the origin
+MeshData makePlane();                            // 1x1 in x-z, facing +y
+MeshData makeSphere(int segments = 24, int rings = 16);      // diameter 1
+MeshData makeCylinder(int segments = 24);                    // height 2, diameter 1
+MeshData makeCapsule(int segments = 24, int capRings = 8);   // height 2, diameter 1
+// A built-in shape by kind (Triangles gives an empty mesh).
+MeshData makeMesh(MeshKind kind);
+// Flat-shaded triangles from corners and indices; indices out of range drop their triangle
+// (with a log line naming `owner`).
+MeshData makeTriangles(const std::vector<Vec3>& corners, const std::vector<int>& indices,
+                       std::string_view owner = {});
+
+}  // namespace eng
