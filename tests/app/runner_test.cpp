@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.hpp"
+#include "support/world.hpp"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+app::Options parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "parkour");
+    return app::parseOptions(int(args.size()), args.data());
+}
+
+}  // namespace
+
+TEST(RunnerOptions, ParsesTheCommandLineAndRejectsNonsense) {
+    auto o = parse({"--headless", "--scene", "Gym", "--seconds", "2.5", "--input", "in.json", "--dump", "d.json",
+                    "--trace", "t.jsonl"});
+    EXPECT_TRUE(o.errors.empty());
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.scene, "Gym");
+    EXPECT_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(o.input, "in.json");
+    EXPECT_EQ(o.dump, "d.json");
+    EXPECT_EQ(o.trace, "t.jsonl");
+    EXPECT_EQ(*parse({"--index", "2"}).index, 2);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--index", "two"}, {"--seconds", "-1"}, {"--scene"}, {"--frobnicate"}, {"--scene", "A", "--index", "1"}};
+    for (auto& args : bad) EXPECT_FALSE(parse(args).errors.empty()) << args.front();
+}
+
+TEST(HeadlessRun, SameInputGivesByteIdenticalDumpsAndATrace) {
+    test::TempDir dir;
+    dir.write("input.json", R"([{"t": 0, "axis": {"Vertical": 1}}, {"t": 0.5, "press": "Jump"},
+                               {"t": 0.7, "release": "Jump"}])");
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        app::Options o;
+        o.headless = true;
+        o.scene = "Test";
+        o.seconds = 1.0;
+        o.input = dir.file("input.json");
+        o.dump = dir.file("dump" + std::to_string(run) + ".json");
+        o.trace = dir.file("trace.jsonl");
+        ASSERT_EQ(app::runHeadless(o), 0);
+        dumps[run] = slurp(o.dump);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("\"/Crate/Lid\""), std::string::npos);
+    std::string trace = slurp(dir.file("trace.jsonl"));
+    EXPECT_NE(trace.find(R"("event":"scene_loaded","name":"Test")"), std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"run_ended","frames":60)"), std::string::npos);
+}
+
+TEST(HeadlessRun, AMissingSceneFailsWithACode) {
+    app::Options o;
+    o.headless = true;
+    o.scene = "NoSuchScene";
+    o.seconds = 0.1;
+    EXPECT_NE(app::runHeadless(o), 0);
+}
