@@ -9,14 +9,15 @@
 
 namespace eng {
 
-GamepadMapping::GamepadMapping() : buttons(defaultButtons()), triggers(defaultTriggers()), sticks(defaultSticks()) {}
+GamepadMapping::GamepadMapping()
+    : buttons(defaultButtons()), triggers(defaultTriggers()), sticks(defaultSticks()) {}
 
 std::vector<GamepadButtonBinding> GamepadMapping::defaultButtons() {
     using B = GamepadButton;
     return {
-        {B::A, "Jump"},          {B::A, "JumpJ"},       {B::B, "Crouch"},     {B::X, "Fun"},
-        {B::Y, "Zoom"},          {B::LeftShoulder, "Zoom"}, {B::LeftStick, "Run"}, {B::RightShoulder, "Fun"},
-        {B::Start, "Cancel"},    {B::Back, "Cancel"},   {B::A, "Submit"},
+        {B::A, "Jump"},       {B::A, "JumpJ"},           {B::B, "Crouch"},      {B::X, "Fun"},
+        {B::Y, "Zoom"},       {B::LeftShoulder, "Zoom"}, {B::LeftStick, "Run"}, {B::RightShoulder, "Fun"},
+        {B::Start, "Cancel"}, {B::Back, "Cancel"},       {B::A, "Submit"},
     };
 }
 
@@ -41,7 +42,8 @@ void GamepadMapping::deviceAdded(int deviceId) {
 }
 
 void GamepadMapping::deviceRemoved(int deviceId) {
-    if (m_pads.erase(deviceId)) Log::info("input", "game controller " + std::to_string(deviceId) + " removed");
+    if (m_pads.erase(deviceId))
+        Log::info("input", "game controller " + std::to_string(deviceId) + " removed");
 }
 
 void GamepadMapping::buttonDown(int deviceId, GamepadButton button) {
@@ -69,7 +71,8 @@ void GamepadMapping::axisMotion(int deviceId, GamepadAxis axis, float value) {
     const auto index = static_cast<std::size_t>(i);
     const bool trigger = axis == GamepadAxis::TriggerLeft || axis == GamepadAxis::TriggerRight;
     value = trigger ? clamp(value, 0.f, 1.f) : clamp(value, -1.f, 1.f);
-    if (trigger && value >= triggerThreshold && pad.axes[index] < triggerThreshold) pad.triggerPressed[index] = true;
+    if (trigger && value >= triggerThreshold && pad.axes[index] < triggerThreshold)
+        pad.triggerPressed[index] = true;
     pad.axes[index] = value;
 }
 
@@ -79,7 +82,8 @@ float GamepadMapping::normalizeAxis(std::int16_t raw) {
 
 std::vector<int> GamepadMapping::devices() const {
     std::vector<int> out;
-    for (const auto& [id, pad] : m_pads) out.push_back(id);
+    for (const auto& [id, pad] : m_pads)
+        out.push_back(id);
     return out;
 }
 
@@ -93,8 +97,10 @@ float GamepadMapping::shape(float v) const {
 void GamepadMapping::sample(const Time& time) {
     std::map<std::string_view, std::pair<bool, bool>> held;  // name -> held, pressed
     std::map<std::string_view, float> levels;
-    for (const auto& b : buttons) held.try_emplace(b.name);
-    for (const auto& t : triggers) held.try_emplace(t.name);
+    for (const auto& b : buttons)
+        held.try_emplace(b.name);
+    for (const auto& t : triggers)
+        held.try_emplace(t.name);
     for (const auto& s : sticks)
         if (!s.look) levels.try_emplace(s.name, 0.f);
 
@@ -126,14 +132,16 @@ void GamepadMapping::sample(const Time& time) {
         const auto& back = pad.buttons[static_cast<std::size_t>(GamepadButton::Back)];
         backHeld = backHeld || start.held || back.held;
         backPressed = backPressed || start.pressed || back.pressed;
-        for (auto& b : pad.buttons) b.pressed = false;
+        for (auto& b : pad.buttons)
+            b.pressed = false;
         pad.triggerPressed.fill(false);
     }
     for (const auto& [name, hp] : held) {
         m_state.setButton(name, hp.first);
         if (hp.second) m_state.notePress(name);
     }
-    for (const auto& [name, v] : levels) m_state.setAxis(name, v);
+    for (const auto& [name, v] : levels)
+        m_state.setAxis(name, v);
     // Menus listen for the back key itself, so Start and Back also press Escape.
     m_state.setKey(Key::Escape, backHeld);
     if (backPressed && !backHeld) {

@@ -33,7 +33,7 @@ struct GamepadStickBinding {
 // Game controllers, hot-plugged: each device the window layer reports is tracked by its id,
 // and its buttons and sticks are merged (any pad holding a button holds it).
 class GamepadMapping final : public InputSource {
-public:
+  public:
     GamepadMapping();
 
     // --- events (the window layer calls these) ---
@@ -72,7 +72,7 @@ public:
 
     void sample(const Time& time) override;
 
-private:
+  private:
     struct Pad {
         std::array<SourceState::Button, kGamepadButtonCount> buttons{};
         std::array<float, kGamepadAxisCount> axes{};

@@ -100,14 +100,15 @@ bool Input::getMouseButtonUp(MouseButton button) const {
 bool Input::anyKey() const {
     auto held = [](const ButtonFrame& f) { return f.held; };
     return std::any_of(m_buttons.begin(), m_buttons.end(), [](const auto& b) { return b.second.held; }) ||
-           std::any_of(m_keys.begin(), m_keys.end(), held) || std::any_of(m_mouse.begin(), m_mouse.end(), held) ||
-           !m_touches.empty();
+           std::any_of(m_keys.begin(), m_keys.end(), held) ||
+           std::any_of(m_mouse.begin(), m_mouse.end(), held) || !m_touches.empty();
 }
 
 bool Input::anyKeyDown() const {
     auto down = [](const ButtonFrame& f) { return f.down; };
     return std::any_of(m_buttons.begin(), m_buttons.end(), [](const auto& b) { return b.second.down; }) ||
-           std::any_of(m_keys.begin(), m_keys.end(), down) || std::any_of(m_mouse.begin(), m_mouse.end(), down) ||
+           std::any_of(m_keys.begin(), m_keys.end(), down) ||
+           std::any_of(m_mouse.begin(), m_mouse.end(), down) ||
            std::any_of(m_touches.begin(), m_touches.end(),
                        [](const Touch& t) { return t.phase == TouchPhase::Began; });
 }
@@ -133,7 +134,8 @@ void Input::removeSource(InputSource& source) {
 
 std::vector<InputSource*> Input::sources() {
     std::vector<InputSource*> all{&m_scripted, &m_keyboardMouse, &m_gamepads, &m_touchScreen, &m_virtual};
-    for (auto& s : m_extra) all.push_back(s.get());
+    for (auto& s : m_extra)
+        all.push_back(s.get());
     return all;
 }
 
@@ -145,7 +147,8 @@ void Input::beginFrame() {
 
     // Named buttons and keys: held by any source.
     std::map<std::string, std::pair<bool, bool>, std::less<>> buttons;
-    for (const auto& [name, frame] : m_buttons) buttons.try_emplace(name);
+    for (const auto& [name, frame] : m_buttons)
+        buttons.try_emplace(name);
     std::array<std::pair<bool, bool>, kKeyCount> keys{};
     std::array<std::pair<bool, bool>, kMouseButtonCount> mouse{};
     for (InputSource* s : all) {
@@ -175,12 +178,16 @@ void Input::beginFrame() {
         const bool pressed = cancel.second || escape.second || back.second;
         cancel = escape = {held, pressed};
     }
-    for (auto& [name, hp] : buttons) advance(m_buttons[name], hp.first, hp.second);
-    for (std::size_t i = 0; i < keys.size(); ++i) advance(m_keys[i], keys[i].first, keys[i].second);
-    for (std::size_t i = 0; i < mouse.size(); ++i) advance(m_mouse[i], mouse[i].first, mouse[i].second);
+    for (auto& [name, hp] : buttons)
+        advance(m_buttons[name], hp.first, hp.second);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        advance(m_keys[i], keys[i].first, keys[i].second);
+    for (std::size_t i = 0; i < mouse.size(); ++i)
+        advance(m_mouse[i], mouse[i].first, mouse[i].second);
 
     // Axes: levels by largest magnitude, movement summed.
-    for (auto& [name, axis] : m_axes) axis.raw = 0.f;
+    for (auto& [name, axis] : m_axes)
+        axis.raw = 0.f;
     for (InputSource* s : all) {
         if (!s->enabled) continue;
         for (const auto& [name, v] : s->state().axes()) {
@@ -208,12 +215,14 @@ void Input::beginFrame() {
     }
 
     sampleTouches(all, time.unscaledTime());
-    for (InputSource* s : all) s->state().clearSample();
+    for (InputSource* s : all)
+        s->state().clearSample();
 }
 
 int Input::freeFingerId() const {
     for (int id = 0;; ++id)
-        if (std::none_of(m_active.begin(), m_active.end(), [&](const ActiveTouch& t) { return t.touch.fingerId == id; }))
+        if (std::none_of(m_active.begin(), m_active.end(),
+                         [&](const ActiveTouch& t) { return t.touch.fingerId == id; }))
             return id;
 }
 
@@ -293,12 +302,15 @@ void Input::sampleTouches(const std::vector<InputSource*>& all, double now) {
             if (t.endNextFrame || !t.live)
                 t.touch.phase = t.endPhase;
             else
-                t.touch.phase = t.touch.deltaPosition == Vec2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
+                t.touch.phase =
+                    t.touch.deltaPosition == Vec2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
         }
         m_touches.push_back(t.touch);
     }
 }
 
-void Input::sceneCleared() { m_virtual.releaseAll(); }
+void Input::sceneCleared() {
+    m_virtual.releaseAll();
+}
 
 }  // namespace eng

@@ -42,7 +42,7 @@ struct Touch {
 // A press and release that both happen between two samples still reads as held (and
 // pressed) for one frame and released in the next.
 class Input final : public Subsystem {
-public:
+  public:
     explicit Input(Engine& engine);
     ~Input() override;
 
@@ -94,7 +94,7 @@ public:
     // The on-screen controls of the old scene are gone; what they held must not stay held.
     void sceneCleared() override;
 
-private:
+  private:
     struct ButtonFrame {
         bool held = false, down = false, up = false;
     };
@@ -107,8 +107,8 @@ private:
         std::int64_t rawId = 0;
         Touch touch;
         Vec2 frameStart{0, 0};
-        bool live = true;         // no up or cancel received yet
-        bool began = false;       // began this frame
+        bool live = true;    // no up or cancel received yet
+        bool began = false;  // began this frame
         bool endNextFrame = false;
         TouchPhase endPhase = TouchPhase::Ended;
     };

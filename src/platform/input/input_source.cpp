@@ -78,16 +78,23 @@ void SourceState::setPointerButton(MouseButton button, bool held) {
 }
 
 void SourceState::releaseAll() {
-    for (auto& [name, b] : m_buttons) b.held = false;
-    for (auto& [name, v] : m_axes) v = 0.f;
-    for (auto& k : m_keys) k.held = false;
-    for (auto& b : m_pointerButtons) b.held = false;
+    for (auto& [name, b] : m_buttons)
+        b.held = false;
+    for (auto& [name, v] : m_axes)
+        v = 0.f;
+    for (auto& k : m_keys)
+        k.held = false;
+    for (auto& b : m_pointerButtons)
+        b.held = false;
 }
 
 void SourceState::clearSample() {
-    for (auto& [name, b] : m_buttons) b.pressed = false;
-    for (auto& k : m_keys) k.pressed = false;
-    for (auto& b : m_pointerButtons) b.pressed = false;
+    for (auto& [name, b] : m_buttons)
+        b.pressed = false;
+    for (auto& k : m_keys)
+        k.pressed = false;
+    for (auto& b : m_pointerButtons)
+        b.pressed = false;
     m_deltas.clear();
     m_touchEvents.clear();
     m_pointerMoved = false;

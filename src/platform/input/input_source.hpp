@@ -26,7 +26,7 @@ struct TouchEvent {
 // events. Sources write into it as their devices report; the input service reads every
 // source's state once a frame (frame step 2) and then clears the per-sample parts.
 class SourceState {
-public:
+  public:
     struct Button {
         bool held = false;
         // Went down since the last sample, even if it has gone up again since: a tap shorter
@@ -62,12 +62,14 @@ public:
     const std::map<std::string, float, std::less<>>& deltas() const { return m_deltas; }
     const std::array<Button, kKeyCount>& keys() const { return m_keys; }
     const std::array<Button, kMouseButtonCount>& pointerButtons() const { return m_pointerButtons; }
-    std::optional<Vec2> pointerMovedTo() const { return m_pointerMoved ? std::optional<Vec2>(m_pointer) : std::nullopt; }
+    std::optional<Vec2> pointerMovedTo() const {
+        return m_pointerMoved ? std::optional<Vec2>(m_pointer) : std::nullopt;
+    }
     const std::vector<TouchEvent>& touchEvents() const { return m_touchEvents; }
     // After a sample: press marks, movement and touch events start afresh.
     void clearSample();
 
-private:
+  private:
     std::map<std::string, Button, std::less<>> m_buttons;
     std::map<std::string, float, std::less<>> m_axes;
     std::map<std::string, float, std::less<>> m_deltas;
@@ -81,7 +83,7 @@ private:
 // One source of input merged into the input service: a device mapping, the scripted source,
 // the on-screen controls.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Frame step 2, just before the service reads `state()`: bring the source up to this frame.
     virtual void sample(const Time& time) { (void)time; }
@@ -91,7 +93,7 @@ public:
     // A disabled source contributes nothing (its buttons read as released).
     bool enabled = true;
 
-protected:
+  protected:
     SourceState m_state;
 };
 

@@ -30,8 +30,8 @@ std::string readEntry(const json& e, std::vector<ScriptedAction>& out) {
     const double time = t->get<double>();
     if (!std::isfinite(time) || time < 0) return "has a negative or invalid \"t\"";
 
-    static constexpr std::string_view kActions[] = {"press", "release", "axis", "look", "tap",
-                                                    "pressKey", "releaseKey", "touch"};
+    static constexpr std::string_view kActions[] = {"press", "release",  "axis",       "look",
+                                                    "tap",   "pressKey", "releaseKey", "touch"};
     int actionCount = 0;
     std::string_view which;
     for (auto name : kActions)
@@ -39,7 +39,8 @@ std::string readEntry(const json& e, std::vector<ScriptedAction>& out) {
             ++actionCount;
             which = name;
         }
-    if (actionCount == 0) return "has no action (press, release, axis, look, tap, pressKey, releaseKey, touch)";
+    if (actionCount == 0)
+        return "has no action (press, release, axis, look, tap, pressKey, releaseKey, touch)";
     if (actionCount > 1) return "has more than one action";
     const json& v = e.at(std::string(which));
 

@@ -31,11 +31,15 @@ std::vector<KeyAxisBinding> KeyboardMouseMapping::defaultAxes() {
     };
 }
 
-void KeyboardMouseMapping::keyDown(Key key) { m_state.setKey(key, true); }
-void KeyboardMouseMapping::keyUp(Key key) { m_state.setKey(key, false); }
+void KeyboardMouseMapping::keyDown(Key key) {
+    m_state.setKey(key, true);
+}
+void KeyboardMouseMapping::keyUp(Key key) {
+    m_state.setKey(key, false);
+}
 
 Vec2 KeyboardMouseMapping::toReference(Vec2 pixels) const {
-    return pixels / m_windowSize * kReferenceResolution;
+    return pixels * kReferenceResolution / m_windowSize;
 }
 
 void KeyboardMouseMapping::setWindowSize(Vec2 pixels) {
@@ -67,7 +71,9 @@ void KeyboardMouseMapping::mouseButtonUp(MouseButton button) {
     }
 }
 
-void KeyboardMouseMapping::mouseWheel(float steps) { m_state.addDelta("Mouse ScrollWheel", steps); }
+void KeyboardMouseMapping::mouseWheel(float steps) {
+    m_state.addDelta("Mouse ScrollWheel", steps);
+}
 
 void KeyboardMouseMapping::focusLost() {
     m_state.releaseAll();
@@ -105,7 +111,8 @@ void KeyboardMouseMapping::sample(const Time&) {
                            [&](Key k) { return k != Key::Unknown && k != Key::Count && keyAt(k).held; });
     };
     for (const auto& axis : axes)
-        m_state.setAxis(axis.name, (anyHeld(axis.positive) ? 1.f : 0.f) - (anyHeld(axis.negative) ? 1.f : 0.f));
+        m_state.setAxis(axis.name,
+                        (anyHeld(axis.positive) ? 1.f : 0.f) - (anyHeld(axis.negative) ? 1.f : 0.f));
 }
 
 }  // namespace eng

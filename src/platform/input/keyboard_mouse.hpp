@@ -25,7 +25,7 @@ struct KeyAxisBinding {
 // and (optionally) a touch that the mouse's left button emulates, so the on-screen touch
 // controls work with a mouse.
 class KeyboardMouseMapping final : public InputSource {
-public:
+  public:
     KeyboardMouseMapping();
 
     // --- events (the window layer calls these) ---
@@ -56,7 +56,7 @@ public:
 
     void sample(const Time& time) override;
 
-private:
+  private:
     Vec2 toReference(Vec2 pixels) const;
 
     Vec2 m_windowSize = kReferenceResolution;

@@ -25,17 +25,39 @@ void ScriptedInput::clear() {
 void ScriptedInput::apply(const ScriptedAction& a) {
     using K = ScriptedAction::Kind;
     switch (a.kind) {
-        case K::Press: press(a.name); break;
-        case K::Release: release(a.name); break;
-        case K::Axis: setAxis(a.name, a.value); break;
-        case K::Look: look(a.vector); break;
-        case K::Tap: tap(a.vector); break;
-        case K::PressKey: pressKey(a.key); break;
-        case K::ReleaseKey: releaseKey(a.key); break;
-        case K::TouchDown: touchDown(a.touchId, a.vector); break;
-        case K::TouchMove: touchMove(a.touchId, a.vector); break;
-        case K::TouchUp: touchUp(a.touchId, a.vector); break;
-        case K::TouchCancel: touchCancel(a.touchId); break;
+        case K::Press:
+            press(a.name);
+            break;
+        case K::Release:
+            release(a.name);
+            break;
+        case K::Axis:
+            setAxis(a.name, a.value);
+            break;
+        case K::Look:
+            look(a.vector);
+            break;
+        case K::Tap:
+            tap(a.vector);
+            break;
+        case K::PressKey:
+            pressKey(a.key);
+            break;
+        case K::ReleaseKey:
+            releaseKey(a.key);
+            break;
+        case K::TouchDown:
+            touchDown(a.touchId, a.vector);
+            break;
+        case K::TouchMove:
+            touchMove(a.touchId, a.vector);
+            break;
+        case K::TouchUp:
+            touchUp(a.touchId, a.vector);
+            break;
+        case K::TouchCancel:
+            touchCancel(a.touchId);
+            break;
     }
 }
 
@@ -46,7 +68,8 @@ void ScriptedInput::schedule(ScriptedAction action) {
 }
 
 void ScriptedInput::schedule(const std::vector<ScriptedAction>& actions) {
-    for (const auto& a : actions) schedule(a);
+    for (const auto& a : actions)
+        schedule(a);
 }
 
 void ScriptedInput::sample(const Time& time) {
@@ -54,8 +77,10 @@ void ScriptedInput::sample(const Time& time) {
     std::size_t due = 0;
     // A tiny tolerance so an action at t = 1.0 fires on the frame that reaches 1.0 despite
     // the sum of sixtieths landing a hair below it.
-    while (due < m_scheduled.size() && m_scheduled[due].time <= now + 1e-9) ++due;
-    for (std::size_t i = 0; i < due; ++i) apply(m_scheduled[i]);
+    while (due < m_scheduled.size() && m_scheduled[due].time <= now + 1e-9)
+        ++due;
+    for (std::size_t i = 0; i < due; ++i)
+        apply(m_scheduled[i]);
     m_scheduled.erase(m_scheduled.begin(), m_scheduled.begin() + static_cast<std::ptrdiff_t>(due));
 }
 

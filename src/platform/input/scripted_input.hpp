@@ -11,12 +11,24 @@ namespace eng {
 // One step of a scripted timeline, applied at the first frame whose unscaled time reaches
 // `time` (unscaled, so a script can still press "Cancel" while the game is paused).
 struct ScriptedAction {
-    enum class Kind { Press, Release, Axis, Look, Tap, PressKey, ReleaseKey, TouchDown, TouchMove, TouchUp, TouchCancel };
+    enum class Kind {
+        Press,
+        Release,
+        Axis,
+        Look,
+        Tap,
+        PressKey,
+        ReleaseKey,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel
+    };
     double time = 0;
     Kind kind = Kind::Press;
-    std::string name;       // button or axis name
-    float value = 0;        // axis value
-    Vec2 vector{0, 0};      // tap or touch position (reference coordinates); look delta
+    std::string name;   // button or axis name
+    float value = 0;    // axis value
+    Vec2 vector{0, 0};  // tap or touch position (reference coordinates); look delta
     Key key = Key::Unknown;
     std::int64_t touchId = 0;
 };
@@ -24,7 +36,7 @@ struct ScriptedAction {
 // Input from code: tests, bots and the headless runner's timelines. Immediate calls take
 // effect at the next sample; scheduled actions at their time.
 class ScriptedInput final : public InputSource {
-public:
+  public:
     void press(std::string_view button) { m_state.setButton(button, true); }
     void release(std::string_view button) { m_state.setButton(button, false); }
     void setAxis(std::string_view axis, float value) { m_state.setAxis(axis, value); }
@@ -51,7 +63,7 @@ public:
 
     void sample(const Time& time) override;
 
-private:
+  private:
     std::vector<ScriptedAction> m_scheduled;  // sorted by time
     std::int64_t m_nextTapId = 1 << 20;
 };

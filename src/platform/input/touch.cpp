@@ -27,7 +27,8 @@ void TouchMapping::touchCancel(std::int64_t finger) {
 
 void TouchMapping::cancelAll() {
     const std::vector<std::int64_t> fingers(m_down.begin(), m_down.end());
-    for (auto f : fingers) touchCancel(f);
+    for (auto f : fingers)
+        touchCancel(f);
 }
 
 }  // namespace eng
