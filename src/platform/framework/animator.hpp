@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/component.hpp"
+
+namespace eng {
+
+// An animation controller's parameters by name: floats, bools, ints and triggers. The
+// procedural player models read them to pose themselves; game code and the body animator
+// write them. A trigger stays set until the model consumes it (or it is reset).
+class Animator : public Component {
+  public:
+    enum class Kind { Float, Bool, Int, Trigger };
+    struct Parameter {
+        Kind kind = Kind::Float;
+        float f = 0;
+        int i = 0;
+        bool b = false;
+    };
+
+    void setFloat(std::string_view name, float v);
+    void setBool(std::string_view name, bool v);
+    void setInteger(std::string_view name, int v);
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+
+    // Unknown names read as 0 / false.
+    float getFloat(std::string_view name) const;
+    bool getBool(std::string_view name) const;
+    int getInteger(std::string_view name) const;
+    bool getTrigger(std::string_view name) const;
+    // True once per setTrigger: reads and clears.
+    bool consumeTrigger(std::string_view name);
+
+    bool has(std::string_view name) const { return m_params.find(name) != m_params.end(); }
+    const std::map<std::string, Parameter, std::less<>>& parameters() const { return m_params; }
+
+  private:
+    Parameter& slot(std::string_view name, Kind kind);
+    const Parameter* find(std::string_view name) const;
+    std::map<std::string, Parameter, std::less<>> m_params;
+};
+
+}  // namespace eng
