@@ -36,7 +36,7 @@ struct ControllerHit {
 // small ledges and treats slopes steeper than its limit as walls. It rides the collider it
 // stands on when that moves. It is also a collider: queries hit it and it enters triggers.
 class CharacterController final : public Collider {
-public:
+  public:
     CharacterController() : Collider(ColliderKind::Controller) {}
 
     // End to end, caps included, metres. Change it with trySetSize to check the room first.
@@ -54,8 +54,6 @@ public:
 
     // Moves by `delta` (world metres) and returns the flags of what was touched.
     std::uint32_t move(Vec3 delta);
-    // Moves by speed x delta time with gravity's effect left to the caller; returns grounded.
-    bool simpleMove(Vec3 speed);
 
     bool isGrounded() const { return (m_flags & CollisionBelow) != 0; }
     std::uint32_t collisionFlags() const { return m_flags; }
@@ -76,13 +74,12 @@ public:
 
     void fields(Fields& f) override;
 
-private:
+  private:
     struct Attempt;
     void carryWithGround(Vec3& pos);
     void depenetrate(Vec3& pos);
     void runPasses(Attempt& a, Vec3 horizontal, float vertical, float step);
-    float sweepVertical(Attempt& a, float distance, bool up);
-    void slide(Attempt& a, Vec3 motion, bool downPass, float stepBudget);
+    void slide(Attempt& a, Vec3 motion, bool downPass);
     bool walkable(Vec3 normal) const;
     void placeBody(Vec3 pos);
     void dispatchHits(Vec3 delta, const std::vector<ControllerHit>& hits);

@@ -12,11 +12,15 @@ ENG_COMPONENT(SphereCollider);
 ENG_COMPONENT(CapsuleCollider);
 ENG_COMPONENT(MeshCollider);
 
+Collider::Collider(ColliderKind kind) : m_kind(kind) {}
+
 Collider::~Collider() {
     if (m_world) m_world->remove(*this);
 }
 
-int Collider::layer() const { return gameObject().layer; }
+int Collider::layer() const {
+    return gameObject().layer;
+}
 
 void Collider::worldBounds(Vec3& min, Vec3& max) const {
     min = max = Vec3(0.f);
@@ -33,7 +37,9 @@ void Collider::fields(Fields& f) {
     f("kinematic", kinematic);
 }
 
-void Collider::onEnable() { engine().service<PhysicsWorld>().add(*this); }
+void Collider::onEnable() {
+    engine().service<PhysicsWorld>().add(*this);
+}
 
 void Collider::onDisable() {
     if (m_world) m_world->remove(*this);

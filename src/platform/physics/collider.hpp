@@ -20,7 +20,7 @@ enum class ColliderKind { Box, Sphere, Capsule, Mesh, Controller };
 // object's transform (position, rotation, scale) and takes part while enabled on an active
 // object; its layer is its object's layer.
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     // Reports what enters it (onTriggerEnter/Stay/Exit) instead of blocking: checkpoints,
@@ -41,15 +41,17 @@ public:
     void worldBounds(Vec3& min, Vec3& max) const;
     // True while the physics world knows this collider.
     bool registered() const { return m_world != nullptr; }
+    // Stable for the collider's life once it has been registered (0 before).
+    std::uint32_t id() const { return m_id; }
 
     void fields(Fields& f) override;
     void onEnable() override;
     void onDisable() override;
 
-protected:
-    explicit Collider(ColliderKind kind) : m_kind(kind) {}
+  protected:
+    explicit Collider(ColliderKind kind);
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class CharacterController;
 
@@ -61,7 +63,7 @@ private:
 };
 
 class BoxCollider final : public Collider {
-public:
+  public:
     BoxCollider() : Collider(ColliderKind::Box) {}
     // Edge lengths in the object's local space, metres (scaled with the object).
     Vec3 size{1.f, 1.f, 1.f};
@@ -69,7 +71,7 @@ public:
 };
 
 class SphereCollider final : public Collider {
-public:
+  public:
     SphereCollider() : Collider(ColliderKind::Sphere) {}
     // Metres; scaled by the largest axis of the object's scale.
     float radius = 0.5f;
@@ -77,7 +79,7 @@ public:
 };
 
 class CapsuleCollider final : public Collider {
-public:
+  public:
     CapsuleCollider() : Collider(ColliderKind::Capsule) {}
     float radius = 0.5f;
     // End to end, caps included; never less than twice the radius.
@@ -90,7 +92,7 @@ public:
 // A triangle mesh in the object's local space. Static geometry: walls, ramps, terrain.
 // Rays hit a triangle only from its front: the side that cross(b - a, c - a) points to.
 class MeshCollider final : public Collider {
-public:
+  public:
     MeshCollider() : Collider(ColliderKind::Mesh) {}
     std::vector<Vec3> vertices;
     // Index triples into `vertices`.
@@ -102,7 +104,7 @@ public:
     std::uint64_t revision() const { return m_revision; }
     void fields(Fields& f) override;
 
-private:
+  private:
     std::uint64_t m_revision = 1;
 };
 

@@ -45,7 +45,7 @@ struct RaycastHit {
 // volumes and the global gravity. No rigid-body dynamics: what moves is moved by components.
 // One per engine: engine.service<PhysicsWorld>().
 class PhysicsWorld final : public Subsystem {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -56,7 +56,8 @@ public:
 
     // Nearest collider along the ray. A ray that starts inside a collider does not hit it.
     RaycastHit raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
-                       LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+                       LayerMask mask = kDefaultRaycastLayers,
+                       QueryTriggers triggers = QueryTriggers::Ignore);
     // Every collider along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                        LayerMask mask = kDefaultRaycastLayers,
@@ -64,11 +65,13 @@ public:
     // Sweeps a sphere; distance is how far its centre travelled. Colliders the sphere already
     // overlaps at the origin are not reported.
     RaycastHit sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance = kInfinity,
-                          LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+                          LayerMask mask = kDefaultRaycastLayers,
+                          QueryTriggers triggers = QueryTriggers::Ignore);
     // Whether any collider overlaps (or touches) the sphere.
     bool checkSphere(Vec3 centre, float radius, LayerMask mask = kDefaultRaycastLayers,
                      QueryTriggers triggers = QueryTriggers::Ignore);
-    std::vector<Handle<Collider>> overlapSphere(Vec3 centre, float radius, LayerMask mask = kDefaultRaycastLayers,
+    std::vector<Handle<Collider>> overlapSphere(Vec3 centre, float radius,
+                                                LayerMask mask = kDefaultRaycastLayers,
                                                 QueryTriggers triggers = QueryTriggers::Ignore);
 
     // Character controllers pass through ignored pairs and the pair exchanges no trigger
@@ -98,7 +101,7 @@ public:
     std::uint32_t idOf(Collider& c);
     Engine& engine() const { return m_engine; }
 
-private:
+  private:
     void syncAll();
     void updateTriggers();
     void dispatchTrigger(int kind, Collider& a, Collider& b);

@@ -1,0 +1,343 @@
+#include "platform/physics/character_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.hpp"
+#include "platform/physics/bullet_world.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/registry.hpp"
+
+namespace eng {
+
+ENG_COMPONENT(CharacterController);
+
+using namespace physics_detail;
+
+namespace {
+
+// Sweeps per pass: enough to slide into an inside corner and along its crease.
+constexpr int kMaxSlides = 5;
+constexpr int kMaxDepenetration = 4;
+// Normals with less height than this (pointing down) are ceilings.
+constexpr float kCeilingY = -0.05f;
+constexpr float kTiny = 1e-5f;
+
+Vec3 horizontal(Vec3 v) {
+    return {v.x, 0.f, v.z};
+}
+
+}  // namespace
+
+// One way of carrying out a move (with or without stepping up); the better one is kept.
+struct CharacterController::Attempt {
+    Vec3 pos{0.f};  // capsule centre
+    std::uint32_t flags = CollisionNone;
+    std::vector<ControllerHit> hits;
+    Collider* ground = nullptr;
+    bool sideBlocked = false;  // the horizontal pass ran into a wall
+    bool landedSteep = false;  // the step attempt came down on ground too steep to stand on
+    float stepRisen = 0.f;
+    Filter filter;
+    const btConvexShape* shape = nullptr;
+    WorldImpl* world = nullptr;
+};
+
+void CharacterController::fields(Fields& f) {
+    f("center", center);
+    f("height", height);
+    f("radius", radius);
+    f("slopeLimit", slopeLimit);
+    f("stepOffset", stepOffset);
+    f("skinWidth", skinWidth);
+    f("minMoveDistance", minMoveDistance);
+}
+
+Vec3 CharacterController::worldCenter() const {
+    return transform().position() + center;
+}
+
+Vec3 CharacterController::bottom() const {
+    return worldCenter() - axis::up * (0.5f * std::max(height, 2.f * radius));
+}
+
+bool CharacterController::walkable(Vec3 normal) const {
+    return normal.y >= std::cos(std::clamp(slopeLimit, 0.f, 90.f) * kDeg2Rad) - 1e-4f;
+}
+
+void CharacterController::placeBody(Vec3 pos) {
+    if (!m_body) return;
+    m_body->object.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), toBt(pos)));
+    if (m_body->inWorld) m_world->impl().world->updateSingleAabb(&m_body->object);
+}
+
+// Sweeps the capsule along `motion`, sliding along what it meets. The horizontal pass treats
+// anything too steep to stand on as an upright wall, so it neither climbs steep slopes nor
+// gets pushed into the floor; the down pass stops on walkable ground and slides down the rest.
+void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
+    Vec3 planes[3];
+    int planeCount = 0;
+    const Vec3 wanted = motion;
+    const bool upPass = !downPass && motion.y > kTiny && std::fabs(motion.x) + std::fabs(motion.z) < kTiny;
+    for (int i = 0; i < kMaxSlides; ++i) {
+        const float len = magnitude(motion);
+        if (len < kTiny) break;
+        const Vec3 dir = motion / len;
+        const SweepHit h = a.world->sweep(*a.shape, a.pos, a.pos + dir * (len + skinWidth), a.filter, false);
+        if (!h.hit) {
+            a.pos += motion;
+            break;
+        }
+        const float hitDist = h.fraction * (len + skinWidth);
+        const Vec3 n = h.normal;
+        const float into = std::max(-dot(dir, n), 0.05f);
+        const float travel = std::clamp(hitDist - skinWidth / into, 0.f, len);
+        a.pos += dir * travel;
+        a.hits.push_back({h.point, n, Handle<Collider>(h.collider), {}, 0.f, {}});
+
+        Vec3 slideNormal = n;
+        bool stop = false;
+        if (downPass) {
+            bool ground = walkable(n);
+            if (!ground) {
+                // An edge under the capsule reads as a slope; what counts is the face below it.
+                const Vec3 probeFrom = h.point - normalized(horizontal(n)) * 0.02f + axis::up * 0.05f;
+                std::vector<WorldImpl::RayHit> below;
+                a.world->raycast(probeFrom, axis::down, 0.1f, a.filter, false, below);
+                ground = !below.empty() && walkable(below.front().normal);
+            }
+            if (ground) {
+                a.flags |= CollisionBelow;
+                a.ground = h.collider;
+                stop = true;
+            } else {
+                a.flags |= n.y < kCeilingY ? CollisionAbove : CollisionSides;
+                if (a.stepRisen > 0.f) a.landedSteep = true;
+            }
+        } else if (upPass) {
+            a.flags |= n.y < kCeilingY ? CollisionAbove : CollisionSides;
+        } else if (!walkable(n)) {
+            a.flags |= n.y < kCeilingY ? CollisionAbove : CollisionSides;
+            a.sideBlocked = true;
+            const Vec3 flat = horizontal(n);
+            if (sqrMagnitude(flat) > 1e-6f) slideNormal = normalized(flat);
+        }
+        if (stop) break;
+
+        Vec3 remaining = dir * (len - travel);
+        remaining -= slideNormal * dot(remaining, slideNormal);
+        if (planeCount == 1 && dot(remaining, planes[0]) < 0.f) {
+            // Inside corner: follow the crease of the two planes, or stop in it.
+            const Vec3 crease = cross(planes[0], slideNormal);
+            remaining = sqrMagnitude(crease) > 1e-8f
+                            ? normalized(crease) * dot(dir * (len - travel), normalized(crease))
+                            : Vec3(0.f);
+        } else if (planeCount >= 2 && (dot(remaining, planes[0]) < 0.f || dot(remaining, planes[1]) < 0.f)) {
+            remaining = Vec3(0.f);
+        }
+        if (dot(remaining, wanted) <= 0.f) break;  // never turn back against the move
+        if (planeCount < 3) planes[planeCount++] = slideNormal;
+        motion = remaining;
+    }
+}
+
+void CharacterController::runPasses(Attempt& a, Vec3 horizontalMotion, float vertical, float step) {
+    const Vec3 start = a.pos;
+    const float up = step + std::max(vertical, 0.f);
+    if (up > kTiny) {
+        slide(a, axis::up * up, false);
+        a.stepRisen = std::clamp(a.pos.y - start.y, 0.f, step);
+    }
+    slide(a, horizontalMotion, false);
+    const float down = a.stepRisen + std::max(-vertical, 0.f);
+    if (down > kTiny) slide(a, axis::down * down, true);
+}
+
+void CharacterController::depenetrate(Vec3& pos) {
+    placeBody(pos);
+    Filter f;
+    f.solidsOnly = true;
+    f.self = this;
+    f.selfObject = &gameObject();
+    f.ignored = &m_world->ignoredPairs();
+    f.selfId = id();
+    for (int i = 0; i < kMaxDepenetration; ++i) {
+        const auto contacts = m_world->impl().contacts(m_body->object, f, 1e-4f);
+        if (contacts.empty()) break;
+        const auto deepest = std::max_element(contacts.begin(), contacts.end(),
+                                              [](auto& x, auto& y) { return x.depth < y.depth; });
+        pos += deepest->normal * (deepest->depth + 1e-3f);
+        placeBody(pos);
+    }
+}
+
+// The ground moved since the last move: move along with it (swept, so a platform cannot
+// carry the character into a wall).
+void CharacterController::carryWithGround(Vec3& pos) {
+    Collider* g = m_ground.get();
+    if (!g || !g->registered() || transform().version() != m_ownVersion) {
+        m_ground.reset();
+        return;
+    }
+    if (g->transform().version() == m_groundVersion) return;
+    const Vec3 target = g->transform().transformPoint(m_groundLocalPoint);
+    Vec3 carry = target - (pos - axis::up * (0.5f * std::max(height, 2.f * radius)));
+    if (sqrMagnitude(carry) < 1e-12f) return;
+    Attempt a;
+    a.pos = pos;
+    a.world = &m_world->impl();
+    a.shape = static_cast<const btConvexShape*>(m_body->shape.get());
+    a.filter.solidsOnly = true;
+    a.filter.self = this;
+    a.filter.selfObject = &gameObject();
+    a.filter.ignored = &m_world->ignoredPairs();
+    a.filter.selfId = id();
+    a.filter.exclude = g;
+    for (int i = 0; i < kMaxSlides && sqrMagnitude(carry) > 1e-12f; ++i) {
+        const float len = magnitude(carry);
+        const Vec3 dir = carry / len;
+        const SweepHit h = a.world->sweep(*a.shape, a.pos, a.pos + dir * (len + skinWidth), a.filter, false);
+        if (!h.hit) {
+            a.pos += carry;
+            break;
+        }
+        const float travel = std::clamp(
+            h.fraction * (len + skinWidth) - skinWidth / std::max(-dot(dir, h.normal), 0.05f), 0.f, len);
+        a.pos += dir * travel;
+        Vec3 rest = dir * (len - travel);
+        rest -= h.normal * dot(rest, h.normal);
+        carry = rest;
+    }
+    pos = a.pos;
+}
+
+std::uint32_t CharacterController::move(Vec3 delta) {
+    if (!isActiveAndEnabled() || !m_world || !m_body) {
+        Log::warn("physics",
+                  "move() on a character controller that is not active: '" + (gameObject().name) + "'");
+        return CollisionNone;
+    }
+    PhysicsWorld& world = *m_world;
+    world.prepareQuery();
+    if (!m_body->inWorld) return CollisionNone;
+
+    Vec3 pos = worldCenter();
+    carryWithGround(pos);
+    depenetrate(pos);
+    const Vec3 afterCarry = pos;
+
+    const bool wasGrounded = isGrounded();
+    const float vertical = delta.y;
+    const Vec3 flat = horizontal(delta);
+
+    Attempt plain;
+    plain.pos = pos;
+    plain.world = &world.impl();
+    plain.shape = static_cast<const btConvexShape*>(m_body->shape.get());
+    plain.filter.solidsOnly = true;
+    plain.filter.self = this;
+    plain.filter.selfObject = &gameObject();
+    plain.filter.ignored = &world.ignoredPairs();
+    plain.filter.selfId = id();
+
+    const bool moving = magnitude(delta) >= std::max(minMoveDistance, 0.f);
+    Attempt* chosen = &plain;
+    Attempt stepped;
+    if (moving) {
+        runPasses(plain, flat, vertical, 0.f);
+        // Blocked on the ground while walking: try again from stepOffset higher, and keep
+        // that if it got further and came down on something to stand on.
+        if (wasGrounded && plain.sideBlocked && stepOffset > 0.f && vertical <= kTiny) {
+            stepped.pos = pos;
+            stepped.world = plain.world;
+            stepped.shape = plain.shape;
+            stepped.filter = plain.filter;
+            runPasses(stepped, flat, vertical, stepOffset);
+            const float gainPlain = magnitude(horizontal(plain.pos - pos));
+            const float gainStepped = magnitude(horizontal(stepped.pos - pos));
+            if (!stepped.landedSteep && (stepped.flags & CollisionBelow) && gainStepped > gainPlain + 1e-4f)
+                chosen = &stepped;
+        }
+    }
+    Attempt& a = *chosen;
+
+    transform().setPosition(a.pos - center);
+    placeBody(a.pos);
+    m_body->transformVersion = transform().version();
+    m_ownVersion = transform().version();
+    m_flags = a.flags;
+    const float dt = time().deltaTime();
+    m_velocity = dt > 0.f ? (a.pos - afterCarry) / dt : Vec3(0.f);
+    if (a.ground && a.ground->registered()) {
+        m_ground.reset(a.ground);
+        m_groundLocalPoint = a.ground->transform().inverseTransformPoint(bottom());
+        m_groundVersion = a.ground->transform().version();
+    } else {
+        m_ground.reset();
+    }
+    dispatchHits(delta, a.hits);
+    return m_flags;
+}
+
+void CharacterController::dispatchHits(Vec3 delta, const std::vector<ControllerHit>& hits) {
+    if (hits.empty()) return;
+    std::vector<ControllerHit> unique;
+    for (const ControllerHit& h : hits) {
+        if (!h.collider) continue;
+        bool seen = false;
+        for (const ControllerHit& u : unique)
+            if (u.collider == h.collider && dot(u.normal, h.normal) > 0.999f) seen = true;
+        if (!seen) unique.push_back(h);
+    }
+    const Vec3 dir = normalized(delta);
+    const float len = magnitude(delta);
+    Handle<CharacterController> self(this);
+    std::vector<Handle<Component>> components;
+    for (auto& c : gameObject().components())
+        components.emplace_back(c.get());
+    for (ControllerHit& h : unique) {
+        h.moveDirection = dir;
+        h.moveLength = len;
+        h.controller = self;
+        for (auto& handle : components) {
+            if (!self) return;
+            Component* c = handle.get();
+            if (c && c->isActiveAndEnabled()) c->onControllerColliderHit(h);
+        }
+    }
+}
+
+bool CharacterController::fits(float newHeight, float newRadius, Vec3 newCenter) {
+    if (!m_world) return true;
+    m_world->prepareQuery();
+    const float r = std::max(newRadius, 1e-3f);
+    btCapsuleShape shape(r, std::max(newHeight, 2.f * r) - 2.f * r);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), toBt(transform().position() + newCenter)));
+    Filter f;
+    f.solidsOnly = true;
+    f.self = this;
+    f.selfObject = &gameObject();
+    f.ignored = &m_world->ignoredPairs();
+    f.selfId = id();
+    return m_world->impl().contacts(probe, f, 1e-3f).empty();
+}
+
+bool CharacterController::trySetSize(float newHeight, float newRadius, Vec3 newCenter) {
+    const float oldHalf = 0.5f * std::max(height, 2.f * radius);
+    const float newHalf = 0.5f * std::max(newHeight, 2.f * newRadius);
+    // A capsule inside the current one always fits (crouching).
+    const bool inside = newRadius <= radius && newCenter.x == center.x && newCenter.z == center.z &&
+                        newCenter.y - newHalf >= center.y - oldHalf - 1e-5f &&
+                        newCenter.y + newHalf <= center.y + oldHalf + 1e-5f;
+    if (!inside && !fits(newHeight, newRadius, newCenter)) return false;
+    height = newHeight;
+    radius = newRadius;
+    center = newCenter;
+    if (m_world && m_body) m_world->syncCollider(*this);
+    return true;
+}
+
+}  // namespace eng
