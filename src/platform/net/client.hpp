@@ -22,12 +22,16 @@ namespace eng::net {
 // The room property that holds a room's password in the game's data. The client never sends
 // it as a property: it becomes the room's password, which the server keeps as a salted hash.
 inline constexpr std::string_view kPasswordProperty = "Password";
-// View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
-// views are actor * 1000 + 1 .. actor * 1000 + 999.
-inline constexpr std::int32_t kViewsPerActor = 1000;
-inline constexpr std::int32_t ownerOfView(std::int32_t viewId) { return viewId / kViewsPerActor; }
 
-enum class ClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving, Disconnecting };
+enum class ClientState {
+    Disconnected,
+    Connecting,
+    ConnectedToMaster,
+    Joining,
+    InRoom,
+    Leaving,
+    Disconnecting
+};
 std::string_view stateName(ClientState state);
 
 struct RoomOptions {
@@ -81,7 +85,7 @@ std::string_view causeName(DisconnectCause cause);
 
 // Notifications; override what you need. Called from poll() only.
 class ClientListener {
-public:
+  public:
     virtual ~ClientListener() = default;
     virtual void onConnectedToMaster() {}
     virtual void onDisconnected(DisconnectCause) {}
@@ -101,22 +105,24 @@ public:
     // Room traffic.
     virtual void onLoadScene(const std::string&) {}
     virtual void onInstantiate(const InstantiateInfo&) {}
-    virtual void onRpc(int /*sender*/, std::int32_t /*viewId*/, const std::string& /*method*/, const ValueArray&) {}
+    virtual void onRpc(int /*sender*/, std::int32_t /*viewId*/, const std::string& /*method*/,
+                       const ValueArray&) {}
     virtual void onStream(int /*sender*/, std::int32_t /*viewId*/, const Bytes&) {}
 };
 
 // Makes and owns an in-process server when nothing answers on this machine.
 class LocalServer {
-public:
+  public:
     virtual ~LocalServer() = default;
     virtual std::uint16_t port() const = 0;
 };
-using LocalServerFactory = std::function<std::unique_ptr<LocalServer>(const std::string& address, std::uint16_t port)>;
+using LocalServerFactory =
+    std::function<std::unique_ptr<LocalServer>(const std::string& address, std::uint16_t port)>;
 
 using EventReceiver = std::function<void(std::uint8_t code, const Value& content, int sender)>;
 
 class Client {
-public:
+  public:
     explicit Client(ServiceSettings settings = {});
     ~Client();
     Client(const Client&) = delete;
@@ -181,7 +187,8 @@ public:
     std::int32_t allocateViewId();
     bool instantiate(const InstantiateInfo& info);
     // All: to every member, this client included (which runs it at once, inside this call).
-    bool rpc(std::int32_t viewId, std::string_view method, const ValueArray& args, RpcTarget target, bool buffered);
+    bool rpc(std::int32_t viewId, std::string_view method, const ValueArray& args, RpcTarget target,
+             bool buffered);
     // To the other members; reliable on the control channel or unreliable on the stream one.
     bool raiseEvent(std::uint8_t code, const Value& content, bool reliable = true);
     int addEventReceiver(EventReceiver receiver);
@@ -201,7 +208,7 @@ public:
     };
     Stats stats() const;
 
-private:
+  private:
     struct Impl;
     struct Incoming;
     bool startConnect(const std::string& region, std::string_view gameVersion);

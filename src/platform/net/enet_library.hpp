@@ -7,14 +7,14 @@
 namespace eng::net {
 
 class EnetLibrary {
-public:
+  public:
     EnetLibrary();  // initialises ENet on the first instance; ok() tells whether that worked
     ~EnetLibrary();
     EnetLibrary(const EnetLibrary&) = delete;
     EnetLibrary& operator=(const EnetLibrary&) = delete;
     bool ok() const { return m_ok; }
 
-private:
+  private:
     bool m_ok = false;
 };
 

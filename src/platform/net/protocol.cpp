@@ -25,8 +25,10 @@ void packValue(Packer& p, const Value& value) {
         void operator()(std::int64_t i) const { p.pack_int64(i); }
         void operator()(double d) const {
             // Floats that survive the round trip go as 4 bytes: poses and tuning values mostly do.
-            if (double(float(d)) == d) p.pack_float(float(d));
-            else p.pack_double(d);
+            if (double(float(d)) == d)
+                p.pack_float(float(d));
+            else
+                p.pack_double(d);
         }
         void operator()(const std::string& s) const { packString(p, s); }
         void operator()(const Bytes& b) const {
@@ -35,7 +37,8 @@ void packValue(Packer& p, const Value& value) {
         }
         void operator()(const ValueArray& a) const {
             p.pack_array(std::uint32_t(a.size()));
-            for (auto& e : a) packValue(p, e);
+            for (auto& e : a)
+                packValue(p, e);
         }
     };
     std::visit(Visitor{p}, value.v);
@@ -51,7 +54,8 @@ void packProperties(Packer& p, const Properties& props) {
 
 void packStrings(Packer& p, const std::vector<std::string>& list) {
     p.pack_array(std::uint32_t(list.size()));
-    for (auto& s : list) packString(p, s);
+    for (auto& s : list)
+        packString(p, s);
 }
 
 void packPlayer(Packer& p, const PlayerInfo& info) {
@@ -138,7 +142,8 @@ struct Encoder {
         p.pack_int32(m.actor);
         p.pack_int32(m.master);
         p.pack_array(std::uint32_t(m.players.size()));
-        for (auto& pl : m.players) packPlayer(p, pl);
+        for (auto& pl : m.players)
+            packPlayer(p, pl);
     }
     void operator()(const LeaveRoom& m) {
         head(1);
@@ -190,12 +195,15 @@ struct Encoder {
         p.pack_int32(m.actor);
         packString(p, m.prefab);
         p.pack_array(3);
-        for (float f : m.position) p.pack_float(f);
+        for (float f : m.position)
+            p.pack_float(f);
         p.pack_array(4);
-        for (float f : m.rotation) p.pack_float(f);
+        for (float f : m.rotation)
+            p.pack_float(f);
         p.pack_uint8(m.group);
         p.pack_array(std::uint32_t(m.viewIds.size()));
-        for (auto id : m.viewIds) p.pack_int32(id);
+        for (auto id : m.viewIds)
+            p.pack_int32(id);
     }
     void operator()(const Rpc& m) {
         head(6);
@@ -203,7 +211,8 @@ struct Encoder {
         p.pack_int32(m.viewId);
         packString(p, m.method);
         p.pack_array(std::uint32_t(m.args.size()));
-        for (auto& a : m.args) packValue(p, a);
+        for (auto& a : m.args)
+            packValue(p, a);
         p.pack_uint8(std::uint8_t(m.target));
         m.buffered ? p.pack_true() : p.pack_false();
     }
@@ -234,7 +243,9 @@ struct Reject {
     std::string why;
 };
 
-[[noreturn]] void reject(std::string why) { throw Reject{std::move(why)}; }
+[[noreturn]] void reject(std::string why) {
+    throw Reject{std::move(why)};
+}
 
 std::string readString(const msgpack::object& o, std::size_t maxBytes, const char* what) {
     if (o.type != msgpack::type::STR) reject(std::string(what) + ": not a string");
@@ -263,10 +274,14 @@ bool readBool(const msgpack::object& o, const char* what) {
 
 float readFloat(const msgpack::object& o, const char* what) {
     double d;
-    if (o.type == msgpack::type::FLOAT32 || o.type == msgpack::type::FLOAT64) d = o.via.f64;
-    else if (o.type == msgpack::type::POSITIVE_INTEGER) d = double(o.via.u64);
-    else if (o.type == msgpack::type::NEGATIVE_INTEGER) d = double(o.via.i64);
-    else reject(std::string(what) + ": not a number");
+    if (o.type == msgpack::type::FLOAT32 || o.type == msgpack::type::FLOAT64)
+        d = o.via.f64;
+    else if (o.type == msgpack::type::POSITIVE_INTEGER)
+        d = double(o.via.u64);
+    else if (o.type == msgpack::type::NEGATIVE_INTEGER)
+        d = double(o.via.i64);
+    else
+        reject(std::string(what) + ": not a number");
     if (!std::isfinite(d) || std::fabs(d) > 1e30) reject(std::string(what) + ": not finite");
     return float(d);
 }
@@ -279,17 +294,21 @@ const msgpack::object_array& readArray(const msgpack::object& o, std::size_t max
 
 Value readValue(const msgpack::object& o, int depth) {
     switch (o.type) {
-        case msgpack::type::NIL: return Value();
-        case msgpack::type::BOOLEAN: return Value(o.via.boolean);
+        case msgpack::type::NIL:
+            return Value();
+        case msgpack::type::BOOLEAN:
+            return Value(o.via.boolean);
         case msgpack::type::POSITIVE_INTEGER:
             if (o.via.u64 > std::uint64_t(INT64_MAX)) reject("value: integer out of range");
             return Value(std::int64_t(o.via.u64));
-        case msgpack::type::NEGATIVE_INTEGER: return Value(std::int64_t(o.via.i64));
+        case msgpack::type::NEGATIVE_INTEGER:
+            return Value(std::int64_t(o.via.i64));
         case msgpack::type::FLOAT32:
         case msgpack::type::FLOAT64:
             if (!std::isfinite(o.via.f64)) reject("value: not finite");
             return Value(o.via.f64);
-        case msgpack::type::STR: return Value(readString(o, Limits::kMaxText, "value"));
+        case msgpack::type::STR:
+            return Value(readString(o, Limits::kMaxText, "value"));
         case msgpack::type::BIN: {
             if (o.via.bin.size > Limits::kMaxText) reject("value: bytes too long");
             auto* b = reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr);
@@ -300,10 +319,12 @@ Value readValue(const msgpack::object& o, int depth) {
             auto& a = readArray(o, Limits::kMaxArray, "value");
             ValueArray out;
             out.reserve(a.size);
-            for (std::uint32_t i = 0; i < a.size; ++i) out.push_back(readValue(a.ptr[i], depth + 1));
+            for (std::uint32_t i = 0; i < a.size; ++i)
+                out.push_back(readValue(a.ptr[i], depth + 1));
             return Value(std::move(out));
         }
-        default: reject("value: unsupported type");
+        default:
+            reject("value: unsupported type");
     }
 }
 
@@ -332,9 +353,13 @@ PlayerInfo readPlayer(const msgpack::object& o) {
     return p;
 }
 
-std::int32_t readViewId(const msgpack::object& o) { return std::int32_t(readInt(o, 1, INT32_MAX, "view id")); }
+std::int32_t readViewId(const msgpack::object& o) {
+    return std::int32_t(readInt(o, 1, INT32_MAX, "view id"));
+}
 
-std::int32_t readActor(const msgpack::object& o) { return std::int32_t(readInt(o, 0, INT32_MAX, "actor")); }
+std::int32_t readActor(const msgpack::object& o) {
+    return std::int32_t(readInt(o, 0, INT32_MAX, "actor"));
+}
 
 // Field-by-field reader of one message body; a wrong field count is refused up front.
 struct Body {
@@ -344,28 +369,50 @@ struct Body {
 
 template <class T>
 constexpr std::size_t kFieldCount = 0;
-template <> constexpr std::size_t kFieldCount<Hello> = 4;
-template <> constexpr std::size_t kFieldCount<Welcome> = 2;
-template <> constexpr std::size_t kFieldCount<ErrorReply> = 2;
-template <> constexpr std::size_t kFieldCount<RoomList> = 1;
-template <> constexpr std::size_t kFieldCount<CreateRoom> = 8;
-template <> constexpr std::size_t kFieldCount<JoinRoom> = 3;
-template <> constexpr std::size_t kFieldCount<JoinFailed> = 3;
-template <> constexpr std::size_t kFieldCount<Joined> = 11;
-template <> constexpr std::size_t kFieldCount<LeaveRoom> = 1;
-template <> constexpr std::size_t kFieldCount<PlayerJoined> = 1;
-template <> constexpr std::size_t kFieldCount<PlayerLeft> = 1;
-template <> constexpr std::size_t kFieldCount<MasterChanged> = 1;
-template <> constexpr std::size_t kFieldCount<SetName> = 1;
-template <> constexpr std::size_t kFieldCount<SetPlayerProperties> = 1;
-template <> constexpr std::size_t kFieldCount<PlayerChanged> = 1;
-template <> constexpr std::size_t kFieldCount<SetRoom> = 3;
-template <> constexpr std::size_t kFieldCount<RoomChanged> = 3;
-template <> constexpr std::size_t kFieldCount<LoadScene> = 1;
-template <> constexpr std::size_t kFieldCount<Instantiate> = 6;
-template <> constexpr std::size_t kFieldCount<Rpc> = 6;
-template <> constexpr std::size_t kFieldCount<Event> = 3;
-template <> constexpr std::size_t kFieldCount<Stream> = 2;
+template <>
+constexpr std::size_t kFieldCount<Hello> = 4;
+template <>
+constexpr std::size_t kFieldCount<Welcome> = 2;
+template <>
+constexpr std::size_t kFieldCount<ErrorReply> = 2;
+template <>
+constexpr std::size_t kFieldCount<RoomList> = 1;
+template <>
+constexpr std::size_t kFieldCount<CreateRoom> = 8;
+template <>
+constexpr std::size_t kFieldCount<JoinRoom> = 3;
+template <>
+constexpr std::size_t kFieldCount<JoinFailed> = 3;
+template <>
+constexpr std::size_t kFieldCount<Joined> = 11;
+template <>
+constexpr std::size_t kFieldCount<LeaveRoom> = 1;
+template <>
+constexpr std::size_t kFieldCount<PlayerJoined> = 1;
+template <>
+constexpr std::size_t kFieldCount<PlayerLeft> = 1;
+template <>
+constexpr std::size_t kFieldCount<MasterChanged> = 1;
+template <>
+constexpr std::size_t kFieldCount<SetName> = 1;
+template <>
+constexpr std::size_t kFieldCount<SetPlayerProperties> = 1;
+template <>
+constexpr std::size_t kFieldCount<PlayerChanged> = 1;
+template <>
+constexpr std::size_t kFieldCount<SetRoom> = 3;
+template <>
+constexpr std::size_t kFieldCount<RoomChanged> = 3;
+template <>
+constexpr std::size_t kFieldCount<LoadScene> = 1;
+template <>
+constexpr std::size_t kFieldCount<Instantiate> = 6;
+template <>
+constexpr std::size_t kFieldCount<Rpc> = 6;
+template <>
+constexpr std::size_t kFieldCount<Event> = 3;
+template <>
+constexpr std::size_t kFieldCount<Stream> = 2;
 
 void readBody(Hello& m, Body b) {
     m.protocol = std::uint32_t(readInt(b[0], 0, UINT32_MAX, "protocol"));
@@ -409,7 +456,8 @@ void readBody(CreateRoom& m, Body b) {
     m.open = readBool(b[3], "open");
     m.properties = readProperties(b[4]);
     auto& keys = readArray(b[5], Limits::kMaxProperties, "lobby keys");
-    for (std::uint32_t i = 0; i < keys.size; ++i) m.lobbyKeys.push_back(readString(keys.ptr[i], Limits::kMaxKey, "lobby key"));
+    for (std::uint32_t i = 0; i < keys.size; ++i)
+        m.lobbyKeys.push_back(readString(keys.ptr[i], Limits::kMaxKey, "lobby key"));
     m.password = readString(b[6], Limits::kMaxPassword, "password");
     m.playerProperties = readProperties(b[7]);
 }
@@ -435,15 +483,30 @@ void readBody(Joined& m, Body b) {
     m.actor = std::int32_t(readInt(b[8], 1, INT32_MAX, "actor"));
     m.master = readActor(b[9]);
     auto& players = readArray(b[10], Limits::kMaxPlayersListed, "players");
-    for (std::uint32_t i = 0; i < players.size; ++i) m.players.push_back(readPlayer(players.ptr[i]));
+    for (std::uint32_t i = 0; i < players.size; ++i)
+        m.players.push_back(readPlayer(players.ptr[i]));
 }
-void readBody(LeaveRoom& m, Body b) { m.becomeInactive = readBool(b[0], "become inactive"); }
-void readBody(PlayerJoined& m, Body b) { m.player = readPlayer(b[0]); }
-void readBody(PlayerChanged& m, Body b) { m.player = readPlayer(b[0]); }
-void readBody(PlayerLeft& m, Body b) { m.actor = std::int32_t(readInt(b[0], 1, INT32_MAX, "actor")); }
-void readBody(MasterChanged& m, Body b) { m.actor = readActor(b[0]); }
-void readBody(SetName& m, Body b) { m.name = readString(b[0], Limits::kMaxPlayerName, "name"); }
-void readBody(SetPlayerProperties& m, Body b) { m.properties = readProperties(b[0]); }
+void readBody(LeaveRoom& m, Body b) {
+    m.becomeInactive = readBool(b[0], "become inactive");
+}
+void readBody(PlayerJoined& m, Body b) {
+    m.player = readPlayer(b[0]);
+}
+void readBody(PlayerChanged& m, Body b) {
+    m.player = readPlayer(b[0]);
+}
+void readBody(PlayerLeft& m, Body b) {
+    m.actor = std::int32_t(readInt(b[0], 1, INT32_MAX, "actor"));
+}
+void readBody(MasterChanged& m, Body b) {
+    m.actor = readActor(b[0]);
+}
+void readBody(SetName& m, Body b) {
+    m.name = readString(b[0], Limits::kMaxPlayerName, "name");
+}
+void readBody(SetPlayerProperties& m, Body b) {
+    m.properties = readProperties(b[0]);
+}
 void readBody(SetRoom& m, Body b) {
     m.visible = std::int8_t(readInt(b[0], -1, 1, "visible"));
     m.open = std::int8_t(readInt(b[1], -1, 1, "open"));
@@ -464,13 +527,16 @@ void readBody(Instantiate& m, Body b) {
     if (m.prefab.empty()) reject("prefab: empty");
     auto& pos = readArray(b[2], 3, "position");
     if (pos.size != 3) reject("position: needs 3 numbers");
-    for (int i = 0; i < 3; ++i) m.position[i] = readFloat(pos.ptr[i], "position");
+    for (int i = 0; i < 3; ++i)
+        m.position[i] = readFloat(pos.ptr[i], "position");
     auto& rot = readArray(b[3], 4, "rotation");
     if (rot.size != 4) reject("rotation: needs 4 numbers");
-    for (int i = 0; i < 4; ++i) m.rotation[i] = readFloat(rot.ptr[i], "rotation");
+    for (int i = 0; i < 4; ++i)
+        m.rotation[i] = readFloat(rot.ptr[i], "rotation");
     m.group = std::uint8_t(readInt(b[4], 0, 255, "group"));
     auto& ids = readArray(b[5], Limits::kMaxViewsPerCreation, "view ids");
-    for (std::uint32_t i = 0; i < ids.size; ++i) m.viewIds.push_back(readViewId(ids.ptr[i]));
+    for (std::uint32_t i = 0; i < ids.size; ++i)
+        m.viewIds.push_back(readViewId(ids.ptr[i]));
 }
 void readBody(Rpc& m, Body b) {
     m.actor = readActor(b[0]);
@@ -478,7 +544,8 @@ void readBody(Rpc& m, Body b) {
     m.method = readString(b[2], Limits::kMaxMethodName, "method");
     if (m.method.empty()) reject("method: empty");
     auto& args = readArray(b[3], Limits::kMaxArgs, "arguments");
-    for (std::uint32_t i = 0; i < args.size; ++i) m.args.push_back(readValue(args.ptr[i], 1));
+    for (std::uint32_t i = 0; i < args.size; ++i)
+        m.args.push_back(readValue(args.ptr[i], 1));
     if (encodedSize(Value(m.args)) > Limits::kMaxContentBytes) reject("arguments: too large");
     m.target = RpcTarget(readInt(b[4], 0, 2, "target"));
     m.buffered = readBool(b[5], "buffered");
@@ -506,23 +573,25 @@ void readBody(Stream& m, Body b) {
 }
 
 template <class T>
-constexpr bool kToServer = std::is_same_v<T, Hello> || std::is_same_v<T, JoinLobby> || std::is_same_v<T, CreateRoom> ||
-                           std::is_same_v<T, JoinRoom> || std::is_same_v<T, LeaveRoom> || std::is_same_v<T, SetName> ||
-                           std::is_same_v<T, SetPlayerProperties> || std::is_same_v<T, SetRoom> ||
-                           std::is_same_v<T, LoadScene> || std::is_same_v<T, Instantiate> || std::is_same_v<T, Rpc> ||
-                           std::is_same_v<T, Event> || std::is_same_v<T, Stream> || std::is_same_v<T, Ping>;
+constexpr bool kToServer =
+    std::is_same_v<T, Hello> || std::is_same_v<T, JoinLobby> || std::is_same_v<T, CreateRoom> ||
+    std::is_same_v<T, JoinRoom> || std::is_same_v<T, LeaveRoom> || std::is_same_v<T, SetName> ||
+    std::is_same_v<T, SetPlayerProperties> || std::is_same_v<T, SetRoom> || std::is_same_v<T, LoadScene> ||
+    std::is_same_v<T, Instantiate> || std::is_same_v<T, Rpc> || std::is_same_v<T, Event> ||
+    std::is_same_v<T, Stream> || std::is_same_v<T, Ping>;
 template <class T>
-constexpr bool kToClient = !std::is_same_v<T, Hello> && !std::is_same_v<T, JoinLobby> &&
-                           !std::is_same_v<T, CreateRoom> && !std::is_same_v<T, JoinRoom> &&
-                           !std::is_same_v<T, LeaveRoom> && !std::is_same_v<T, SetName> &&
-                           !std::is_same_v<T, SetPlayerProperties> && !std::is_same_v<T, SetRoom>;
+constexpr bool kToClient =
+    !std::is_same_v<T, Hello> && !std::is_same_v<T, JoinLobby> && !std::is_same_v<T, CreateRoom> &&
+    !std::is_same_v<T, JoinRoom> && !std::is_same_v<T, LeaveRoom> && !std::is_same_v<T, SetName> &&
+    !std::is_same_v<T, SetPlayerProperties> && !std::is_same_v<T, SetRoom>;
 
 template <std::size_t I = 0>
 std::optional<Message> decodeAs(std::size_t index, const msgpack::object_array& a, Direction dir) {
     if constexpr (I < std::variant_size_v<Message>) {
         if (index != I) return decodeAs<I + 1>(index, a, dir);
         using T = std::variant_alternative_t<I, Message>;
-        if (dir == Direction::ToServer ? !kToServer<T> : !kToClient<T>) reject("message not meant for this side");
+        if (dir == Direction::ToServer ? !kToServer<T> : !kToClient<T>)
+            reject("message not meant for this side");
         if (a.size != kFieldCount<T> + 1) reject("wrong field count");
         T m;
         readBody(m, Body{a.ptr});
@@ -553,12 +622,13 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction dir
                                           /*str*/ Limits::kMaxText, /*bin*/ Limits::kMaxText, /*ext*/ 0,
                                           /*depth*/ 8);
         std::size_t offset = 0;
-        msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                                                        offset, nullptr, nullptr, limit);
+        msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()),
+                                                        bytes.size(), offset, nullptr, nullptr, limit);
         if (offset != bytes.size()) reject("trailing bytes");
         const msgpack::object& root = handle.get();
         if (root.type != msgpack::type::ARRAY || root.via.array.size == 0) reject("not a message array");
-        const auto type = readInt(root.via.array.ptr[0], 1, std::int64_t(std::variant_size_v<Message>), "type");
+        const auto type =
+            readInt(root.via.array.ptr[0], 1, std::int64_t(std::variant_size_v<Message>), "type");
         return decodeAs(std::size_t(type - 1), root.via.array, direction);
     } catch (const Reject& r) {
         if (error) *error = r.why;
@@ -569,12 +639,32 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction dir
 }
 
 std::string_view messageName(const Message& message) {
-    static constexpr std::string_view kNames[] = {
-        "Hello",         "Welcome",      "ErrorReply",  "JoinLobby",     "LobbyJoined",         "RoomList",
-        "CreateRoom",    "JoinRoom",     "JoinFailed",  "Joined",        "LeaveRoom",           "Left",
-        "PlayerJoined",  "PlayerLeft",   "MasterChanged", "SetName",     "SetPlayerProperties", "PlayerChanged",
-        "SetRoom",       "RoomChanged",  "LoadScene",   "Instantiate",   "Rpc",                 "Event",
-        "Stream",        "Ping"};
+    static constexpr std::string_view kNames[] = {"Hello",
+                                                  "Welcome",
+                                                  "ErrorReply",
+                                                  "JoinLobby",
+                                                  "LobbyJoined",
+                                                  "RoomList",
+                                                  "CreateRoom",
+                                                  "JoinRoom",
+                                                  "JoinFailed",
+                                                  "Joined",
+                                                  "LeaveRoom",
+                                                  "Left",
+                                                  "PlayerJoined",
+                                                  "PlayerLeft",
+                                                  "MasterChanged",
+                                                  "SetName",
+                                                  "SetPlayerProperties",
+                                                  "PlayerChanged",
+                                                  "SetRoom",
+                                                  "RoomChanged",
+                                                  "LoadScene",
+                                                  "Instantiate",
+                                                  "Rpc",
+                                                  "Event",
+                                                  "Stream",
+                                                  "Ping"};
     static_assert(std::size(kNames) == std::variant_size_v<Message>);
     return kNames[message.index()];
 }
@@ -585,18 +675,30 @@ Channel channelOf(const Message& message) {
 
 std::string_view errorName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::None: return "none";
-        case ErrorCode::BadMessage: return "bad message";
-        case ErrorCode::NotAllowed: return "not allowed";
-        case ErrorCode::RateLimited: return "rate limited";
-        case ErrorCode::RoomNotFound: return "room not found";
-        case ErrorCode::RoomFull: return "room full";
-        case ErrorCode::RoomClosed: return "room closed";
-        case ErrorCode::WrongPassword: return "wrong password";
-        case ErrorCode::NameTaken: return "name taken";
-        case ErrorCode::TooManyRooms: return "too many rooms";
-        case ErrorCode::VersionMismatch: return "version mismatch";
-        case ErrorCode::ServerFull: return "server full";
+        case ErrorCode::None:
+            return "none";
+        case ErrorCode::BadMessage:
+            return "bad message";
+        case ErrorCode::NotAllowed:
+            return "not allowed";
+        case ErrorCode::RateLimited:
+            return "rate limited";
+        case ErrorCode::RoomNotFound:
+            return "room not found";
+        case ErrorCode::RoomFull:
+            return "room full";
+        case ErrorCode::RoomClosed:
+            return "room closed";
+        case ErrorCode::WrongPassword:
+            return "wrong password";
+        case ErrorCode::NameTaken:
+            return "name taken";
+        case ErrorCode::TooManyRooms:
+            return "too many rooms";
+        case ErrorCode::VersionMismatch:
+            return "version mismatch";
+        case ErrorCode::ServerFull:
+            return "server full";
     }
     return "unknown";
 }

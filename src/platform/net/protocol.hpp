@@ -24,31 +24,38 @@ namespace eng::net {
 
 inline constexpr std::uint32_t kProtocolVersion = 1;
 
+// View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
+// views are actor * 1000 + 1 .. actor * 1000 + 999.
+inline constexpr std::int32_t kViewsPerActor = 1000;
+inline constexpr std::int32_t ownerOfView(std::int32_t viewId) {
+    return viewId / kViewsPerActor;
+}
+
 enum Channel : std::uint8_t { kReliableChannel = 0, kStreamChannel = 1, kChannelCount = 2 };
 
 // Sizes and counts every decoded message is held to.
 struct Limits {
-    static constexpr std::size_t kMaxClientMessage = 8 * 1024;     // bytes, client to server
-    static constexpr std::size_t kMaxServerMessage = 256 * 1024;   // bytes, server to client (room lists)
-    static constexpr std::size_t kMaxPlayerName = 32;              // bytes of UTF-8
+    static constexpr std::size_t kMaxClientMessage = 8 * 1024;    // bytes, client to server
+    static constexpr std::size_t kMaxServerMessage = 256 * 1024;  // bytes, server to client (room lists)
+    static constexpr std::size_t kMaxPlayerName = 32;             // bytes of UTF-8
     static constexpr std::size_t kMaxRoomName = 64;
     static constexpr std::size_t kMaxGameVersion = 16;
     static constexpr std::size_t kMaxRegion = 8;
     static constexpr std::size_t kMaxPassword = 64;
-    static constexpr std::size_t kMaxKey = 32;                     // property keys
-    static constexpr std::size_t kMaxProperties = 16;              // entries of one table
-    static constexpr std::size_t kMaxPropertyBytes = 256;          // one property value, encoded
-    static constexpr std::size_t kMaxText = 512;                   // any string inside a value
-    static constexpr std::size_t kMaxArray = 64;                   // elements of an array value
-    static constexpr int kMaxDepth = 4;                            // arrays nested in values
+    static constexpr std::size_t kMaxKey = 32;             // property keys
+    static constexpr std::size_t kMaxProperties = 16;      // entries of one table
+    static constexpr std::size_t kMaxPropertyBytes = 256;  // one property value, encoded
+    static constexpr std::size_t kMaxText = 512;           // any string inside a value
+    static constexpr std::size_t kMaxArray = 64;           // elements of an array value
+    static constexpr int kMaxDepth = 4;                    // arrays nested in values
     static constexpr std::size_t kMaxMethodName = 64;
     static constexpr std::size_t kMaxArgs = 8;
-    static constexpr std::size_t kMaxContentBytes = 2048;          // an event's content or a call's arguments
+    static constexpr std::size_t kMaxContentBytes = 2048;  // an event's content or a call's arguments
     static constexpr std::size_t kMaxPrefabName = 64;
     static constexpr std::size_t kMaxSceneName = 64;
     static constexpr std::size_t kMaxViewsPerCreation = 16;
     static constexpr std::size_t kMaxStreamEntries = 32;
-    static constexpr std::size_t kMaxStreamBytes = 256;            // one view's serialised state
+    static constexpr std::size_t kMaxStreamBytes = 256;  // one view's serialised state
     static constexpr std::size_t kMaxListedRooms = 1000;
     static constexpr std::size_t kMaxPlayersListed = 255;
 };
@@ -56,8 +63,8 @@ struct Limits {
 // Why the server refused a request.
 enum class ErrorCode : std::uint8_t {
     None = 0,
-    BadMessage,      // malformed or oversized
-    NotAllowed,      // wrong state for this request (not in a lobby, not the master client...)
+    BadMessage,  // malformed or oversized
+    NotAllowed,  // wrong state for this request (not in a lobby, not the master client...)
     RateLimited,
     RoomNotFound,
     RoomFull,
@@ -197,24 +204,26 @@ struct Stream {
 };
 struct Ping {};
 
-using Message = std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom, JoinRoom,
-                             JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft, MasterChanged, SetName,
-                             SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged, LoadScene, Instantiate, Rpc,
-                             Event, Stream, Ping>;
+using Message = std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom,
+                             JoinRoom, JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft,
+                             MasterChanged, SetName, SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged,
+                             LoadScene, Instantiate, Rpc, Event, Stream, Ping>;
 
 // Which side may send a message; a decoder refuses messages of the other side.
 enum class Direction { ToServer, ToClient };
 
 std::vector<std::uint8_t> encode(const Message& message);
 // Null (with the reason in `error`) for anything malformed, oversized or not meant for this side.
-std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction direction, std::string* error = nullptr);
+std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction direction,
+                              std::string* error = nullptr);
 
 std::string_view messageName(const Message& message);
 // The channel a message goes on (streams: unreliable; everything else: reliable).
 Channel channelOf(const Message& message);
 
 // The region codes the service runs.
-inline constexpr std::array<std::string_view, 8> kRegions = {"ru", "eu", "sa", "us", "usw", "kr", "cae", "asia"};
+inline constexpr std::array<std::string_view, 8> kRegions = {"ru",  "eu", "sa",  "us",
+                                                             "usw", "kr", "cae", "asia"};
 bool knownRegion(std::string_view code);
 
 // Checks a property table against the limits (also used before sending, to fail early).

@@ -20,14 +20,20 @@ ServiceSettings ServiceSettings::load(const std::string& path) {
             auto j = nlohmann::json::parse(in);
             s.address = j.value("address", s.address);
             const int port = j.value("port", int(s.port));
-            if (port > 0 && port < 65536) s.port = std::uint16_t(port);
-            else Log::warn("net", path + ": port " + std::to_string(port) + " out of range; using " + std::to_string(s.port));
+            if (port > 0 && port < 65536)
+                s.port = std::uint16_t(port);
+            else
+                Log::warn("net", path + ": port " + std::to_string(port) + " out of range; using " +
+                                     std::to_string(s.port));
             const std::string region = j.value("region", s.region);
-            if (knownRegion(region)) s.region = region;
-            else Log::warn("net", path + ": unknown region '" + region + "'; using " + s.region);
+            if (knownRegion(region))
+                s.region = region;
+            else
+                Log::warn("net", path + ": unknown region '" + region + "'; using " + s.region);
             s.sendRate = std::clamp(j.value("sendRate", s.sendRate), 1, 60);
             s.connectTimeout = std::clamp(j.value("connectTimeout", s.connectTimeout), 0.1, 60.0);
-            s.loopbackProbeTimeout = std::clamp(j.value("loopbackProbeTimeout", s.loopbackProbeTimeout), 0.05, 10.0);
+            s.loopbackProbeTimeout =
+                std::clamp(j.value("loopbackProbeTimeout", s.loopbackProbeTimeout), 0.05, 10.0);
             s.embeddedServer = j.value("embeddedServer", s.embeddedServer);
         } catch (const std::exception& e) {
             Log::warn("net", path + ": " + e.what() + "; using defaults");
@@ -43,12 +49,16 @@ void ServiceSettings::applyEnvironment() {
     if (const char* p = std::getenv("PARKOUR_NET_PORT"); p && *p) {
         char* end = nullptr;
         const long v = std::strtol(p, &end, 10);
-        if (end && *end == 0 && v > 0 && v < 65536) port = std::uint16_t(v);
-        else Log::warn("net", std::string("PARKOUR_NET_PORT '") + p + "' is not a port; ignored");
+        if (end && *end == 0 && v > 0 && v < 65536)
+            port = std::uint16_t(v);
+        else
+            Log::warn("net", std::string("PARKOUR_NET_PORT '") + p + "' is not a port; ignored");
     }
     if (const char* r = std::getenv("PARKOUR_NET_REGION"); r && *r) {
-        if (knownRegion(r)) region = r;
-        else Log::warn("net", std::string("PARKOUR_NET_REGION '") + r + "' is not a region; ignored");
+        if (knownRegion(r))
+            region = r;
+        else
+            Log::warn("net", std::string("PARKOUR_NET_REGION '") + r + "' is not a region; ignored");
     }
 }
 

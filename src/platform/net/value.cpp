@@ -49,7 +49,8 @@ std::string toString(const Value& value) {
         std::string operator()(const Bytes& b) const { return "<" + std::to_string(b.size()) + " bytes>"; }
         std::string operator()(const ValueArray& a) const {
             std::string out = "[";
-            for (std::size_t i = 0; i < a.size(); ++i) out += (i ? ", " : "") + toString(a[i]);
+            for (std::size_t i = 0; i < a.size(); ++i)
+                out += (i ? ", " : "") + toString(a[i]);
             return out + "]";
         }
     };

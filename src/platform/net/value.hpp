@@ -44,9 +44,9 @@ struct Value {
     // Readers with a fallback for a value of another type (bad data is not thrown at callers).
     bool asBool(bool fallback = false) const;
     std::int64_t asInt(std::int64_t fallback = 0) const;  // doubles are truncated
-    double asDouble(double fallback = 0) const;          // ints are converted
-    const std::string& asString() const;                 // "" for non-strings
-    const ValueArray& asArray() const;                   // empty for non-arrays
+    double asDouble(double fallback = 0) const;           // ints are converted
+    const std::string& asString() const;                  // "" for non-strings
+    const ValueArray& asArray() const;                    // empty for non-arrays
 
     bool operator==(const Value& o) const = default;
 };

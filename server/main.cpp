@@ -1,0 +1,55 @@
+// parkour-server: the multiplayer service for hosts who run it for others.
+//
+//     parkour-server [--port N] [--bind ADDRESS]
+//
+// PARKOUR_NET_PORT sets the port too. Stops cleanly on Ctrl-C or SIGTERM.
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/log.hpp"
+#include "server/server.hpp"
+
+namespace {
+std::atomic<bool> g_stop{false};
+void onSignal(int) {
+    g_stop = true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    server::ServerOptions options;
+    if (const char* p = std::getenv("PARKOUR_NET_PORT"); p && *p) options.port = std::uint16_t(std::atoi(p));
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            const int port = std::atoi(argv[++i]);
+            if (port < 0 || port > 65535) {
+                std::fprintf(stderr, "parkour-server: bad port %s\n", argv[i]);
+                return 2;
+            }
+            options.port = std::uint16_t(port);
+        } else if (arg == "--bind" && i + 1 < argc) {
+            options.bindAddress = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: parkour-server [--port N] [--bind ADDRESS]\n");
+            return arg == "--help" ? 0 : 2;
+        }
+    }
+    std::string error;
+    auto server = server::Server::create(options, &error);
+    if (!server) {
+        std::fprintf(stderr, "parkour-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    eng::Log::info("server", "listening on " + options.bindAddress + ":" + std::to_string(server->port()));
+    server->run(g_stop);
+    eng::Log::info("server", "stopped");
+    return 0;
+}

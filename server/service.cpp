@@ -1,0 +1,509 @@
+#include "server/service.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/log.hpp"
+
+namespace server {
+
+using namespace eng::net;
+
+namespace {
+
+// Old entries of a sliding window of event times.
+void trim(std::deque<double>& times, double now, double window) {
+    while (!times.empty() && now - times.front() > window)
+        times.pop_front();
+}
+
+std::string lobbyKey(std::string_view region, std::string_view version) {
+    return std::string(region) + '\n' + std::string(version);
+}
+
+constexpr int kMaxActor = INT32_MAX / kViewsPerActor - 1;
+
+}  // namespace
+
+bool Service::Bucket::take(double now) {
+    tokens = std::min(burst, tokens + (now - last) * rate);
+    last = now;
+    if (tokens < 1) return false;
+    tokens -= 1;
+    return true;
+}
+
+Service::Service(Options options, Outbox& outbox) : m_options(options), m_outbox(outbox) {}
+Service::~Service() = default;
+
+void Service::peerConnected(PeerId id, double now) {
+    if (m_peers.size() >= m_options.maxPeers) {
+        m_outbox.disconnect(id, ErrorCode::ServerFull);
+        return;
+    }
+    Peer& p = m_peers[id];
+    p.id = id;
+    p.connectedAt = p.lastHeard = now;
+    p.control = Bucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
+    p.stream = Bucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
+}
+
+void Service::peerDisconnected(PeerId id) {
+    auto it = m_peers.find(id);
+    if (it == m_peers.end()) return;
+    leaveRoom(it->second);
+    leaveLobby(it->second);
+    m_peers.erase(it);
+}
+
+void Service::drop(Peer& peer, ErrorCode reason) {
+    const PeerId id = peer.id;
+    eng::Log::info("server", "dropping peer " + std::to_string(id) + ": " + std::string(errorName(reason)));
+    peerDisconnected(id);  // `peer` is gone after this
+    m_outbox.disconnect(id, reason);
+}
+
+bool Service::strike(Peer& peer, double now) {
+    peer.strikes.push_back(now);
+    trim(peer.strikes, now, 10.0);
+    if (int(peer.strikes.size()) > m_options.maxStrikes) {
+        drop(peer, ErrorCode::RateLimited);
+        return true;
+    }
+    return false;
+}
+
+void Service::refuse(Peer& peer, ErrorCode code, const std::string& text, double now) {
+    ++m_stats.rejected;
+    if (strike(peer, now)) return;
+    sendTo(peer.id, ErrorReply{code, text});
+}
+
+void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now) {
+    auto it = m_peers.find(id);
+    if (it == m_peers.end()) return;
+    Peer& peer = it->second;
+    peer.lastHeard = now;
+    ++m_stats.messagesIn;
+    if (bytes.size() > Limits::kMaxClientMessage) {
+        ++m_stats.rejected;
+        drop(peer, ErrorCode::BadMessage);
+        return;
+    }
+    // Over the rate: dropped unread, with at most one notice a second.
+    Bucket& bucket = channel == kStreamChannel ? peer.stream : peer.control;
+    if (!bucket.take(now)) {
+        ++m_stats.dropped;
+        if (strike(peer, now)) return;
+        if (now - peer.lastLimitNotice >= 1.0) {
+            peer.lastLimitNotice = now;
+            sendTo(peer.id, ErrorReply{ErrorCode::RateLimited, "too many messages"});
+        }
+        return;
+    }
+    std::string why;
+    auto message = decode(bytes, Direction::ToServer, &why);
+    if (!message) {
+        refuse(peer, ErrorCode::BadMessage, why, now);
+        return;
+    }
+    if (!peer.introduced && !std::holds_alternative<Hello>(*message)) {
+        ++m_stats.rejected;
+        drop(peer, ErrorCode::NotAllowed);
+        return;
+    }
+    handle(peer, *message, channel, now);
+}
+
+void Service::handle(Peer& peer, Message& message, Channel channel, double now) {
+    if (auto* m = std::get_if<Hello>(&message)) return onHello(peer, *m);
+    if (std::get_if<Ping>(&message)) return;
+    if (std::get_if<JoinLobby>(&message)) return onJoinLobby(peer);
+    if (auto* m = std::get_if<CreateRoom>(&message)) return onCreateRoom(peer, *m, now);
+    if (auto* m = std::get_if<JoinRoom>(&message)) return onJoinRoom(peer, *m, now);
+    if (auto* m = std::get_if<SetName>(&message)) {
+        peer.name = m->name;
+        if (Room* room = roomOf(peer)) sendToRoom(*room, PlayerChanged{playerInfo(peer)});
+        return;
+    }
+    if (auto* m = std::get_if<SetPlayerProperties>(&message)) {
+        if (!mergeProperties(peer.properties, m->properties))
+            return refuse(peer, ErrorCode::BadMessage, "too many player properties", now);
+        if (Room* room = roomOf(peer)) sendToRoom(*room, PlayerChanged{playerInfo(peer)});
+        return;
+    }
+
+    Room* room = roomOf(peer);
+    if (!room) {
+        if (std::get_if<Stream>(&message) || std::get_if<Event>(&message) || std::get_if<Rpc>(&message)) {
+            ++m_stats.dropped;  // traffic that crossed a leave: harmless
+            return;
+        }
+        return refuse(peer, ErrorCode::NotAllowed, std::string(messageName(message)) + " needs a room", now);
+    }
+    const bool master = room->master == peer.actor;
+
+    if (std::get_if<LeaveRoom>(&message)) {
+        leaveRoom(peer);
+        sendTo(peer.id, Left{});
+        return;
+    }
+    if (auto* m = std::get_if<SetRoom>(&message)) {
+        if (!master)
+            return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the room", now);
+        return onSetRoom(peer, *room, *m);
+    }
+    if (auto* m = std::get_if<LoadScene>(&message)) {
+        if (!master)
+            return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the scene", now);
+        room->scene = m->scene;
+        // The cached objects lived in the old scene; a later joiner must not get them.
+        room->cache.clear();
+        relayToOthers(*room, peer.actor, kReliableChannel, encode(*m));
+        return;
+    }
+    if (auto* m = std::get_if<Instantiate>(&message)) {
+        for (auto id : m->viewIds)
+            if (ownerOfView(id) != peer.actor)
+                return refuse(peer, ErrorCode::NotAllowed, "view id " + std::to_string(id) + " is not yours",
+                              now);
+        const auto mine = std::count_if(room->cache.begin(), room->cache.end(),
+                                        [&](auto& e) { return e.actor == peer.actor && e.creation; });
+        if (std::size_t(mine) >= m_options.maxCreationsPerActor)
+            return refuse(peer, ErrorCode::RateLimited, "too many networked creations", now);
+        m->actor = peer.actor;
+        auto bytes = encode(*m);
+        relayToOthers(*room, peer.actor, kReliableChannel, bytes);
+        room->cache.push_back(CacheEntry{peer.actor, true, std::move(bytes)});
+        return;
+    }
+    if (auto* m = std::get_if<Rpc>(&message)) {
+        m->actor = peer.actor;
+        auto bytes = encode(*m);
+        if (m->target == RpcTarget::MasterClient) {
+            if (!master)
+                for (auto& mem : room->members)
+                    if (mem.actor == room->master) {
+                        const PeerId to[] = {mem.peer};
+                        m_outbox.send(to, kReliableChannel, bytes);
+                        ++m_stats.messagesOut;
+                    }
+            return;
+        }
+        relayToOthers(*room, peer.actor, kReliableChannel, bytes);
+        if (m->buffered) {
+            const auto mine = std::count_if(room->cache.begin(), room->cache.end(),
+                                            [&](auto& e) { return e.actor == peer.actor && !e.creation; });
+            if (std::size_t(mine) >= m_options.maxBufferedPerActor)
+                return refuse(peer, ErrorCode::RateLimited, "too many buffered calls", now);
+            room->cache.push_back(CacheEntry{peer.actor, false, std::move(bytes)});
+        }
+        return;
+    }
+    if (auto* m = std::get_if<Event>(&message)) {
+        m->actor = peer.actor;
+        relayToOthers(*room, peer.actor, channel, encode(*m));
+        return;
+    }
+    if (auto* m = std::get_if<Stream>(&message)) {
+        // Only the owner of a view speaks for it: the scene's views belong to the master client.
+        std::erase_if(m->entries, [&](const StreamEntry& e) {
+            const int owner = ownerOfView(e.viewId);
+            return owner == 0 ? !master : owner != peer.actor;
+        });
+        if (m->entries.empty()) return;
+        m->actor = peer.actor;
+        relayToOthers(*room, peer.actor, kStreamChannel, encode(*m));
+        return;
+    }
+    refuse(peer, ErrorCode::NotAllowed, std::string(messageName(message)) + " not expected here", now);
+}
+
+void Service::onHello(Peer& peer, Hello& m) {
+    if (peer.introduced) return;  // a repeated hello changes nothing
+    if (m.protocol != kProtocolVersion) return drop(peer, ErrorCode::VersionMismatch);
+    if (!knownRegion(m.region)) return drop(peer, ErrorCode::BadMessage);
+    peer.introduced = true;
+    peer.gameVersion = m.gameVersion;
+    peer.region = m.region;
+    peer.name = m.name;
+    peer.lobby = lobbyKey(m.region, m.gameVersion);
+    sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id)});
+}
+
+void Service::onJoinLobby(Peer& peer) {
+    if (peer.room) return refuse(peer, ErrorCode::NotAllowed, "leave the room first", peer.lastHeard);
+    Lobby& lobby = m_lobbies[peer.lobby];
+    if (!peer.inLobby) {
+        lobby.members.push_back(peer.id);
+        peer.inLobby = true;
+    }
+    sendTo(peer.id, LobbyJoined{});
+    sendRoomList(lobby, peer.id);
+}
+
+void Service::leaveLobby(Peer& peer) {
+    if (!peer.inLobby) return;
+    peer.inLobby = false;
+    if (auto it = m_lobbies.find(peer.lobby); it != m_lobbies.end()) std::erase(it->second.members, peer.id);
+}
+
+void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
+    auto fail = [&](ErrorCode code, std::string text) {
+        ++m_stats.rejected;
+        if (!strike(peer, now)) sendTo(peer.id, JoinFailed{true, code, std::move(text)});
+    };
+    if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
+    trim(peer.creates, now, 60.0);
+    if (int(peer.creates.size()) >= m_options.roomCreatesPerMinute)
+        return fail(ErrorCode::RateLimited, "too many rooms created");
+    if (m_rooms.size() >= m_options.maxRooms) return fail(ErrorCode::TooManyRooms, "the service is full");
+    Lobby& lobby = m_lobbies[peer.lobby];
+    if (m.name.empty()) {
+        do
+            m.name = "Room " + std::to_string(++m_generatedNames);
+        while (lobby.rooms.count(m.name));
+    }
+    if (lobby.rooms.count(m.name)) return fail(ErrorCode::NameTaken, "a room of that name exists");
+    if (!mergeProperties(peer.properties, m.playerProperties))
+        return fail(ErrorCode::BadMessage, "too many player properties");
+    peer.creates.push_back(now);
+
+    const std::uint64_t id = m_nextRoom++;
+    Room& room = m_rooms[id];
+    room.id = id;
+    room.name = m.name;
+    room.lobby = peer.lobby;
+    room.maxPlayers = m.maxPlayers;
+    room.visible = m.visible;
+    room.open = m.open;
+    room.properties = std::move(m.properties);
+    room.lobbyKeys = std::move(m.lobbyKeys);
+    if (!m.password.empty()) room.password = PasswordHash::make(m.password);
+    lobby.rooms.emplace(room.name, id);
+    enterRoom(peer, room, true);
+}
+
+void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
+    auto fail = [&](ErrorCode code, std::string text) {
+        ++m_stats.rejected;
+        if (!strike(peer, now)) sendTo(peer.id, JoinFailed{false, code, std::move(text)});
+    };
+    if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
+    auto lit = m_lobbies.find(peer.lobby);
+    if (lit == m_lobbies.end()) return fail(ErrorCode::RoomNotFound, "no such room");
+    auto rit = lit->second.rooms.find(m.name);
+    if (rit == lit->second.rooms.end()) return fail(ErrorCode::RoomNotFound, "no such room");
+    Room& room = m_rooms.at(rit->second);
+    if (!room.open) return fail(ErrorCode::RoomClosed, "the room is closed");
+    if (room.maxPlayers && room.members.size() >= room.maxPlayers)
+        return fail(ErrorCode::RoomFull, "the room is full");
+    if (room.nextActor > kMaxActor) return fail(ErrorCode::RoomFull, "the room has seen too many players");
+    if (room.password) {
+        trim(peer.passwordFailures, now, 10.0);
+        if (int(peer.passwordFailures.size()) >= m_options.passwordTriesPer10s)
+            return fail(ErrorCode::RateLimited, "too many password attempts");
+        if (!room.password->matches(m.password)) {
+            peer.passwordFailures.push_back(now);
+            return fail(ErrorCode::WrongPassword, "wrong password");
+        }
+    }
+    if (!mergeProperties(peer.properties, m.playerProperties))
+        return fail(ErrorCode::BadMessage, "too many player properties");
+    enterRoom(peer, room, false);
+}
+
+void Service::enterRoom(Peer& peer, Room& room, bool created) {
+    leaveLobby(peer);
+    peer.room = room.id;
+    peer.actor = room.nextActor++;
+    if (room.members.empty()) room.master = peer.actor;
+    room.members.push_back(Member{peer.actor, peer.id});
+
+    Joined j;
+    j.created = created;
+    j.room = room.name;
+    j.maxPlayers = room.maxPlayers;
+    j.visible = room.visible;
+    j.open = room.open;
+    j.locked = room.password.has_value();
+    j.properties = room.properties;
+    j.scene = room.scene;
+    j.actor = peer.actor;
+    j.master = room.master;
+    for (auto& mem : room.members)
+        j.players.push_back(playerInfo(m_peers.at(mem.peer)));
+    sendTo(peer.id, j);
+    relayToOthers(room, peer.actor, kReliableChannel, encode(PlayerJoined{playerInfo(peer)}));
+    // The late joiner gets the room's objects and their buffered calls, in the order they came.
+    const PeerId to[] = {peer.id};
+    for (auto& entry : room.cache) {
+        m_outbox.send(to, kReliableChannel, entry.bytes);
+        ++m_stats.messagesOut;
+    }
+    markDirty(room.lobby);
+}
+
+void Service::leaveRoom(Peer& peer) {
+    Room* room = roomOf(peer);
+    peer.room = 0;
+    const int actor = std::exchange(peer.actor, 0);
+    if (!room) return;
+    std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
+    // Its objects leave with it, on every client and for later joiners.
+    std::erase_if(room->cache, [&](const CacheEntry& e) { return e.actor == actor; });
+    markDirty(room->lobby);
+    if (room->members.empty()) {
+        if (auto lit = m_lobbies.find(room->lobby); lit != m_lobbies.end())
+            lit->second.rooms.erase(room->name);
+        m_rooms.erase(room->id);
+        return;
+    }
+    relayToOthers(*room, 0, kReliableChannel, encode(PlayerLeft{actor}));
+    if (room->master == actor) {
+        // The longest-staying player takes over.
+        room->master = std::min_element(room->members.begin(), room->members.end(), [](auto& a, auto& b) {
+                           return a.actor < b.actor;
+                       })->actor;
+        relayToOthers(*room, 0, kReliableChannel, encode(MasterChanged{room->master}));
+    }
+}
+
+void Service::onSetRoom(Peer& peer, Room& room, SetRoom& m) {
+    eng::net::Properties merged = room.properties;
+    if (!mergeProperties(merged, m.properties))
+        return refuse(peer, ErrorCode::BadMessage, "too many room properties", peer.lastHeard);
+    room.properties = std::move(merged);
+    if (m.visible >= 0) room.visible = m.visible == 1;
+    if (m.open >= 0) room.open = m.open == 1;
+    sendToRoom(room, RoomChanged{room.visible, room.open, room.properties});
+    markDirty(room.lobby);
+}
+
+bool Service::mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const {
+    eng::net::Properties result = into;
+    for (auto& [k, v] : changes) {
+        if (v.isNil())
+            result.erase(k);
+        else
+            result[k] = v;
+    }
+    if (result.size() > Limits::kMaxProperties) return false;
+    into = std::move(result);
+    return true;
+}
+
+Service::Room* Service::roomOf(const Peer& peer) {
+    if (!peer.room) return nullptr;
+    auto it = m_rooms.find(peer.room);
+    return it == m_rooms.end() ? nullptr : &it->second;
+}
+
+eng::net::PlayerInfo Service::playerInfo(const Peer& peer) const {
+    return PlayerInfo{peer.actor, peer.name, peer.properties};
+}
+
+void Service::sendTo(PeerId peer, const Message& message) {
+    const PeerId to[] = {peer};
+    auto bytes = encode(message);
+    m_stats.bytesOut += bytes.size();
+    ++m_stats.messagesOut;
+    m_outbox.send(to, channelOf(message), bytes);
+}
+
+void Service::sendToRoom(Room& room, const Message& message) {
+    relayToOthers(room, 0, channelOf(message), encode(message));
+}
+
+void Service::relayToOthers(Room& room, int exceptActor, Channel channel,
+                            const std::vector<std::uint8_t>& bytes) {
+    PeerId to[256];
+    std::size_t n = 0;
+    std::vector<PeerId> many;
+    for (auto& m : room.members) {
+        if (m.actor == exceptActor) continue;
+        if (n < std::size(to))
+            to[n++] = m.peer;
+        else
+            many.push_back(m.peer);
+    }
+    if (n == 0) return;
+    m_stats.messagesOut += n + many.size();
+    m_stats.bytesOut += bytes.size() * (n + many.size());
+    m_outbox.send(std::span<const PeerId>(to, n), channel, bytes);
+    if (!many.empty()) m_outbox.send(many, channel, bytes);
+}
+
+void Service::markDirty(const std::string& lobby) {
+    if (auto it = m_lobbies.find(lobby); it != m_lobbies.end()) it->second.dirty = true;
+}
+
+void Service::sendRoomList(Lobby& lobby, PeerId only) {
+    RoomList list;
+    for (auto& [name, id] : lobby.rooms) {
+        const Room& r = m_rooms.at(id);
+        if (!r.visible) continue;  // hidden rooms are not offered
+        if (list.rooms.size() >= Limits::kMaxListedRooms) break;
+        RoomSummary s{r.name, int(r.members.size()), r.maxPlayers, r.visible, r.open, r.password.has_value(),
+                      {}};
+        for (auto& key : r.lobbyKeys)
+            if (auto p = r.properties.find(key); p != r.properties.end())
+                s.properties.emplace(key, p->second);
+        list.rooms.push_back(std::move(s));
+    }
+    auto bytes = encode(list);
+    if (only) {
+        const PeerId to[] = {only};
+        m_outbox.send(to, kReliableChannel, bytes);
+        ++m_stats.messagesOut;
+    } else if (!lobby.members.empty()) {
+        m_outbox.send(lobby.members, kReliableChannel, bytes);
+        m_stats.messagesOut += lobby.members.size();
+    }
+}
+
+void Service::tick(double now) {
+    std::vector<std::pair<PeerId, ErrorCode>> late;
+    for (auto& [id, p] : m_peers) {
+        if (!p.introduced && now - p.connectedAt > m_options.helloTimeout)
+            late.emplace_back(id, ErrorCode::NotAllowed);
+        else if (now - p.lastHeard > m_options.idleTimeout)
+            late.emplace_back(id, ErrorCode::None);
+    }
+    for (auto& [id, reason] : late)
+        if (auto it = m_peers.find(id); it != m_peers.end()) drop(it->second, reason);
+
+    for (auto it = m_lobbies.begin(); it != m_lobbies.end();) {
+        Lobby& lobby = it->second;
+        if (lobby.dirty && now - lobby.lastSent >= m_options.roomListInterval) {
+            lobby.dirty = false;
+            lobby.lastSent = now;
+            if (!lobby.members.empty()) sendRoomList(lobby);
+        }
+        if (lobby.rooms.empty() && lobby.members.empty())
+            it = m_lobbies.erase(it);
+        else
+            ++it;
+    }
+}
+
+Service::Stats Service::stats() const {
+    Stats s = m_stats;
+    s.peers = m_peers.size();
+    s.rooms = m_rooms.size();
+    s.lobbies = m_lobbies.size();
+    return s;
+}
+
+std::optional<Service::RoomView> Service::findRoom(std::string_view region, std::string_view gameVersion,
+                                                   std::string_view name) const {
+    auto lit = m_lobbies.find(lobbyKey(region, gameVersion));
+    if (lit == m_lobbies.end()) return std::nullopt;
+    auto rit = lit->second.rooms.find(name);
+    if (rit == lit->second.rooms.end()) return std::nullopt;
+    const Room& r = m_rooms.at(rit->second);
+    return RoomView{r.name,    r.scene, int(r.members.size()),  r.master,
+                    r.visible, r.open,  r.password.has_value(), r.cache.size()};
+}
+
+}  // namespace server

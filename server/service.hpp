@@ -1,0 +1,158 @@
+#pragma once
+
+// The multiplayer service's logic: lobbies, rooms, players, the creation cache, relays and
+// the limits that keep one bad peer from hurting the others. It knows nothing of sockets:
+// the transport hands it each peer's bytes and sends what it puts in the outbox, so the same
+// logic runs behind ENet, in tests and under the fuzzer.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/protocol.hpp"
+#include "server/password.hpp"
+
+namespace server {
+
+using PeerId = std::uint32_t;
+using eng::net::Channel;
+using eng::net::ErrorCode;
+
+struct Options {
+    std::size_t maxPeers = 4000;
+    std::size_t maxRooms = 10000;
+    double roomListInterval = 0.1;  // seconds between room-list updates to a lobby (changes batched)
+    double helloTimeout = 5.0;      // seconds a new peer has to introduce itself
+    double idleTimeout = 600.0;     // seconds without a message before a peer is dropped
+    double controlRate = 100, controlBurst = 200;  // reliable messages per second per peer
+    double streamRate = 60, streamBurst = 120;     // stream messages per second per peer
+    int roomCreatesPerMinute = 10;
+    int passwordTriesPer10s = 5;
+    std::size_t maxCreationsPerActor = 32;  // cached networked creations per player
+    std::size_t maxBufferedPerActor = 64;   // cached buffered calls per player
+    int maxStrikes = 20;                    // refused messages in 10 s before a disconnect
+};
+
+// Where the service's output goes.
+class Outbox {
+  public:
+    virtual ~Outbox() = default;
+    virtual void send(std::span<const PeerId> to, Channel channel,
+                      const std::vector<std::uint8_t>& bytes) = 0;
+    virtual void disconnect(PeerId peer, ErrorCode reason) = 0;
+};
+
+class Service {
+  public:
+    Service(Options options, Outbox& outbox);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    void peerConnected(PeerId peer, double now);
+    void peerMessage(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, double now);
+    void peerDisconnected(PeerId peer);
+    // Timeouts and batched room lists; call often (every few milliseconds).
+    void tick(double now);
+
+    struct Stats {
+        std::size_t peers = 0, rooms = 0, lobbies = 0;
+        std::uint64_t messagesIn = 0, messagesOut = 0, bytesOut = 0, rejected = 0, dropped = 0;
+    };
+    Stats stats() const;
+    const Options& options() const { return m_options; }
+
+    // For inspection in tests: whether a lobby's room keeps its password only as a digest.
+    struct RoomView {
+        std::string name, scene;
+        int players = 0, master = 0;
+        bool visible = true, open = true, locked = false;
+        std::size_t cached = 0;
+    };
+    std::optional<RoomView> findRoom(std::string_view region, std::string_view gameVersion,
+                                     std::string_view name) const;
+
+  private:
+    struct Bucket {
+        double tokens = 0, rate = 0, burst = 0, last = 0;
+        bool take(double now);
+    };
+    struct Peer {
+        PeerId id = 0;
+        double connectedAt = 0, lastHeard = 0;
+        bool introduced = false, inLobby = false;
+        std::string gameVersion, region, name, lobby;
+        eng::net::Properties properties;
+        std::uint64_t room = 0;
+        int actor = 0;
+        Bucket control, stream;
+        std::deque<double> creates, passwordFailures, strikes;
+        double lastLimitNotice = -1e9;
+    };
+    struct Member {
+        int actor = 0;
+        PeerId peer = 0;
+    };
+    struct CacheEntry {
+        int actor = 0;
+        bool creation = false;
+        std::vector<std::uint8_t> bytes;
+    };
+    struct Room {
+        std::uint64_t id = 0;
+        std::string name, lobby;
+        std::uint8_t maxPlayers = 0;
+        bool visible = true, open = true;
+        eng::net::Properties properties;
+        std::vector<std::string> lobbyKeys;
+        std::optional<PasswordHash> password;
+        std::vector<Member> members;
+        int nextActor = 1, master = 0;
+        std::string scene;
+        std::vector<CacheEntry> cache;
+    };
+    struct Lobby {
+        std::map<std::string, std::uint64_t, std::less<>> rooms;
+        std::vector<PeerId> members;
+        bool dirty = false;
+        double lastSent = -1e9;
+    };
+
+    void handle(Peer& peer, eng::net::Message& message, Channel channel, double now);
+    void onHello(Peer& peer, eng::net::Hello& m);
+    void onJoinLobby(Peer& peer);
+    void onCreateRoom(Peer& peer, eng::net::CreateRoom& m, double now);
+    void onJoinRoom(Peer& peer, eng::net::JoinRoom& m, double now);
+    void onSetRoom(Peer& peer, Room& room, eng::net::SetRoom& m);
+    void enterRoom(Peer& peer, Room& room, bool created);
+    void leaveRoom(Peer& peer);
+    void leaveLobby(Peer& peer);
+    void relayToOthers(Room& room, int exceptActor, Channel channel, const std::vector<std::uint8_t>& bytes);
+    void sendTo(PeerId peer, const eng::net::Message& message);
+    void sendToRoom(Room& room, const eng::net::Message& message);
+    void sendRoomList(Lobby& lobby, PeerId only = 0);
+    eng::net::PlayerInfo playerInfo(const Peer& peer) const;
+    void refuse(Peer& peer, ErrorCode code, const std::string& text, double now);
+    bool strike(Peer& peer, double now);  // true when the peer was disconnected
+    void drop(Peer& peer, ErrorCode reason);
+    void markDirty(const std::string& lobby);
+    Room* roomOf(const Peer& peer);
+    bool mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const;
+
+    Options m_options;
+    Outbox& m_outbox;
+    std::unordered_map<PeerId, Peer> m_peers;
+    std::unordered_map<std::uint64_t, Room> m_rooms;
+    std::map<std::string, Lobby, std::less<>> m_lobbies;
+    std::uint64_t m_nextRoom = 1;
+    std::uint64_t m_generatedNames = 0;
+    Stats m_stats;
+};
+
+}  // namespace server

@@ -1,0 +1,256 @@
+#include <chrono>
+#include <thread>
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include "loopback.hpp"
+#include "platform/net/enet_library.hpp"
+#include "platform/net/protocol.hpp"
+#include "server/embedded.hpp"
+
+using test::Loopback;
+namespace net = eng::net;
+
+TEST(Connection, RegionAndGameVersionEachMakeTheirOwnLobby) {
+    Loopback lb;
+    auto& host = lb.add("Host", "eu", "1.20");
+    auto& sameLobby = lb.add("Same", "eu", "1.20");
+    auto& otherVersion = lb.add("Version", "eu", "0.5");
+    auto& otherRegion = lb.add("Region", "kr", "1.20");
+    EXPECT_EQ(host.client->region(), "eu");
+    EXPECT_EQ(otherRegion.client->region(), "kr");
+    ASSERT_TRUE(lb.room(host, "Here", {}));
+    ASSERT_TRUE(lb.until([&] { return sameLobby.rec.lastList.size() == 1; }));
+    lb.settle();
+    EXPECT_TRUE(otherVersion.rec.lastList.empty());
+    EXPECT_TRUE(otherRegion.rec.lastList.empty());
+    ASSERT_TRUE(otherRegion.client->joinRoom("Here"));
+    ASSERT_TRUE(lb.until([&] { return !otherRegion.rec.with("joinFailed").empty(); }));
+    EXPECT_EQ(otherRegion.rec.with("joinFailed")[0], "joinFailed:room not found");
+}
+
+TEST(Connection, RegionSwitchGoesThroughTheDisconnectNotification) {
+    Loopback lb;
+    auto& p = lb.add("Switcher", "ru", "1.20");
+    auto& host = lb.add("Host", "usw", "0.5");
+    ASSERT_TRUE(lb.room(host, "West", {}));
+    p.client->disconnect();
+    EXPECT_EQ(p.client->state(), net::ClientState::Disconnecting);
+    ASSERT_TRUE(lb.until([&] { return p.rec.has("disconnected:client request"); }));
+    EXPECT_EQ(p.client->region(), "none");
+    ASSERT_TRUE(p.client->connectToRegion("usw", "0.5"));
+    ASSERT_TRUE(lb.until([&] { return p.rec.count("connected") == 2; }));
+    EXPECT_EQ(p.client->region(), "usw");
+    EXPECT_EQ(p.client->gameVersion(), "0.5");
+    ASSERT_TRUE(p.client->joinLobby());
+    ASSERT_TRUE(lb.until([&] { return p.rec.lastList.size() == 1 && p.rec.lastList[0].name == "West"; }));
+    EXPECT_FALSE(p.client->connectToRegion("mars", "0.5"));
+}
+
+TEST(Connection, RequestsInTheWrongStateAreNotSent) {
+    net::Client idle;
+    EXPECT_FALSE(idle.createRoom("x"));
+    EXPECT_FALSE(idle.joinRoom("x"));
+    EXPECT_FALSE(idle.joinLobby());
+    EXPECT_FALSE(idle.leaveRoom());
+    EXPECT_FALSE(idle.raiseEvent(0, net::Value(1)));
+    EXPECT_FALSE(idle.rpc(1, "M", {}, net::RpcTarget::All, false));
+    EXPECT_EQ(idle.region(), "none");
+    Loopback lb;
+    auto& p = lb.add("P");
+    EXPECT_FALSE(p.client->createRoom(std::string(100, 'r'))) << "a name over the limit fails before sending";
+    EXPECT_FALSE(p.client->setRoomVisible(false)) << "not in a room";
+}
+
+TEST(Connection, NothingListeningGivesConnectFailed) {
+    net::EnetLibrary keep;
+    // A port that was just free: bind, read it, close.
+    ENetAddress a{ENET_HOST_ANY, 0};
+    ENetHost* probe = enet_host_create(&a, 1, 1, 0, 0);
+    ASSERT_NE(probe, nullptr);
+    ENetAddress bound{};
+    enet_socket_get_address(probe->socket, &bound);
+    enet_host_destroy(probe);
+
+    net::ServiceSettings s;
+    s.port = bound.port;
+    s.connectTimeout = 0.2;
+    s.embeddedServer = false;
+    net::Client c(s);
+    test::Recorder rec;
+    c.setListener(&rec);
+    ASSERT_TRUE(c.connectUsingSettings("1.20"));
+    for (int i = 0; i < 200 && rec.lines.empty(); ++i) {
+        c.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(rec.lines, std::vector<std::string>{"disconnected:connect failed"});
+
+    // The same with the embedded service allowed: it starts in-process and answers.
+    s.embeddedServer = true;
+    net::Client game(s);
+    test::Recorder grec;
+    game.setListener(&grec);
+    game.setLocalServerFactory(server::embeddedServerFactory());
+    ASSERT_TRUE(game.connectUsingSettings("1.20"));
+    for (int i = 0; i < 400 && grec.lines.empty(); ++i) {
+        game.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(grec.lines, std::vector<std::string>{"connected"});
+    EXPECT_TRUE(game.runsLocalServer());
+    ASSERT_TRUE(game.createRoom("Local"));
+    for (int i = 0; i < 400 && !game.inRoom(); ++i) {
+        game.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(game.inRoom());
+}
+
+// A raw ENet peer that speaks bytes of its own choosing.
+class RawPeer {
+  public:
+    explicit RawPeer(std::uint16_t port, enet_uint32 connectData = net::kProtocolVersion) {
+        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress a{};
+        enet_address_set_host(&a, "127.0.0.1");
+        a.port = port;
+        peer = enet_host_connect(host, &a, 2, connectData);
+    }
+    ~RawPeer() { enet_host_destroy(host); }
+    void sendBytes(const std::vector<std::uint8_t>& b, int channel = 0) {
+        enet_peer_send(peer, std::uint8_t(channel),
+                       enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    }
+    void send(const net::Message& m) { sendBytes(net::encode(m)); }
+    // Services the raw host once, collecting decoded replies and the disconnect.
+    void poll() {
+        ENetEvent ev;
+        while (enet_host_service(host, &ev, 0) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                disconnected = true;
+                reason = ev.data;
+            }
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                auto m = net::decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
+                                     net::Direction::ToClient);
+                if (m) replies.push_back(*m);
+                enet_packet_destroy(ev.packet);
+            }
+        }
+    }
+    template <class T>
+    int count() const {
+        int n = 0;
+        for (auto& m : replies)
+            n += std::holds_alternative<T>(m);
+        return n;
+    }
+
+    net::EnetLibrary library;
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false, disconnected = false;
+    enet_uint32 reason = 0;
+    std::vector<net::Message> replies;
+};
+
+TEST(Connection, MalformedMessagesGetAnErrorAndNeverHurtTheRoom) {
+    Loopback lb;
+    auto& a = lb.add("A");
+    auto& b = lb.add("B");
+    ASSERT_TRUE(lb.room(a, "Room", {&b}));
+    RawPeer raw(lb.port());
+    ASSERT_TRUE(lb.until([&] {
+        raw.poll();
+        return raw.connected;
+    }));
+    raw.send(net::Hello{net::kProtocolVersion, "1.20", "eu", "Raw"});
+    ASSERT_TRUE(lb.until([&] {
+        raw.poll();
+        return raw.count<net::Welcome>() == 1;
+    }));
+    raw.send(net::JoinRoom{"Room", "", {}});
+    ASSERT_TRUE(lb.until([&] {
+        raw.poll();
+        return raw.count<net::Joined>() == 1;
+    }));
+    const std::vector<std::vector<std::uint8_t>> junk = {
+        {},                                  // empty
+        {0xc1},                              // a byte msgpack never uses
+        {0x92, 0x17},                        // array that ends early
+        {0x91, 0xcc, 0xff},                  // unknown type
+        {0x92, 0x17, 0x01},                  // an Rpc with one field
+        net::encode(net::Welcome{"eu", 1}),  // a message for clients
+        {0xdd, 0xff, 0xff, 0xff, 0xff},      // an array header claiming 4 billion elements
+        {0x93, 0x18, 0x00, 0xc0},            // event with nil code
+    };
+    for (auto& j : junk)
+        raw.sendBytes(j);
+    ASSERT_TRUE(lb.until([&] {
+        raw.poll();
+        return raw.count<net::ErrorReply>() >= int(junk.size()) - 1;  // the empty packet may not arrive
+    }));
+    EXPECT_FALSE(raw.disconnected);
+    // The room still works for everybody.
+    ASSERT_TRUE(a.client->rpc(1, "Still", {}, net::RpcTarget::Others, false));
+    ASSERT_TRUE(
+        lb.until([&] { return b.rec.has("rpc:Still:1:[]:" + std::to_string(a.client->localActor())); }));
+    // An oversized message is the end of that peer.
+    raw.sendBytes(std::vector<std::uint8_t>(net::Limits::kMaxClientMessage + 1, 0x90));
+    ASSERT_TRUE(lb.until([&] {
+        raw.poll();
+        return raw.disconnected;
+    }));
+    ASSERT_TRUE(lb.until([&] { return a.rec.has("gone:Raw") && b.rec.has("gone:Raw"); }));
+}
+
+TEST(Connection, WrongProtocolOrSilenceIsShownTheDoor) {
+    server::Options o;
+    o.helloTimeout = 0.2;
+    Loopback lb(o);
+    RawPeer old(lb.port(), net::kProtocolVersion + 1);
+    RawPeer silent(lb.port());
+    RawPeer early(lb.port());
+    ASSERT_TRUE(lb.until([&] {
+        old.poll();
+        silent.poll();
+        early.poll();
+        return early.connected;
+    }));
+    early.send(net::JoinLobby{});  // anything before Hello
+    ASSERT_TRUE(lb.until([&] {
+        old.poll();
+        silent.poll();
+        early.poll();
+        return old.disconnected && silent.disconnected && early.disconnected;
+    }));
+    EXPECT_EQ(old.reason, enet_uint32(net::ErrorCode::VersionMismatch));
+    EXPECT_EQ(early.reason, enet_uint32(net::ErrorCode::NotAllowed));
+}
+
+TEST(Connection, FloodingIsCutOff) {
+    server::Options o;
+    o.controlRate = 10;
+    o.controlBurst = 10;
+    o.maxStrikes = 5;
+    Loopback lb(o);
+    auto& victim = lb.add("Victim");
+    RawPeer flood(lb.port());
+    ASSERT_TRUE(lb.until([&] {
+        flood.poll();
+        return flood.connected;
+    }));
+    flood.send(net::Hello{net::kProtocolVersion, "1.20", "eu", "Flood"});
+    for (int i = 0; i < 50; ++i)
+        flood.send(net::Ping{});
+    ASSERT_TRUE(lb.until([&] {
+        flood.poll();
+        return flood.disconnected;
+    }));
+    EXPECT_EQ(flood.reason, enet_uint32(net::ErrorCode::RateLimited));
+    EXPECT_TRUE(victim.client->joinLobby());
+    EXPECT_TRUE(victim.client->isConnected());
+}

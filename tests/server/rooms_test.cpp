@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "loopback.hpp"
+
+using eng::net::ErrorCode;
+using eng::net::RoomOptions;
+using test::Loopback;
+
+namespace {
+
+const eng::net::RoomInfo* listed(const test::Recorder& rec, const std::string& name) {
+    for (auto& r : rec.lastList)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+RoomOptions gameRoom(std::uint8_t maxPlayers, const std::string& map, const std::string& password) {
+    RoomOptions o;
+    o.maxPlayers = maxPlayers;
+    o.customRoomProperties = {{"Map", map}, {"Password", password}, {"Secret", 7}};
+    o.customRoomPropertiesForLobby = {"Map", "Password"};
+    return o;
+}
+
+}  // namespace
+
+TEST(Rooms, LobbyListsRoomsWithTheListedPropertiesAndNeverThePassword) {
+    Loopback net;
+    auto& host = net.add("Host");
+    auto& watcher = net.add("Watcher");
+    ASSERT_TRUE(host.client->createRoom("Open", gameRoom(5, "Roofs", "")));
+    ASSERT_TRUE(net.until([&] { return host.client->inRoom(); }));
+    auto& host2 = net.add("Host2");
+    ASSERT_TRUE(host2.client->createRoom("Private", gameRoom(3, "Office", "hunter2")));
+    ASSERT_TRUE(net.until([&] { return listed(watcher.rec, "Open") && listed(watcher.rec, "Private"); }));
+
+    const auto* open = listed(watcher.rec, "Open");
+    EXPECT_EQ(open->playerCount, 1);
+    EXPECT_EQ(open->maxPlayers, 5);
+    EXPECT_FALSE(open->locked);
+    EXPECT_EQ(open->customProperties.at("Map").asString(), "Roofs");
+    EXPECT_EQ(open->customProperties.count("Secret"), 0u) << "only lobby-listed keys are listed";
+    const auto* priv = listed(watcher.rec, "Private");
+    EXPECT_TRUE(priv->locked);
+    EXPECT_EQ(priv->customProperties.at("Map").asString(), "Office");
+    EXPECT_EQ(priv->customProperties.count("Password"), 0u);
+    // Room members do not get it either.
+    ASSERT_TRUE(net.until([&] { return host2.client->inRoom(); }));
+    EXPECT_EQ(host2.client->currentRoom()->customProperties.count("Password"), 0u);
+    EXPECT_TRUE(host2.client->currentRoom()->locked);
+    EXPECT_EQ(host2.client->currentRoom()->customProperties.at("Secret").asInt(), 7);
+}
+
+TEST(Rooms, ListUpdatesAreBatched) {
+    Loopback net;
+    auto& watcher = net.add("Watcher");
+    const int before = watcher.rec.listUpdates;
+    std::vector<Loopback::Peer*> hosts;
+    for (int i = 0; i < 4; ++i)
+        hosts.push_back(&net.add("H" + std::to_string(i), "eu", "1.20", false));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(hosts[i]->client->createRoom("R" + std::to_string(i)));
+    ASSERT_TRUE(net.until([&] { return watcher.rec.lastList.size() == 4; }));
+    EXPECT_LT(watcher.rec.listUpdates - before, 4) << "four creations in one instant, fewer list messages";
+}
+
+TEST(Rooms, CreateAndJoinShareThePlayersAndTheirNames) {
+    Loopback net;
+    auto& a = net.add("Anna");
+    auto& b = net.add("Boris");
+    a.client->localPlayerProperties()["skin"] = 1;
+    b.client->localPlayerProperties()["skin"] = 3;
+    ASSERT_TRUE(net.room(a, "Zaprun#1", {&b}));
+    EXPECT_EQ(a.rec.with("created").size(), 1u);
+    EXPECT_TRUE(a.rec.has("entered:Boris"));
+    EXPECT_FALSE(b.rec.has("created"));
+    EXPECT_TRUE(b.client->currentRoom() && b.client->currentRoom()->name == "Zaprun#1");
+    EXPECT_TRUE(a.client->isMasterClient());
+    EXPECT_FALSE(b.client->isMasterClient());
+    const auto* seen = a.client->player(b.client->localActor());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->nickName, "Boris");
+    EXPECT_EQ(seen->customProperties.at("skin").asInt(), 3) << "the joiner's table travels with its join";
+    EXPECT_EQ(b.client->player(a.client->localActor())->nickName, "Anna");
+}
+
+TEST(Rooms, DuplicateNameIsRefused) {
+    Loopback net;
+    auto& a = net.add("A");
+    auto& b = net.add("B");
+    ASSERT_TRUE(net.room(a, "Same", {}));
+    ASSERT_TRUE(b.client->createRoom("Same"));
+    ASSERT_TRUE(net.until([&] { return !b.rec.with("createFailed").empty(); }));
+    EXPECT_EQ(b.rec.with("createFailed")[0], "createFailed:name taken");
+    EXPECT_FALSE(b.client->inRoom());
+}
+
+struct JoinCase {
+    const char* what;
+    std::uint8_t maxPlayers;
+    bool open, visible;
+    const char* password;
+    const char* attempt;
+    const char* expected;  // "joined" or the refusal
+    bool listed;
+};
+
+class JoinRules : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinRules, DecideWhoGetsIn) {
+    const JoinCase& c = GetParam();
+    Loopback net;
+    auto& host = net.add("Host");
+    auto& first = net.add("First");
+    auto& joiner = net.add("Joiner");
+    RoomOptions o;
+    o.maxPlayers = c.maxPlayers;
+    o.isOpen = c.open;
+    o.isVisible = c.visible;
+    o.password = c.password;
+    ASSERT_TRUE(host.client->createRoom("Room", o));
+    ASSERT_TRUE(net.until([&] { return host.client->inRoom(); }));
+    if (c.maxPlayers == 2) {  // fill the second seat
+        ASSERT_TRUE(first.client->joinRoom("Room", c.password));
+        ASSERT_TRUE(net.until([&] { return first.client->inRoom(); }));
+    }
+    net.settle(0.15);
+    EXPECT_EQ(listed(joiner.rec, "Room") != nullptr, c.listed) << c.what;
+    ASSERT_TRUE(joiner.client->joinRoom("Room", c.attempt));
+    ASSERT_TRUE(net.until([&] { return joiner.client->inRoom() || !joiner.rec.with("joinFailed").empty(); }));
+    const std::string outcome = joiner.client->inRoom() ? "joined" : joiner.rec.with("joinFailed")[0];
+    EXPECT_EQ(outcome, c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, JoinRules,
+    ::testing::Values(
+        JoinCase{"open room", 5, true, true, "", "", "joined", true},
+        JoinCase{"full room stays listed", 2, true, true, "", "", "joinFailed:room full", true},
+        JoinCase{"closed room", 5, false, true, "", "", "joinFailed:room closed", true},
+        JoinCase{"hidden room is joinable by name", 5, true, false, "", "", "joined", false},
+        JoinCase{"right password", 5, true, true, "pw", "pw", "joined", true},
+        JoinCase{"wrong password", 5, true, true, "pw", "PW", "joinFailed:wrong password", true},
+        JoinCase{"empty attempt", 5, true, true, "pw", "", "joinFailed:wrong password", true},
+        JoinCase{"text sent to an open room is ignored", 5, true, true, "", "x", "joined", true}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Rooms, MissingRoomIsRefused) {
+    Loopback net;
+    auto& a = net.add("A");
+    ASSERT_TRUE(a.client->joinRoom("Nowhere"));
+    ASSERT_TRUE(net.until([&] { return !a.rec.with("joinFailed").empty(); }));
+    EXPECT_EQ(a.rec.with("joinFailed")[0], "joinFailed:room not found");
+}
+
+TEST(Rooms, PasswordGuessingIsSlowedDown) {
+    server::Options o;
+    o.passwordTriesPer10s = 3;
+    Loopback net(o);
+    auto& host = net.add("Host");
+    auto& guesser = net.add("Guesser");
+    RoomOptions ro;
+    ro.password = "right";
+    ASSERT_TRUE(net.room(host, "Vault", {}, ro));
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t before = guesser.rec.with("joinFailed").size();
+        ASSERT_TRUE(guesser.client->joinRoom("Vault", i == 3 ? "right" : "wrong"));
+        ASSERT_TRUE(net.until(
+            [&] { return guesser.rec.with("joinFailed").size() > before || guesser.client->inRoom(); }));
+    }
+    EXPECT_EQ(guesser.rec.with("joinFailed").back(), "joinFailed:rate limited")
+        << "even the right text after 3 misses";
+    EXPECT_FALSE(guesser.client->inRoom());
+}
+
+TEST(Rooms, MasterRoleGoesToTheLongestStayingPlayer) {
+    Loopback net;
+    auto& a = net.add("A");
+    auto& b = net.add("B");
+    auto& c = net.add("C");
+    ASSERT_TRUE(net.room(a, "Room", {&b, &c}));
+    ASSERT_TRUE(a.client->leaveRoom());
+    ASSERT_TRUE(net.until([&] { return b.client->isMasterClient() && c.rec.has("master:B"); }));
+    EXPECT_FALSE(c.client->isMasterClient());
+    EXPECT_TRUE(a.rec.has("leftRoom"));
+    EXPECT_EQ(a.rec.count("connected"), 2) << "back on the master after leaving";
+    // Notices come in order: the leaver first, then the hand-over.
+    auto lines = c.rec.lines;
+    auto gone = std::find(lines.begin(), lines.end(), "gone:A");
+    auto master = std::find(lines.begin(), lines.end(), "master:B");
+    EXPECT_LT(gone, master);
+    // The master switch lets the new master hide the room; the others may not.
+    EXPECT_FALSE(c.client->setRoomVisible(false));
+    EXPECT_TRUE(b.client->setRoomVisible(false));
+    ASSERT_TRUE(net.until([&] { return !c.client->currentRoom()->isVisible; }));
+}
+
+TEST(Rooms, HidingTheRoomTakesItOffTheLobbyList) {
+    Loopback net;
+    auto& host = net.add("Host");
+    auto& watcher = net.add("Watcher");
+    ASSERT_TRUE(net.room(host, "Game", {}));
+    ASSERT_TRUE(net.until([&] { return listed(watcher.rec, "Game"); }));
+    ASSERT_TRUE(host.client->setRoomVisible(false));
+    ASSERT_TRUE(net.until([&] { return !listed(watcher.rec, "Game"); }));
+}
+
+TEST(Rooms, AnEmptyRoomIsGone) {
+    Loopback net;
+    auto& host = net.add("Host");
+    ASSERT_TRUE(net.room(host, "Brief", {}));
+    ASSERT_TRUE(net.server().core().findRoom("eu", "1.20", "Brief"));
+    host.client->leaveRoom();
+    ASSERT_TRUE(net.until([&] { return host.rec.has("leftRoom"); }));
+    EXPECT_FALSE(net.server().core().findRoom("eu", "1.20", "Brief"));
+}
