@@ -1,0 +1,117 @@
+#include "platform/framework/body_animator.hpp"
+
+#include <cmath>
+
+#include "platform/core/time.hpp"
+#include "platform/framework/animator.hpp"
+#include "platform/framework/camera.hpp"
+#include "platform/framework/motor.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/registry.hpp"
+
+namespace eng {
+
+namespace {
+constexpr float kRunSpeed = 12.f;  // m/s that "VerticalMove" is measured against
+}
+
+void BodyAnimator::fields(Fields& f) {
+    FPComponent::fields(f);
+    f("FeetAdjustAngle", FeetAdjustAngle);
+    f("FeetAdjustSpeed", FeetAdjustSpeed);
+    f("SpineTwistShare", SpineTwistShare);
+}
+
+void BodyAnimator::awake() {
+    GameObject& root = transform().root().gameObject();
+    m_animator.reset(gameObject().getComponentInChildren<Animator>(true));
+    if (!m_animator) m_animator.reset(&gameObject().addComponent<Animator>());
+    m_motor.reset(root.getComponentInChildren<FPMotor>(true));
+    m_camera.reset(root.getComponentInChildren<FPCamera>(true));
+}
+
+Vec2 BodyAnimator::viewAngles() const {
+    if (auto* p = fpPlayer()) return p->Rotation.get();
+    return {0.f, transform().root().eulerAngles().y};
+}
+
+void BodyAnimator::lateUpdate() {
+    UpdateBody();
+    UpdateSpine();
+    UpdatePosition();
+    UpdateAnimator();
+}
+
+// Standing still, the feet stay put until the view has turned past FeetAdjustAngle, then
+// step round until the view is within it again; moving, the body turns to face the view.
+void BodyAnimator::UpdateBody() {
+    const float viewYaw = viewAngles().y;
+    if (!m_yawInitialised) {
+        m_bodyYaw = viewYaw;
+        m_lastViewYaw = viewYaw;
+        m_yawInitialised = true;
+    }
+    const float dt = time().deltaTime();
+    const float diff = deltaAngle(m_bodyYaw, viewYaw);
+    bool moving = false;
+    if (auto* m = m_motor.get()) {
+        Vec3 v = m->velocity();
+        v.y = 0;
+        moving = magnitude(v) > 0.5f;
+    }
+    if (std::fabs(diff) > FeetAdjustAngle) m_adjusting = true;
+    if (moving || m_adjusting) {
+        const float stepTurn = FeetAdjustSpeed * dt;
+        if (std::fabs(diff) <= stepTurn) {
+            m_bodyYaw = viewYaw;
+            m_adjusting = false;
+        } else {
+            m_bodyYaw += diff > 0 ? stepTurn : -stepTurn;
+        }
+    }
+    // Never further than the limit, whatever the speed of the turn.
+    const float after = deltaAngle(m_bodyYaw, viewYaw);
+    if (std::fabs(after) > FeetAdjustAngle)
+        m_bodyYaw = viewYaw - (after > 0 ? FeetAdjustAngle : -FeetAdjustAngle);
+    m_bodyYaw = deltaAngle(0.f, m_bodyYaw);
+}
+
+void BodyAnimator::UpdateSpine() {
+    const Vec2 view = viewAngles();
+    m_spine = {deltaAngle(m_bodyYaw, view.y) * SpineTwistShare, view.x};
+}
+
+void BodyAnimator::UpdatePosition() {
+    transform().setRotation(euler(0.f, m_bodyYaw, 0.f));
+}
+
+void BodyAnimator::UpdateAnimator() {
+    Animator* a = m_animator.get();
+    if (!a) return;
+    FPPlayerEventHandler* p = fpPlayer();
+    const Vec2 view = viewAngles();
+    const float dt = time().deltaTime();
+    Vec3 v = m_motor ? m_motor->velocity() : Vec3(0.f);
+    const Vec3 local = inverse(euler(0.f, view.y, 0.f)) * v;
+    Vec3 flat = v;
+    flat.y = 0;
+    const float speed = magnitude(flat);
+    a->setFloat("Forward", local.z);
+    a->setFloat("Strafe", local.x);
+    a->setFloat("Turn", dt > 0 ? deltaAngle(m_lastViewYaw, view.y) / dt : 0.f);
+    a->setFloat("Pitch", view.x);
+    a->setFloat("VerticalMove", clamp(v.y / kRunSpeed, -1.f, 1.f));
+    a->setFloat("Speed", speed);
+    a->setBool("IsGrounded", m_motor ? m_motor->grounded() : true);
+    a->setBool("IsMoving", speed > 0.5f);
+    a->setBool("IsRunning", p && p->Run.active());
+    a->setBool("IsCrouching", p && p->Crouch.active());
+    a->setBool("IsJumping", p && p->Jump.active());
+    a->setBool("IsDead", p && p->Dead.active());
+    a->setBool("IsFirstPerson", !p || p->IsFirstPerson.get());
+    m_lastViewYaw = view.y;
+}
+
+ENG_COMPONENT(BodyAnimator);
+
+}  // namespace eng

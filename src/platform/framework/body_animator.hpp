@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/framework/fp_component.hpp"
+
+namespace eng {
+
+class Animator;
+class FPMotor;
+class FPCamera;
+
+// Drives the full-body model of the player (seen in third person, and below the camera in
+// first person): locomotion parameters on the model's Animator, the body's yaw under the
+// view, the spine's twist toward the look direction. Sits on the body model, a child of
+// the player. Each step is virtual; the game's parkour animator adds its own parameters.
+//
+// Parameters set every frame: "Forward", "Strafe" (local velocity, m/s), "Turn" (yaw change,
+// degrees per second), "Pitch" (degrees), "VerticalMove" (vertical speed over the run speed
+// of 12 m/s, clamped to -1..1), "Speed" (horizontal m/s), "IsGrounded", "IsMoving",
+// "IsRunning", "IsCrouching", "IsJumping", "IsDead", "IsFirstPerson".
+class BodyAnimator : public FPComponent {
+  public:
+    // Degrees the view may turn away from the feet before the feet step round to follow.
+    float FeetAdjustAngle = 80.f;
+    // Degrees a second the body turns to catch up with the view while moving or adjusting.
+    float FeetAdjustSpeed = 360.f;
+    // Share of the yaw between body and view taken by the spine (the rest is the head's).
+    float SpineTwistShare = 0.7f;
+
+    void awake() override;
+    void lateUpdate() override;
+    void fields(Fields& f) override;
+
+    float bodyYaw() const { return m_bodyYaw; }
+    // The spine's twist (yaw, relative to the body) and bend (pitch), degrees, for the model.
+    Vec2 spine() const { return m_spine; }
+    Animator* animator() const { return m_animator.get(); }
+
+    virtual void UpdateAnimator();
+    virtual void UpdateBody();
+    virtual void UpdateSpine();
+
+  protected:
+    // Places the body at the player and turns it to the body yaw.
+    virtual void UpdatePosition();
+    FPPlayerEventHandler* fpPlayer() const { return dynamic_cast<FPPlayerEventHandler*>(m_Player.get()); }
+    Vec2 viewAngles() const;
+
+    Handle<Animator> m_animator;
+    Handle<FPMotor> m_motor;
+    Handle<FPCamera> m_camera;
+    float m_bodyYaw = 0;
+    float m_lastViewYaw = 0;
+    bool m_adjusting = false;
+    Vec2 m_spine{0.f};
+    bool m_yawInitialised = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/framework/fp_component.hpp"
+#include "platform/physics/character_controller.hpp"
+
+namespace eng {
+
+// Everything the motor's step reads and writes besides its tuning: enough to replay a run,
+// rewind for a server-side check, or ghost a player.
+struct MotorState {
+    Vec3 position{0.f};
+    Vec3 throttle{0.f};           // motor units (metres per 1/60 s): walking push plus jump
+    Vec3 externalForce{0.f};      // motor units: pushes, damped every step
+    float fallSpeed = 0.f;        // motor units, negative downwards
+    std::vector<Vec3> softForce;  // one entry per coming step, the next step first
+    Vec2 moveVector{0.f};         // input: x sideways, y forward, length at most 1
+    bool grounded = false;
+    bool jumpDone = true;
+    bool crouched = false;  // the capsule is at its crouching size
+    Vec3 velocity{0.f};     // m/s over the last step
+};
+
+// The first-person character motor. Velocities are in motor units, metres per 1/60 s, and a
+// physics step scales them by Delta = step time x 60, so tuning values mean the same thing at
+// any step length. Horizontal terminal speed is 6 x MotorAcceleration / MotorDamping m/s.
+class FPMotor : public FPComponent {
+  public:
+    // --- walking ---
+    // Push per step from full input, in tenths of motor units. Raise to run faster.
+    float MotorAcceleration = 0.18f;
+    // Share of the throttle lost per step (x Delta). Lower glides further; with acceleration
+    // it sets the top speed (0.18 / 0.17 walks at 6.4 m/s).
+    float MotorDamping = 0.17f;
+    // Walking backwards is slower: factor on acceleration while the input points back.
+    float MotorBackwardsSpeed = 0.65f;
+    // In the air, acceleration and damping are both scaled by this: the top speed stays, the
+    // response is slower, so a running jump keeps its momentum.
+    float MotorAirSpeed = 0.35f;
+
+    // --- jumping ---
+    // Upward throttle a jump starts with, motor units. 0.18 rises about 1.06 m.
+    float MotorJumpForce = 0.18f;
+    // Share of the upward throttle lost per step (x Delta). Higher makes a shorter, snappier jump.
+    float MotorJumpForceDamping = 0.08f;
+    // Extra upward throttle per step while the jump is held (0: jump height does not depend
+    // on how long the button is held).
+    float MotorJumpForceHold = 0.f;
+    // How fast that extra push fades, per step (x Delta).
+    float MotorJumpForceHoldDamping = 0.5f;
+
+    // --- physics ---
+    // Share of external force lost per step (x Delta). Low values make pushes carry far.
+    float PhysicsForceDamping = 0.05f;
+    // Gravity factor: fall speed grows by gravity y x this x 0.002 per step (x Delta). 0.2
+    // lands a 3 m drop at 0.155 motor units.
+    float PhysicsGravityModifier = 0.2f;
+    // Capsule height while crouching, as a share of the standing height.
+    float PhysicsCrouchHeightModifier = 0.5f;
+
+    // --- network mode (remote copies follow received poses) ---
+    bool isNetwork = false;
+    Vec3 TargetPosition{0.f};
+    Quat TargerRotation{1, 0, 0, 0};
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+    void fields(Fields& f) override;
+    void bindEvents(EventBinder& b) override;
+
+    // --- operations ---
+    // An instantaneous push, motor units.
+    void addForce(Vec3 force);
+    // A push spread evenly over the next `steps` physics steps (rounded, 1..120).
+    void addSoftForce(Vec3 force, float steps);
+    // Drops what is left of the soft forces.
+    void stopSoftForce();
+    // Halts the character: throttle, pushes, pending soft force and fall speed cleared.
+    void stop();
+
+    bool grounded() const { return m_state.grounded; }
+    Vec3 velocity() const { return m_state.velocity; }
+    Vec3 forward() const;
+    CharacterController* controller() const { return m_controller.get(); }
+
+    // One physics step of `dt` seconds: the whole move, in the order of the rules.
+    void step(float dt);
+    MotorState saveState() const;
+    void restoreState(const MotorState& state);
+    const MotorState& state() const { return m_state; }
+
+    // Network mode: `controlledLocally` tells whether this copy is the local client's. A
+    // copy that is not follows TargetPosition / TargerRotation and does not simulate.
+    void setNetworkView(std::function<bool()> controlledLocally);
+    bool isRemoteCopy() const;
+    void writeStream(Vec3& position, Quat& rotation) const;
+    void readStream(Vec3 position, Quat rotation);
+
+    // --- handlers bound to the player's events ---
+    virtual bool CanStart_Jump();
+    virtual void OnStart_Jump();
+    virtual void OnStop_Jump();
+    virtual void OnStart_Crouch();
+    virtual bool CanStop_Crouch();
+    virtual void OnStop_Crouch();
+    virtual void OnStart_Dead();
+    virtual void OnMessage_Stop();
+    Vec3 OnValue_Velocity() const { return m_state.velocity; }
+    void OnValue_SetVelocity(Vec3 v);
+    Vec3 OnValue_Position() const;
+    void OnValue_SetPosition(Vec3 p);
+    Vec3 OnValue_MotorThrottle() const { return m_state.throttle; }
+    void OnValue_SetMotorThrottle(Vec3 t) { m_state.throttle = t; }
+    float OnValue_FallSpeed() const { return m_state.fallSpeed; }
+    void OnValue_SetFallSpeed(float f) { m_state.fallSpeed = f; }
+    bool OnValue_MotorJumpDone() const { return m_state.jumpDone; }
+    void OnValue_SetMotorJumpDone(bool d) { m_state.jumpDone = d; }
+    Vec2 OnValue_InputMoveVector() const { return m_state.moveVector; }
+    void OnValue_SetInputMoveVector(Vec2 v);
+
+  protected:
+    void updateThrottle(float delta);
+    void updateJump(float delta);
+    void updateForces(float delta);
+    void updateGravity(float delta);
+    void updateCrouchSize();
+    void moveCharacter(float delta, float dt);
+    float gravityY() const;
+    bool jumpActive() const;
+
+    Handle<CharacterController> m_controller;
+    MotorState m_state;
+    float m_jumpHold = 0.f;
+    float m_standHeight = 2.f;
+    Vec3 m_standCenter{0.f, 1.f, 0.f};
+    std::function<bool()> m_controlledLocally;
+};
+
+}  // namespace eng
