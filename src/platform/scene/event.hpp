@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/scene/fields.hpp"
+#include "platform/scene/game_object.hpp"  // targets are game objects
 #include "platform/scene/methods.hpp"
 
 namespace eng {
