@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.hpp"
+
+namespace eng {
+
+using VoiceId = std::uint32_t;  // 0: no voice
+inline constexpr VoiceId kNoVoice = 0;
+
+struct VoiceParams {
+    float volume = 1.f;  // 0..1, before the master volume
+    float pitch = 1.f;   // playback speed; 0 holds the sound where it is
+    bool loop = false;
+};
+
+// Where sounds go: a real output (OpenAL) or the silent recorder. The audio service owns one.
+class AudioDevice {
+  public:
+    virtual ~AudioDevice() = default;
+    virtual std::string_view name() const = 0;
+    virtual bool silent() const { return false; }
+
+    virtual VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params) = 0;
+    virtual void update(VoiceId voice, const VoiceParams& params) = 0;
+    virtual void stop(VoiceId voice) = 0;
+    virtual bool isPlaying(VoiceId voice) const = 0;
+    virtual void setMasterVolume(float volume) = 0;
+    // Once a frame with the real time that passed: finished voices are reclaimed.
+    virtual void tick(double realDelta) = 0;
+};
+
+// No output: keeps time for each voice, so "is it still playing" answers as a real device
+// would, and records every sound started, which tests and the trace read.
+class SilentAudioDevice final : public AudioDevice {
+  public:
+    struct Play {
+        std::string clip;
+        float pitch = 1.f;
+        float volume = 1.f;
+        float masterVolume = 1.f;
+        bool loop = false;
+        double time = 0;  // the clock's time when it started (the engine's scaled time)
+    };
+
+    explicit SilentAudioDevice(std::function<double()> clock = {}) : m_clock(std::move(clock)) {}
+
+    std::string_view name() const override { return "silent"; }
+    bool silent() const override { return true; }
+    VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params) override;
+    void update(VoiceId voice, const VoiceParams& params) override;
+    void stop(VoiceId voice) override;
+    bool isPlaying(VoiceId voice) const override;
+    void setMasterVolume(float volume) override { m_master = volume; }
+    void tick(double realDelta) override;
+
+    const std::vector<Play>& plays() const { return m_plays; }
+    void clearPlays() { m_plays.clear(); }
+    float masterVolume() const { return m_master; }
+    std::size_t activeVoices() const { return m_voices.size(); }
+
+  private:
+    struct Voice {
+        double length = 0;
+        double position = 0;  // seconds of the clip played
+        VoiceParams params;
+    };
+    std::function<double()> m_clock;
+    std::map<VoiceId, Voice> m_voices;
+    std::vector<Play> m_plays;
+    VoiceId m_next = 1;
+    float m_master = 1.f;
+};
+
+// OpenAL Soft's default output. Null (with the reason in `error`) when no device opens, for
+// example on a machine without a sound card.
+std::unique_ptr<AudioDevice> openOpenAlDevice(std::string* error = nullptr);
+
+}  // namespace eng
