@@ -38,6 +38,7 @@ struct CharacterController::Attempt {
     Collider* ground = nullptr;
     bool sideBlocked = false;  // the horizontal pass ran into a wall
     bool landedSteep = false;  // the step attempt came down on ground too steep to stand on
+    float startBottom = 0.f;   // height of the capsule's lowest point when the move began
     float stepRisen = 0.f;
     Filter filter;
     const btConvexShape* shape = nullptr;
@@ -100,8 +101,10 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
         bool stop = false;
         if (downPass) {
             bool ground = walkable(n);
-            if (!ground) {
+            if (!ground && h.point.y <= a.startBottom + std::max(stepOffset, 0.f) + 1e-3f) {
                 // An edge under the capsule reads as a slope; what counts is the face below it.
+                // Only edges no higher than a step above where the move began: the rounded
+                // bottom must not ride up anything taller a little at a time.
                 const Vec3 probeFrom = h.point - normalized(horizontal(n)) * 0.02f + axis::up * 0.05f;
                 std::vector<WorldImpl::RayHit> below;
                 a.world->raycast(probeFrom, axis::down, 0.1f, a.filter, false, below);
@@ -117,7 +120,19 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
             }
         } else if (upPass) {
             a.flags |= n.y < kCeilingY ? CollisionAbove : CollisionSides;
-        } else if (!walkable(n)) {
+        } else if (walkable(n)) {
+            // Up (or down) a walkable slope at the asked horizontal speed, not the slower
+            // speed a plain projection onto the slope would leave.
+            if (n.y > 1e-3f) {
+                const Vec3 rest = dir * (len - travel);
+                Vec3 along = rest + axis::up * (-dot(rest, n) / n.y);
+                if (dot(along, wanted) > 0.f) {
+                    motion = along;
+                    if (planeCount < 3) planes[planeCount++] = n;
+                    continue;
+                }
+            }
+        } else {
             a.flags |= n.y < kCeilingY ? CollisionAbove : CollisionSides;
             a.sideBlocked = true;
             const Vec3 flat = horizontal(n);
@@ -144,6 +159,7 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
 
 void CharacterController::runPasses(Attempt& a, Vec3 horizontalMotion, float vertical, float step) {
     const Vec3 start = a.pos;
+    a.startBottom = start.y - 0.5f * std::max(height, 2.f * radius);
     const float up = step + std::max(vertical, 0.f);
     if (up > kTiny) {
         slide(a, axis::up * up, false);
