@@ -104,7 +104,6 @@ void GamepadMapping::sample(const Time& time) {
     for (const auto& s : sticks)
         if (!s.look) levels.try_emplace(s.name, 0.f);
 
-    bool backHeld = false, backPressed = false;
     for (auto& [id, pad] : m_pads) {
         for (const auto& b : buttons) {
             const auto& state = pad.buttons[static_cast<std::size_t>(b.button)];
@@ -128,10 +127,6 @@ void GamepadMapping::sample(const Time& time) {
                 if (std::fabs(v) > std::fabs(level)) level = v;
             }
         }
-        const auto& start = pad.buttons[static_cast<std::size_t>(GamepadButton::Start)];
-        const auto& back = pad.buttons[static_cast<std::size_t>(GamepadButton::Back)];
-        backHeld = backHeld || start.held || back.held;
-        backPressed = backPressed || start.pressed || back.pressed;
         for (auto& b : pad.buttons)
             b.pressed = false;
         pad.triggerPressed.fill(false);
@@ -142,12 +137,6 @@ void GamepadMapping::sample(const Time& time) {
     }
     for (const auto& [name, v] : levels)
         m_state.setAxis(name, v);
-    // Menus listen for the back key itself, so Start and Back also press Escape.
-    m_state.setKey(Key::Escape, backHeld);
-    if (backPressed && !backHeld) {
-        m_state.setKey(Key::Escape, true);
-        m_state.setKey(Key::Escape, false);
-    }
 }
 
 }  // namespace eng

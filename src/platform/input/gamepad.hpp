@@ -53,7 +53,8 @@ class GamepadMapping final : public InputSource {
 
     // Jump on A, crouch on B, dash ("Fun") on X, wall hang ("Zoom") on Y or the left
     // shoulder, run on the left stick click or right trigger, crouch on the left trigger,
-    // back ("Cancel" and the Escape key) on Start or Back.
+    // back ("Cancel", which the input service also reports as
+    // the Escape key) on Start or Back.
     static std::vector<GamepadButtonBinding> defaultButtons();
     static std::vector<GamepadTriggerBinding> defaultTriggers();
     static std::vector<GamepadStickBinding> defaultSticks();
