@@ -1,0 +1,222 @@
+#include "platform/framework/motor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "player_fixture.hpp"
+
+using namespace eng;
+using namespace fwtest;
+
+namespace {
+
+class MotorTest : public ::testing::Test {
+  protected:
+    test::World world;
+    void floor() { box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400}); }
+};
+
+struct SpeedCase {
+    const char* name;
+    Vec2 input;
+    bool run;
+    float expected;  // m/s: 6 x acceleration / damping (x backwards factor)
+};
+
+TEST_F(MotorTest, WalkAndRunSettleAtTheirTerminalSpeeds) {
+    const SpeedCase cases[] = {
+        {"walk", {0, 1}, false, 6.f * 0.18f / 0.17f},
+        {"run", {0, 1}, true, 6.f * 0.35f / 0.17f},
+        {"strafe", {1, 0}, false, 6.f * 0.18f / 0.17f},
+        {"backwards", {0, -1}, false, 6.f * 0.18f * 0.65f / 0.17f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::World w;
+        box(w, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+        PlayerRig p = makePlayer(w, {0, 0.05f, 0});
+        w.steps(5);
+        ASSERT_TRUE(p.motor->grounded());
+        if (c.run) p.events->Run.start();
+        p.events->InputMoveVector.set(c.input);
+        w.steps(150);  // 3 s
+        EXPECT_NEAR(horizontalSpeed(p.events->Velocity.get()), c.expected, c.expected * 0.02f);
+        EXPECT_TRUE(p.motor->grounded());
+    }
+}
+
+TEST_F(MotorTest, MovesAlongTheYaw) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    p.root->transform().setRotation(euler(0, 90, 0));  // facing +x
+    p.events->InputMoveVector.set({0, 1});
+    world.steps(50);
+    const Vec3 pos = p.root->transform().position();
+    EXPECT_GT(pos.x, 3.f);
+    EXPECT_NEAR(pos.z, 0.f, 0.01f);
+}
+
+TEST_F(MotorTest, JumpRisesAboutOnePointOneMetres) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    world.steps(5);
+    const float start = p.root->transform().position().y;
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    EXPECT_FALSE(p.events->MotorJumpDone.get());
+    float top = start;
+    for (int i = 0; i < 100; ++i) {
+        world.steps(1);
+        top = std::max(top, p.root->transform().position().y);
+    }
+    EXPECT_NEAR(top - start, 1.06f, 0.05f);
+    EXPECT_TRUE(p.motor->grounded());
+}
+
+TEST_F(MotorTest, JumpNeedsGroundAndARelease) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    world.steps(5);
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    world.steps(3);
+    p.events->Jump.stop();
+    EXPECT_FALSE(p.events->Jump.tryStart());  // in the air
+    world.steps(80);
+    ASSERT_TRUE(p.motor->grounded());
+    EXPECT_TRUE(p.events->Jump.tryStart());
+    world.steps(80);
+    // Still held (never stopped): landing does not make the jump done.
+    EXPECT_TRUE(p.events->Jump.active());
+    EXPECT_FALSE(p.events->MotorJumpDone.get());
+    p.events->Jump.stop();
+    EXPECT_TRUE(p.events->MotorJumpDone.get());
+}
+
+TEST_F(MotorTest, SoftForceIsSpreadOverExactlyTheStepsAsked) {
+    // In open air, so no floor interferes; gravity does not touch the external force.
+    PlayerRig p = makePlayer(world, {0, 100, 0});
+    FPMotor& m = *p.motor;
+    const Vec3 force{0, 0, 1.2f};
+    const int steps = 6;
+    m.addSoftForce(force, float(steps));
+    ASSERT_EQ(m.state().softForce.size(), std::size_t(steps));
+    const float damping = 1.f + m.PhysicsForceDamping * 1.2f;
+    Vec3 expected{0.f};
+    for (int i = 0; i < steps + 3; ++i) {
+        const bool feeding = i < steps;
+        m.step(0.02f);
+        expected = (expected + (feeding ? force / float(steps) : Vec3(0.f))) / damping;
+        EXPECT_NEAR(m.state().externalForce.z, expected.z, 1e-6f) << "step " << i;
+        EXPECT_EQ(m.state().softForce.size(), std::size_t(feeding ? steps - i - 1 : 0));
+    }
+    // Rounded step counts and the 1-step floor.
+    m.addSoftForce(force, 2.4f);
+    EXPECT_EQ(m.state().softForce.size(), 2u);
+    m.stopSoftForce();
+    m.addSoftForce(force, 0.f);
+    EXPECT_EQ(m.state().softForce.size(), 1u);
+    EXPECT_FLOAT_EQ(m.state().softForce[0].z, 1.2f);
+}
+
+TEST_F(MotorTest, StopClearsEveryMotion) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    world.steps(5);
+    p.events->InputMoveVector.set({0, 1});
+    world.steps(20);
+    p.events->Jump.tryStart();
+    p.motor->addForce({0.1f, 0, 0});
+    p.motor->addSoftForce({0, 0, 0.5f}, 10);
+    world.steps(2);
+    p.events->InputMoveVector.set({0, 0});
+    p.events->Stop.send();
+    const MotorState& s = p.motor->state();
+    EXPECT_EQ(s.throttle, Vec3(0));
+    EXPECT_EQ(s.externalForce, Vec3(0));
+    EXPECT_TRUE(s.softForce.empty());
+    EXPECT_EQ(s.fallSpeed, 0.f);
+}
+
+TEST_F(MotorTest, FallImpactGrowsWithTheHeight) {
+    struct Drop {
+        float height, expected;  // the worked figures of the motor model
+    };
+    const Drop drops[] = {{3, 0.155f}, {10, 0.28f}, {20, 0.40f}};
+    float previous = 0;
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.height);
+        test::World w;
+        box(w, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+        PlayerRig p = makePlayer(w, {0, d.height, 0});
+        std::vector<float> impacts;
+        p.events->FallImpact.add({}, [&](const float& f) { impacts.push_back(f); });
+        w.steps(300);
+        ASSERT_EQ(impacts.size(), 1u);
+        EXPECT_NEAR(impacts[0], d.expected, d.expected * 0.04f);
+        EXPECT_GT(impacts[0], previous);
+        previous = impacts[0];
+    }
+}
+
+TEST_F(MotorTest, CrouchRefusesToStandUnderACeiling) {
+    floor();
+    box(world, "Ceiling", {0, 1.5f + 0.25f, 5}, {4, 0.5f, 4});  // underside 1.5 m up, 3..7 along z
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    world.steps(5);
+    ASSERT_TRUE(p.events->Crouch.tryStart());
+    EXPECT_FLOAT_EQ(p.capsule->height, 1.f);
+    p.events->InputMoveVector.set({0, 1});
+    for (int i = 0; i < 200 && p.root->transform().position().z < 3.6f; ++i)
+        world.steps(1);  // under the ceiling
+    p.events->InputMoveVector.set({0, 0});
+    world.steps(30);
+    const float z = p.root->transform().position().z;
+    ASSERT_GT(z, 3.5f);
+    ASSERT_LT(z, 6.5f);
+    EXPECT_FALSE(p.events->Crouch.tryStop());
+    EXPECT_TRUE(p.events->Crouch.active());
+    EXPECT_FLOAT_EQ(p.capsule->height, 1.f);
+
+    p.events->InputMoveVector.set({0, 1});
+    world.steps(60);
+    EXPECT_GT(p.root->transform().position().z, 7.5f);
+    EXPECT_TRUE(p.events->Crouch.tryStop());
+    EXPECT_FLOAT_EQ(p.capsule->height, 2.f);
+}
+
+TEST_F(MotorTest, SaveAndRestoreReplaysTheSameMove) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    world.steps(5);
+    p.events->InputMoveVector.set({0.5f, 1});
+    world.steps(10);
+    const MotorState saved = p.motor->saveState();
+    auto run = [&] {
+        for (int i = 0; i < 40; ++i)
+            p.motor->step(0.02f);
+        return p.root->transform().position();
+    };
+    const Vec3 first = run();
+    p.motor->restoreState(saved);
+    const Vec3 second = run();
+    EXPECT_TRUE(sameVector(first, second));
+    EXPECT_GT(distance(first, saved.position), 1.f);
+}
+
+TEST_F(MotorTest, RemoteCopiesFollowTheStreamInsteadOfSimulating) {
+    PlayerRig p = makePlayer(world, {0, 10, 0});
+    p.motor->setNetworkView([] { return false; });
+    p.motor->readStream({4, 10, 0}, euler(0, 90, 0));
+    world.frames(1);
+    const Vec3 pos = p.root->transform().position();
+    EXPECT_NEAR(pos.x, 1.f, 1e-4f);  // a quarter of the way, no gravity
+    EXPECT_NEAR(pos.y, 10.f, 1e-4f);
+    EXPECT_NEAR(angle(p.root->transform().rotation(), euler(0, 90, 0)), 90.f - 500.f / 60.f, 0.1f);
+
+    PlayerRig local = makePlayer(world, {10, 10, 0});
+    local.motor->setNetworkView([] { return true; });
+    world.steps(10);
+    EXPECT_LT(local.root->transform().position().y, 10.f);  // the owner simulates
+}
+
+}  // namespace
