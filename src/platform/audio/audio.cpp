@@ -121,6 +121,12 @@ bool Audio::isPlaying(Voice voice) const {
 }
 
 void Audio::beginFrame() {
+    if (m_device->lost()) {
+        // Sounds already playing are gone with the device; new ones go to the new default
+        // output, or to the silent device.
+        Log::warn(kChannel, std::string(m_device->name()) + " was disconnected");
+        openOutputDevice();
+    }
     m_device->tick(m_engine.time().unscaledDeltaTime());
 }
 

@@ -27,6 +27,8 @@ class AudioDevice {
     virtual ~AudioDevice() = default;
     virtual std::string_view name() const = 0;
     virtual bool silent() const { return false; }
+    // The output went away (headphones unplugged, a USB card removed).
+    virtual bool lost() const { return false; }
 
     virtual VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params) = 0;
     virtual void update(VoiceId voice, const VoiceParams& params) = 0;

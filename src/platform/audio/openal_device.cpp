@@ -1,5 +1,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <map>
@@ -21,6 +22,7 @@ class OpenAlDevice final : public AudioDevice {
     OpenAlDevice(ALCdevice* device, ALCcontext* context) : m_device(device), m_context(context) {
         const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
         m_name = std::string("OpenAL: ") + (name ? name : "default");
+        m_canTellDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     }
 
     ~OpenAlDevice() override {
@@ -38,7 +40,15 @@ class OpenAlDevice final : public AudioDevice {
 
     std::string_view name() const override { return m_name; }
 
+    bool lost() const override {
+        if (!m_canTellDisconnect) return false;
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(m_device, ALC_CONNECTED, 1, &connected);
+        return connected == ALC_FALSE;
+    }
+
     VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params) override {
+        makeCurrent();
         if (!clip || clip->samples().empty()) return kNoVoice;
         const ALuint buffer = bufferFor(clip);
         if (!buffer) return kNoVoice;
@@ -60,6 +70,7 @@ class OpenAlDevice final : public AudioDevice {
     }
 
     void update(VoiceId voice, const VoiceParams& params) override {
+        makeCurrent();
         auto it = m_voices.find(voice);
         if (it == m_voices.end()) return;
         apply(it->second.source, params);
@@ -67,6 +78,7 @@ class OpenAlDevice final : public AudioDevice {
     }
 
     void stop(VoiceId voice) override {
+        makeCurrent();
         auto it = m_voices.find(voice);
         if (it == m_voices.end()) return;
         alSourceStop(it->second.source);
@@ -75,6 +87,7 @@ class OpenAlDevice final : public AudioDevice {
     }
 
     bool isPlaying(VoiceId voice) const override {
+        makeCurrent();
         auto it = m_voices.find(voice);
         if (it == m_voices.end()) return false;
         ALint state = AL_STOPPED;
@@ -82,9 +95,13 @@ class OpenAlDevice final : public AudioDevice {
         return state == AL_PLAYING || state == AL_PAUSED;
     }
 
-    void setMasterVolume(float volume) override { alListenerf(AL_GAIN, volume); }
+    void setMasterVolume(float volume) override {
+        makeCurrent();
+        alListenerf(AL_GAIN, volume);
+    }
 
     void tick(double) override {
+        makeCurrent();
         for (auto it = m_voices.begin(); it != m_voices.end();) {
             ALint state = AL_STOPPED;
             alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
@@ -107,6 +124,12 @@ class OpenAlDevice final : public AudioDevice {
         ALuint buffer = 0;
         std::shared_ptr<const AudioClip> clip;  // kept alive while its buffer exists
     };
+
+    // OpenAL's current context is global to the process; another engine in the same process
+    // (tests, a tool) may have made its own current.
+    void makeCurrent() const {
+        if (alcGetCurrentContext() != m_context) alcMakeContextCurrent(m_context);
+    }
 
     static void apply(ALuint source, const VoiceParams& p) {
         alSourcef(source, AL_GAIN, std::max(0.f, p.volume));
@@ -162,6 +185,7 @@ class OpenAlDevice final : public AudioDevice {
     ALCdevice* m_device;
     ALCcontext* m_context;
     std::string m_name;
+    bool m_canTellDisconnect = false;
     std::vector<ALuint> m_sources;
     std::map<VoiceId, Voice> m_voices;
     std::map<const AudioClip*, Buffer> m_buffers;

@@ -5,6 +5,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/sound_synth.hpp"
+#include "platform/core/log.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -55,6 +56,53 @@ TEST_F(OpenAlTest, TheAudioServiceOpensItWhenNotHeadless) {
     const auto voice = audio.play(audio.clip("jump_1"), {}, "Player", true);
     EXPECT_TRUE(audio.isPlaying(voice));
     world.frames(2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenAlTest, TwoDevicesInOneProcessKeepTheirOwnSounds) {
+    auto first = eng::openOpenAlDevice();
+    ASSERT_TRUE(first);
+    std::shared_ptr<const eng::AudioClip> clip = eng::synthesizeSound("death");
+    const eng::VoiceId voice = first->play(clip, {1, 1, true});
+    ASSERT_NE(voice, eng::kNoVoice);
+    auto second = eng::openOpenAlDevice();  // makes its own context current
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->isPlaying(voice));
+    const eng::VoiceId other = second->play(clip, {1, 1, true});
+    first->stop(voice);
+    EXPECT_FALSE(first->isPlaying(voice));
+    EXPECT_TRUE(second->isPlaying(other));
+}
+
+// An output that goes away while the game runs.
+class UnpluggedDevice final : public eng::AudioDevice {
+  public:
+    std::string_view name() const override { return "USB headset"; }
+    bool lost() const override { return true; }
+    eng::VoiceId play(std::shared_ptr<const eng::AudioClip>, const eng::VoiceParams&) override { return 1; }
+    void update(eng::VoiceId, const eng::VoiceParams&) override {}
+    void stop(eng::VoiceId) override {}
+    bool isPlaying(eng::VoiceId) const override { return true; }
+    void setMasterVolume(float) override {}
+    void tick(double) override {}
+};
+
+TEST_F(OpenAlTest, ALostOutputIsReplacedAtTheNextFrame) {
+    test::World world;
+    auto& audio = world.engine().service<eng::Audio>();
+    audio.setMasterVolume(0.3f);
+    audio.useDevice(std::make_unique<UnpluggedDevice>());
+    const auto voice = audio.play(audio.clip("jump_1"), {}, "Player", true);
+    EXPECT_TRUE(audio.isPlaying(voice));
+    eng::LogCapture log;
+    world.frames(1);
+    EXPECT_TRUE(log.contains("USB headset was disconnected"));
+    EXPECT_NE(audio.device().name(), "USB headset");
+    EXPECT_FALSE(audio.isPlaying(voice));
+    EXPECT_FLOAT_EQ(audio.masterVolume(), 0.3f);
 }
 
 }  // namespace
