@@ -1,0 +1,114 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.hpp"
+#include "platform/net/client.hpp"
+#include "platform/net/settings.hpp"
+#include "support/world.hpp"
+
+namespace net = eng::net;
+
+namespace {
+
+struct Log : net::ClientListener {
+    std::vector<std::string> lines;
+    void onConnectedToMaster() override { lines.push_back("connected"); }
+    void onJoinedLobby() override { lines.push_back("lobby"); }
+    void onCreatedRoom() override { lines.push_back("created"); }
+    void onJoinedRoom() override { lines.push_back("joined"); }
+    void onLeftRoom() override { lines.push_back("left"); }
+    void onDisconnected(net::DisconnectCause) override { lines.push_back("disconnected"); }
+    void onRpc(int sender, std::int32_t view, const std::string& m, const net::ValueArray&) override {
+        lines.push_back("rpc:" + m + ":" + std::to_string(view) + ":" + std::to_string(sender));
+    }
+};
+
+}  // namespace
+
+TEST(Client, OfflineModePlaysAloneWithTheSameNotifications) {
+    net::Client c;
+    Log log;
+    c.setListener(&log);
+    c.setOfflineMode(true);
+    EXPECT_TRUE(log.lines.empty()) << "nothing is delivered outside poll()";
+    c.poll();
+    ASSERT_TRUE(c.joinLobby());
+    c.poll();
+    ASSERT_TRUE(c.createRoom("Solo"));
+    c.poll();
+    EXPECT_TRUE(c.inRoom());
+    EXPECT_TRUE(c.isMasterClient());
+    EXPECT_TRUE(c.rpc(1001, "SendSkin", {2}, net::RpcTarget::All, true));
+    ASSERT_TRUE(c.leaveRoom());
+    c.poll();
+    c.disconnect();
+    c.poll();
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"connected", "lobby", "created", "joined", "rpc:SendSkin:1001:1",
+                                        "left", "connected", "disconnected"}));
+    EXPECT_EQ(c.region(), "none");
+}
+
+TEST(Client, HeldNotificationsWaitForTheQueueAndKeepTheirOrder) {
+    net::Client c;
+    Log log;
+    c.setListener(&log);
+    c.setOfflineMode(true);
+    c.setMessageQueueRunning(false);
+    c.poll();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(c.pendingNotifications(), 1u);
+    c.setMessageQueueRunning(true);
+    c.poll();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"connected"});
+}
+
+TEST(Client, PasswordPropertyBecomesThePasswordAndIsNeverAProperty) {
+    net::Client c;
+    c.setOfflineMode(true);
+    c.poll();
+    net::RoomOptions o;
+    o.customRoomProperties = {{"Map", "Roofs"}, {"Password", "pw"}};
+    o.customRoomPropertiesForLobby = {"Map", "Password"};
+    ASSERT_TRUE(c.createRoom("Locked", o));
+    c.poll();
+    ASSERT_TRUE(c.currentRoom());
+    EXPECT_TRUE(c.currentRoom()->locked);
+    EXPECT_EQ(c.currentRoom()->customProperties.count("Password"), 0u);
+    EXPECT_EQ(c.currentRoom()->customProperties.at("Map").asString(), "Roofs");
+}
+
+TEST(Settings, FileThenEnvironment) {
+    test::TempDir dir;
+    dir.write("service.json", R"({"address": "10.0.0.5", "port": 6000, "region": "kr", "sendRate": 500})");
+    auto s = net::ServiceSettings::load(dir.file("service.json"));
+    EXPECT_EQ(s.address, "10.0.0.5");
+    EXPECT_EQ(s.port, 6000);
+    EXPECT_EQ(s.region, "kr");
+    EXPECT_EQ(s.sendRate, 60) << "clamped";
+    setenv("PARKOUR_NET_ADDRESS", "192.168.1.9", 1);
+    setenv("PARKOUR_NET_PORT", "7777", 1);
+    setenv("PARKOUR_NET_REGION", "moon", 1);
+    eng::LogCapture capture;
+    s = net::ServiceSettings::load(dir.file("service.json"));
+    unsetenv("PARKOUR_NET_ADDRESS");
+    unsetenv("PARKOUR_NET_PORT");
+    unsetenv("PARKOUR_NET_REGION");
+    EXPECT_EQ(s.address, "192.168.1.9");
+    EXPECT_EQ(s.port, 7777);
+    EXPECT_EQ(s.region, "kr") << "an unknown region is ignored";
+    EXPECT_TRUE(capture.contains("moon"));
+}
+
+TEST(Settings, BrokenOrMissingFileKeepsTheDefaults) {
+    test::TempDir dir;
+    dir.write("broken.json", "{ not json");
+    eng::LogCapture capture;
+    for (auto name : {"broken.json", "missing.json"}) {
+        auto s = net::ServiceSettings::load(dir.file(name));
+        EXPECT_EQ(s.port, 5055) << name;
+        EXPECT_EQ(s.region, "eu") << name;
+    }
+    EXPECT_EQ(capture.count(eng::LogLevel::Warning), 2);
+}
