@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/audio.hpp"
+#include "platform/framework/animator.hpp"
+#include "platform/framework/body_animator.hpp"
+#include "platform/framework/footstep_manager.hpp"
+#include "platform/render/components.hpp"
+#include "player_fixture.hpp"
+
+using namespace eng;
+using namespace fwtest;
+
+namespace {
+
+class PlayerPartsTest : public ::testing::Test {
+  protected:
+    test::World world;
+    PlayerRig p;
+    void SetUp() override {
+        auto& floor = box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+        floor.gameObject().addComponent<MeshRenderer>().texture = "metal";
+        p = makePlayer(world, {0, 0.05f, 0}, true);
+    }
+    SilentAudioDevice& silent() { return *world.engine().service<Audio>().silentDevice(); }
+};
+
+TEST_F(PlayerPartsTest, FootstepsPlayTheSurfaceUnderfoot) {
+    auto& steps = p.root->addComponent<FootstepManager>();
+    steps.SurfaceTypes = {{"Concrete", {"concrete", "plaster"}, {"footstep_concrete_1"}},
+                          {"Metal", {"metal"}, {"footstep_metal_1", "footstep_metal_2"}}};
+    EXPECT_EQ(steps.surfaceForTexture("plaster"), 0);
+    EXPECT_EQ(steps.surfaceForTexture("metal"), 1);
+    EXPECT_EQ(steps.surfaceForTexture("glass"), -1);
+    EXPECT_FALSE(steps.playSound(5));
+
+    world.steps(3);
+    EXPECT_EQ(steps.groundTexture(), "metal");
+    silent().clearPlays();
+    p.events->InputMoveVector.set({0, 1});
+    world.steps(100);
+    ASSERT_GE(silent().plays().size(), 3u);
+    for (auto& play : silent().plays())
+        EXPECT_EQ(play.clip.rfind("footstep_metal_", 0), 0u) << play.clip;
+}
+
+TEST_F(PlayerPartsTest, BodyKeepsItsFeetUntilTheViewTurnsTooFar) {
+    auto& bodyObject = world.object("Body", {0, 0.05f, 0}, &p.root->transform());
+    auto& body = bodyObject.addComponent<BodyAnimator>();
+    body.FeetAdjustAngle = 80;
+    world.frames(2);
+    p.events->Rotation.set({0, 50});
+    world.frames(30);
+    EXPECT_NEAR(body.bodyYaw(), 0.f, 1e-3f);  // within the limit: the feet stay
+    EXPECT_NEAR(body.spine().x, 50 * body.SpineTwistShare, 1e-3f);
+    p.events->Rotation.set({0, 120});
+    world.frames(1);
+    EXPECT_GE(body.bodyYaw(), 40.f - 1e-3f);  // never further than the limit
+    world.frames(60);
+    EXPECT_NEAR(body.bodyYaw(), 120.f, 1e-3f);  // stepped round to face the view
+}
+
+TEST_F(PlayerPartsTest, BodyAnimatorWritesLocomotionParameters) {
+    auto& bodyObject = world.object("Body", {0, 0.05f, 0}, &p.root->transform());
+    auto& body = bodyObject.addComponent<BodyAnimator>();
+    world.steps(3);
+    p.events->Run.start();
+    p.events->InputMoveVector.set({0, 1});
+    world.steps(150);
+    Animator& a = *body.animator();
+    EXPECT_NEAR(a.getFloat("Forward"), 12.35f, 0.3f);
+    EXPECT_NEAR(a.getFloat("Strafe"), 0.f, 0.05f);
+    EXPECT_TRUE(a.getBool("IsGrounded"));
+    EXPECT_TRUE(a.getBool("IsRunning"));
+    EXPECT_TRUE(a.getBool("IsMoving"));
+    EXPECT_FALSE(a.getBool("IsCrouching"));
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    world.steps(25);
+    EXPECT_FALSE(a.getBool("IsGrounded"));
+    EXPECT_LT(a.getFloat("VerticalMove"), 0.f);  // coming down
+}
+
+}  // namespace
