@@ -1,0 +1,48 @@
+#include "parkour/fp_parkour_mobile.hpp"
+
+#include "platform/input/input.hpp"
+#include "platform/scene/registry.hpp"
+
+using namespace eng;
+
+bool ac_FPParkourMobile::CanStart_GroundSlide() {
+    if (now() < m_CanGroundslideAgain) return false;
+    if (!onGround()) return false;
+    return m_PlayerHandler->Run.active();
+}
+
+// Holding the button keeps trying all three, so a wall jump fires the moment a wall is armed.
+void ac_FPParkourMobile::InputJump() {
+    auto& h = *m_PlayerHandler;
+    if (input().getButtonAny("Jump")) {
+        h.LedgeGrab.tryStart();
+        h.WallJump.tryStart();
+        h.DoubleJump.tryStart();
+    } else {
+        h.WallJump.tryStop();
+        h.DoubleJump.tryStop();
+    }
+}
+
+void ac_FPParkourMobile::InputDash() {
+    auto& h = *m_PlayerHandler;
+    if (input().getButtonAny("Fun"))
+        h.Dash.tryStart();
+    else
+        h.Dash.tryStop();
+}
+
+// The crouch button also dashes when a dash is allowed.
+void ac_FPParkourMobile::InputGroundSlide() {
+    auto& h = *m_PlayerHandler;
+    if (input().getButtonAny("Crouch")) {
+        h.GroundSlide.tryStart();
+        h.WallHang.tryStop();
+        h.Dash.tryStart();
+    } else {
+        h.GroundSlide.setActive(false);
+        h.Dash.tryStop();
+    }
+}
+
+ENG_COMPONENT(ac_FPParkourMobile);
