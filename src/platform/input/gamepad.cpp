@@ -127,6 +127,17 @@ void GamepadMapping::sample(const Time& time) {
                 if (std::fabs(v) > std::fabs(level)) level = v;
             }
         }
+        if (dpadMoves) {
+            auto held = [&](GamepadButton b) {
+                return pad.buttons[static_cast<std::size_t>(b)].held ? 1.f : 0.f;
+            };
+            const float vertical = held(GamepadButton::DpadUp) - held(GamepadButton::DpadDown);
+            const float horizontal = held(GamepadButton::DpadRight) - held(GamepadButton::DpadLeft);
+            float& v = levels["Vertical"];
+            float& h = levels["Horizontal"];
+            if (std::fabs(vertical) > std::fabs(v)) v = vertical;
+            if (std::fabs(horizontal) > std::fabs(h)) h = horizontal;
+        }
         for (auto& b : pad.buttons)
             b.pressed = false;
         pad.triggerPressed.fill(false);

@@ -70,6 +70,8 @@ class GamepadMapping final : public InputSource {
     float triggerThreshold = 0.5f;
     // "Mouse X"/"Mouse Y" per second at full deflection.
     float lookSpeed = 60.f;
+    // The d-pad also moves ("Vertical", "Horizontal"), as menus and old hands expect.
+    bool dpadMoves = true;
 
     void sample(const Time& time) override;
 

@@ -134,6 +134,37 @@ TEST_F(GamepadTest, RightStickLooksAtAFixedRatePerSecond) {
     EXPECT_NEAR(input.getAxisRaw("Mouse X"), 15.f, 1e-3);
 }
 
+TEST_F(GamepadTest, TheDpadMovesLikeTheStick) {
+    struct Case {
+        std::vector<GamepadButton> held;
+        float vertical, horizontal;
+    };
+    const std::vector<Case> cases = {
+        {{GamepadButton::DpadUp}, 1, 0},
+        {{GamepadButton::DpadDown, GamepadButton::DpadLeft}, -1, -1},
+        {{GamepadButton::DpadRight}, 0, 1},
+        {{GamepadButton::DpadUp, GamepadButton::DpadDown}, 0, 0},
+    };
+    pads.deviceAdded(0);
+    for (const auto& c : cases) {
+        for (auto b : c.held)
+            pads.buttonDown(0, b);
+        world.frames(1);
+        EXPECT_EQ(input.getAxisRaw("Vertical"), c.vertical);
+        EXPECT_EQ(input.getAxisRaw("Horizontal"), c.horizontal);
+        for (auto b : c.held)
+            pads.buttonUp(0, b);
+    }
+    // The stick pushed further than the d-pad wins, and the other way round.
+    pads.axisMotion(0, GamepadAxis::LeftY, 0.575f);  // half back
+    pads.buttonDown(0, GamepadButton::DpadUp);
+    world.frames(1);
+    EXPECT_EQ(input.getAxisRaw("Vertical"), 1.f);
+    pads.dpadMoves = false;
+    world.frames(1);
+    EXPECT_NEAR(input.getAxisRaw("Vertical"), -0.5f, 1e-5);
+}
+
 TEST(GamepadAxisNormalize, CoversTheFullRange) {
     EXPECT_EQ(eng::GamepadMapping::normalizeAxis(-32768), -1.f);
     EXPECT_EQ(eng::GamepadMapping::normalizeAxis(32767), 1.f);
