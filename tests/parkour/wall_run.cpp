@@ -1,0 +1,337 @@
+// Wall run: detection, the per-step update, the camera roll, the line-up and the texture.
+
+#include <gtest/gtest.h>
+
+#include "parkour_fixture.hpp"
+#include "platform/framework/footstep_manager.hpp"
+#include "platform/render/components.hpp"
+
+using namespace eng;
+using namespace pktest;
+
+namespace {
+
+class WallRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wall = &box(world, "Wall", {50, 50, 50}, {1, 1, 1});
+        tagged = &box(world, "TaggedWall", {60, 50, 50}, {1, 1, 1}, "WallRun");
+        r = makeRig(world, {0, 50, 0});
+        world.frames(1);
+        world.engine().runSeconds(1.5);  // past the start-up block
+        airborneAtSpeed();
+    }
+    void airborneAtSpeed() { setMotion(r, false, {0, 0, 10}); }
+    test::World world;
+    BoxCollider* wall = nullptr;
+    BoxCollider* tagged = nullptr;
+    Rig r;
+};
+
+TEST_F(WallRunTest, DetectionByWallSide) {
+    struct Case {
+        const char* name;
+        Vec3 normal;
+        bool inFront, onRight, starts;
+        Vec3 look, dismount;
+    };
+    const float c15 = std::cos(15.f * kDeg2Rad), s15 = std::sin(15.f * kDeg2Rad);
+    const float c89 = std::cos(89.f * kDeg2Rad), s89 = std::sin(89.f * kDeg2Rad);
+    // Facing +z. A wall on the left faces +x; on the right it faces -x; ahead it faces -z.
+    const Case cases[] = {
+        {"ahead", {0, 0, -1}, true, false, true, {0, 0, -1}, {0, 0, -1}},
+        {"left", {1, 0, 0}, false, false, true, {c89, 0, s89}, {c15, 0, s15}},
+        {"right", {-1, 0, 0}, false, true, true, {-c89, 0, s89}, {-c15, 0, s15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::World w;
+        auto& wallBox = box(w, "Wall", {50, 50, 50}, {1, 1, 1});
+        Rig rig = makeRig(w, {0, 50, 0});
+        w.frames(1);
+        w.engine().runSeconds(1.5);
+        setMotion(rig, false, {0, 0, 10});
+        rig.parkour->CheckWallRun(hitOn(&wallBox, c.normal, {1, 51, 2}));
+        EXPECT_EQ(rig.parkour->m_IsWallInFront, c.inFront);
+        EXPECT_EQ(rig.parkour->m_IsWallOnRight, c.onRight);
+        EXPECT_EQ(rig.events->WallRun.active(), c.starts);
+        EXPECT_TRUE(nearlyEqual(rig.parkour->m_WallRunLookDirection, c.look))
+            << rig.parkour->m_WallRunLookDirection.x;
+        EXPECT_TRUE(nearlyEqual(rig.parkour->m_WallRunDismountDirection, c.dismount));
+        EXPECT_TRUE(sameVector(rig.parkour->m_WallRunHitNormal, c.normal));
+        EXPECT_TRUE(sameVector(rig.parkour->m_WallRunHitPoint, {1, 51, 2}));
+    }
+}
+
+TEST_F(WallRunTest, SlopesAndOverhangsOnlyClearTheRunnableFlag) {
+    auto& p = *r.parkour;
+    for (Vec3 n : {normalized(Vec3(1, 0.21f, 0)), normalized(Vec3(1, -0.21f, 0)), Vec3(0, 1, 0)}) {
+        p.m_WallRunable = true;
+        p.m_WallRunHitNormal = {0, 0, -1};
+        p.m_WallRunLookDirection = {0, 0, 7};
+        p.CheckWallRun(hitOn(wall, n));
+        EXPECT_FALSE(p.m_WallRunable);
+        EXPECT_TRUE(sameVector(p.m_WallRunHitNormal, {0, 0, -1}));
+        EXPECT_TRUE(sameVector(p.m_WallRunLookDirection, {0, 0, 7}));
+        EXPECT_FALSE(r.events->WallRun.active());
+    }
+    // A normal whose y is exactly 0.2 is still a wall.
+    p.CheckWallRun(hitOn(wall, Vec3(0.979795897f, 0.2f, 0)));
+    EXPECT_TRUE(p.m_WallRunable);
+}
+
+TEST_F(WallRunTest, RightAngleContactKeepsThePreviousDirections) {
+    auto& p = *r.parkour;
+    p.m_WallRunLookDirection = {3, 0, 0};
+    p.m_WallRunDismountDirection = {0, 0, 3};
+    p.m_IsWallOnRight = true;
+    // Facing +z, a normal along +z: r = 0 and f = 1 (not ahead).
+    p.CheckWallRun(hitOn(wall, {0, 0, 1}));
+    EXPECT_FALSE(p.m_IsWallInFront);
+    EXPECT_TRUE(p.m_IsWallOnRight);
+    EXPECT_TRUE(sameVector(p.m_WallRunLookDirection, {3, 0, 0}));
+    EXPECT_TRUE(sameVector(p.m_WallRunDismountDirection, {0, 0, 3}));
+    EXPECT_TRUE(p.m_WallRunable);
+}
+
+TEST_F(WallRunTest, TagRuleAppliesToSideWallsOnly) {
+    struct Case {
+        const char* name;
+        std::string ignoreTag;
+        bool taggedWall;
+        Vec3 normal;
+        bool runnable;
+    };
+    const Case cases[] = {
+        {"no rule, side wall", "", false, {1, 0, 0}, true},
+        {"rule, untagged side wall", "Anything", false, {1, 0, 0}, false},
+        {"rule, tagged side wall", "Anything", true, {1, 0, 0}, true},
+        {"rule, untagged wall ahead", "Anything", false, {0, 0, -1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.parkour->IgnoreWallRunTag = c.ignoreTag;
+        r.parkour->m_WallRunHitNormal = Vec3(0.f);
+        r.parkour->CheckWallRun(hitOn(c.taggedWall ? tagged : wall, c.normal));
+        EXPECT_EQ(r.parkour->m_WallRunable, c.runnable);
+        r.events->WallRun.stop();
+        r.parkour->m_CanWallRunAgain = 0;
+    }
+}
+
+TEST_F(WallRunTest, SameWallPlanePostponesAndALandingForgetsIt) {
+    auto& p = *r.parkour;
+    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
+    ASSERT_TRUE(r.events->WallRun.active());
+    r.events->WallRun.stop();
+    const double first = p.m_CanWallRunAgain;
+    world.steps(10);
+    airborneAtSpeed();
+    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
+    EXPECT_GT(p.m_CanWallRunAgain, first);
+    EXPECT_NEAR(p.m_CanWallRunAgain, world.engine().time().time() + p.WallRunAgainTimeout, 1e-6);
+    // Ground contact is no wall contact: nothing happens while grounded.
+    setMotion(r, true);
+    const double before = p.m_CanWallRunAgain;
+    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
+    EXPECT_EQ(p.m_CanWallRunAgain, before);
+    // After a landing the same wall can be run on again.
+    r.events->FallImpact.send(0.1f);
+    airborneAtSpeed();
+    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
+    EXPECT_TRUE(r.events->WallRun.active());
+}
+
+TEST_F(WallRunTest, NoColliderEndsTheCheckWithoutChange) {
+    auto& p = *r.parkour;
+    p.m_WallRunHitNormal = {1, 0, 0};
+    p.m_WallRunable = false;
+    p.CheckWallRun(hitOn(nullptr, Vec3(0.f)));
+    EXPECT_TRUE(sameVector(p.m_WallRunHitNormal, {1, 0, 0}));
+    EXPECT_FALSE(p.m_WallRunable);
+}
+
+// A player running along a wall on its right: the wall's face is at x = 0.45.
+class WallRunUpdate : public ::testing::Test {
+  protected:
+    void start(const std::function<void(ac_FPParkour&)>& configure = {}) {
+        box(world, "Wall", {1, 50, 0}, {1.1f, 20, 60});
+        r = makeRig(world, {0, 50, 0}, Variant::Base, configure);
+        world.frames(1);
+        world.engine().runSeconds(1.5);
+        r.motor->restoreState(MotorState{.position = {0, 50, 0}});
+        r.root->transform().setPosition({0, 50, 0});
+        setMotion(r, false, {0, 0, 10});
+        // A contact low on the wall, so the tracking ray from the chest reaches it.
+        r.parkour->CheckWallRun(hitOn(wallCollider(), {-1, 0, 0}, {0.45f, 50.3f, 0}));
+        ASSERT_TRUE(r.events->WallRun.active());
+    }
+    Collider* wallCollider() { return world.scene().find("Wall")->getComponent<BoxCollider>(); }
+    test::World world;
+    Rig r;
+};
+
+TEST_F(WallRunUpdate, EndsByTimeWithTheDismountPush) {
+    start([](ac_FPParkour& p) { p.WallRunDuration = 0.5f; });
+    auto& p = *r.parkour;
+    int steps = 0;
+    Vec3 push(0.f);
+    while (r.events->WallRun.active() && steps < 100) {
+        world.steps(1);
+        ++steps;
+        push = r.motor->saveState().externalForce;
+    }
+    // 25 steps of 0.02 s count 0.5 s; the next one ends it.
+    EXPECT_NEAR(steps, 26, 1);
+    EXPECT_FALSE(p.m_IsWallRunning);
+    EXPECT_EQ(p.m_WallRunTimer, 0.f);
+    // The push is given after the motor's step in this order, so it is still whole.
+    EXPECT_LT(push.x, 0.f);  // away from the wall on the right
+    EXPECT_NEAR(magnitude(push), p.WallRunDismountForce, 0.02f);
+    EXPECT_GE(p.m_CanWallRunAgain, world.engine().time().time() + p.WallRunAgainTimeout - 1e-6);
+}
+
+TEST_F(WallRunUpdate, InfiniteRunsEndOnlyWhenTheWallIsGone) {
+    start([](ac_FPParkour& p) { p.WallRunInfinite = true; });
+    auto& p = *r.parkour;
+    for (int i = 0; i < 300; ++i)
+        p.UpdateWallrun();
+    EXPECT_TRUE(r.events->WallRun.active());
+    EXPECT_GT(p.m_WallRunTimer, 5.f);
+    EXPECT_FLOAT_EQ(r.motor->PhysicsGravityModifier, p.WallRunGravity);
+    EXPECT_EQ(p.WallRunObject(), &world.scene().find("Wall")->transform());
+    // The wall goes away: the run ends with the push.
+    world.scene().find("Wall")->setActive(false);
+    p.m_IsHanging = false;
+    p.UpdateWallrun();
+    EXPECT_FALSE(r.events->WallRun.active());
+    EXPECT_FALSE(p.m_IsHanging);
+    EXPECT_GT(magnitude(r.motor->saveState().externalForce), 0.f);
+    // The stop gave the defaults back.
+    EXPECT_FLOAT_EQ(r.motor->PhysicsGravityModifier, 0.2f);
+}
+
+TEST_F(WallRunUpdate, AccelerationFollowsTheCameraInTenthsRoundedHalfToEven) {
+    start();
+    auto& p = *r.parkour;
+    struct Case {
+        float dot;
+        float share;  // of the way from 0.2 to the wall-run acceleration
+    };
+    // The look direction's length sets the dot with a camera looking straight along +z.
+    for (Case c : {Case{1.f, 1.f}, Case{0.25f, 0.2f}, Case{0.35f, 0.4f}, Case{0.05f, 0.f}, Case{-0.5f, 0.f},
+                   Case{0.74f, 0.7f}}) {
+        SCOPED_TRACE(c.dot);
+        r.camera->setRotation({0, 0}, true, true);
+        p.m_WallRunLookDirection = {0, 0, c.dot};
+        p.m_WallRunHitNormal = {-1, 0, 0};  // wall on the right: angle 90
+        r.root->transform().setRotation(kIdentity);
+        p.UpdateWallrun();
+        ASSERT_TRUE(r.events->WallRun.active());
+        EXPECT_NEAR(r.motor->MotorAcceleration, lerp(0.2f, p.m_WallRunMaxSpeed, c.share), 1e-6f);
+        EXPECT_NEAR(p.m_WallAngle, 90.f, 1e-3f);
+    }
+}
+
+TEST_F(WallRunUpdate, SidewaysInputIsDroppedAndCrouchPauses) {
+    start();
+    auto& p = *r.parkour;
+    r.events->InputMoveVector.set({0.6f, 0.8f});
+    p.UpdateWallrun();
+    EXPECT_TRUE(sameVector(Vec2(0.f, 0.8f), r.events->InputMoveVector.get()));
+    // Crouching holds the run: no time counted, no end.
+    const float timer = p.m_WallRunTimer;
+    r.events->Crouch.start();
+    for (int i = 0; i < 500; ++i)
+        p.UpdateWallrun();
+    EXPECT_EQ(p.m_WallRunTimer, timer);
+    EXPECT_TRUE(r.events->WallRun.active());
+}
+
+TEST_F(WallRunUpdate, CameraRollThresholds) {
+    start();
+    auto& p = *r.parkour;
+    struct Case {
+        float wallAngle;
+        float sign;  // of the roll force; 0: none
+    };
+    setMotion(r, false, {0, 0, 10});  // local forward speed 10: z = 0.16
+    for (Case c :
+         {Case{25.f, 0}, Case{25.5f, 1}, Case{90.f, 1}, Case{-25.f, 0}, Case{-26.f, -1}, Case{0.f, 0}}) {
+        SCOPED_TRACE(c.wallAngle);
+        p.m_WallAngle = c.wallAngle;
+        const float before = r.camera->rollVelocity();
+        p.UpdateWallrunTilt();
+        EXPECT_NEAR(r.camera->rollVelocity() - before, c.sign * 0.16f, 1e-5f);
+    }
+    // Clamped to the tilt, and nothing at all with the tilt off.
+    setMotion(r, false, {0, 0, 200});
+    p.m_WallAngle = 60;
+    float before = r.camera->rollVelocity();
+    p.UpdateWallrunTilt();
+    EXPECT_NEAR(r.camera->rollVelocity() - before, p.WallRunTilt, 1e-5f);
+    p.WallRunTilt = 0;
+    before = r.camera->rollVelocity();
+    p.UpdateWallrunTilt();
+    EXPECT_EQ(r.camera->rollVelocity(), before);
+}
+
+TEST_F(WallRunUpdate, LineUpTurnsTheViewAlongASecondWallOnce) {
+    start([](ac_FPParkour& p) { p.WallRunAutoRotateYaw = true; });
+    auto& p = *r.parkour;
+    // A second wall on the right, turned 30 degrees.
+    const Vec3 n = angleAxis(30.f, axis::up) * Vec3(-1, 0, 0);
+    p.CheckWallRun(hitOn(wallCollider(), n, {0.45f, 51, 0}));
+    EXPECT_TRUE(p.autoYawed);
+    const Vec3 look = p.m_WallRunLookDirection;
+    world.frames(15);  // 0.25 s: past the 0.2 s line-up
+    const float yaw = r.events->Rotation.get().y;
+    const float expectedYaw = eulerAngles(lookRotation(look, axis::up)).y;
+    EXPECT_NEAR(deltaAngle(yaw, expectedYaw), 0.f, 0.5f);
+    // A third plane during the same run does not line up again; it tries a start, refused.
+    p.CheckWallRun(hitOn(wallCollider(), angleAxis(-30.f, axis::up) * Vec3(-1, 0, 0), {0.45f, 51, 0}));
+    EXPECT_TRUE(r.events->WallRun.active());
+}
+
+TEST_F(WallRunUpdate, WallTextureAndFootsteps) {
+    FootstepManager* steps = nullptr;
+    start([&](ac_FPParkour& p) {
+        steps = &p.gameObject().addComponent<FootstepManager>();
+        steps->AutoFootsteps = false;
+        steps->SurfaceTypes = {{"Brick", {"brick"}, {"step_brick"}},
+                               {"Metal", {"metal"}, {"step_metal"}},
+                               {"Rough", {"metal", "brick"}, {"step_rough"}}};
+    });
+    auto& p = *r.parkour;
+    p.WallRunFootstep();
+    EXPECT_EQ(steps->lastSound(), "");  // no wall object yet
+    EXPECT_EQ(r.events->WallTexture.get(), "");
+    p.UpdateWallrun();
+    ASSERT_EQ(p.WallRunObject(), &world.scene().find("Wall")->transform());
+    EXPECT_EQ(r.events->WallTexture.get(), "");  // no renderer
+    auto& renderer = world.scene().find("Wall")->addComponent<MeshRenderer>();
+    renderer.texture = "brick";
+    EXPECT_EQ(r.events->WallTexture.get(), "brick");
+
+    // Every surface listing the texture plays, in list order: the last one heard is "Rough".
+    p.WallRunFootstep();
+    EXPECT_EQ(steps->lastSound(), "step_rough");
+    renderer.texture = "metal";
+    p.WallRunFootstep();
+    EXPECT_EQ(steps->lastSound(), "step_rough");
+    renderer.texture = "concrete";  // listed nowhere
+    steps->SurfaceTypes[2].Sounds = {"changed"};
+    p.WallRunFootstep();
+    EXPECT_EQ(steps->lastSound(), "step_rough");
+    // Only in the air and only during a run.
+    renderer.texture = "metal";
+    setMotion(r, true);
+    p.WallRunFootstep();
+    EXPECT_EQ(steps->lastSound(), "step_rough");
+    setMotion(r, false);
+    r.events->WallRun.stop();
+    p.WallRunFootstep();
+    EXPECT_EQ(steps->lastSound(), "step_rough");
+}
+
+}  // namespace
