@@ -1,0 +1,68 @@
+#pragma once
+
+// The root of an interface: a screen-filling rectangle in reference units, scaled to the
+// window so a layout made for 1280x720 fits any size. With matchWidthOrHeight 0 the width
+// decides the scale, 1 the height, in between a blend (0.5 keeps both sides close), as phone
+// screens of every aspect need.
+
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/ui/rect_transform.hpp"
+
+namespace eng {
+
+class Canvas : public Component {
+  public:
+    Vec2 referenceResolution{1280.f, 720.f};
+    float matchWidthOrHeight = 0.5f;
+    // Canvases with a higher order draw later and take the pointer first.
+    int sortingOrder = 0;
+
+    void fields(Fields& f) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // Pixels per reference unit for a screen of `pixels`.
+    float scaleFor(Vec2 pixels) const;
+    // The canvas size in reference units for that screen.
+    Vec2 sizeFor(Vec2 pixels) const { return pixels / scaleFor(pixels); }
+
+    // As of the last layout (the UI service lays canvases out before routing the pointer and
+    // before drawing).
+    float scale() const { return m_scale; }
+    Vec2 size() const { return m_size; }
+
+  private:
+    friend class UILayout;
+    float m_scale = 1.f;
+    Vec2 m_size{1280.f, 720.f};
+};
+
+// Fades and locks a whole subtree: its alpha multiplies every colour drawn below it; with
+// interactable off no widget below takes the pointer (it still blocks what lies underneath);
+// with blocksRaycasts off the subtree is invisible to the pointer.
+class CanvasGroup : public Component {
+  public:
+    float alpha = 1.f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    void fields(Fields& f) override;
+};
+
+// Stacks the active children of its object one after another (a room list, a column of
+// buttons): each child keeps its own height (vertical) or width (horizontal) and spans the
+// parent across, inside the padding.
+class LayoutGroup : public Component {
+  public:
+    bool vertical = true;
+    float spacing = 8.f;
+    Vec4 padding{0.f};  // left, right, top, bottom
+    bool stretchAcross = true;
+
+    void fields(Fields& f) override;
+};
+
+}  // namespace eng
