@@ -274,7 +274,8 @@ TEST_F(EventHandlerTest, CallbacksMayUnbindWhileTheyRun) {
 
 TEST_F(EventHandlerTest, TraceReportsActivitiesAndMessages) {
     std::vector<std::string> lines;
-    world.engine().trace().addListener([&](const std::string& l) { lines.push_back(l); });
+    const int listener =
+        world.engine().trace().addListener([&](const std::string& l) { lines.push_back(l); });
     Player p = makePlayer();
     p.handler->Jump.start();
     p.handler->Jump.stop();
@@ -287,6 +288,7 @@ TEST_F(EventHandlerTest, TraceReportsActivitiesAndMessages) {
     EXPECT_TRUE(has("activity_start", "\"Jump\""));
     EXPECT_TRUE(has("activity_stop", "\"Jump\""));
     EXPECT_TRUE(has("\"message\"", "\"FallImpact\""));
+    world.engine().trace().removeListener(listener);
 }
 
 // --- states ---
