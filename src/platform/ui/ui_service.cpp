@@ -440,6 +440,8 @@ void UIService::routeInput() {
                 break;
         }
     }
+    // A captured mouse turns the view; its position means nothing to the interface.
+    if (auto* r = m_engine.findService<Renderer>(); r && r->window() && r->window()->mouseCaptured()) return;
     Vec2 mouse = toScreen(input->pointerPosition());
     // With the mouse emulating a touch its presses arrive as that touch; the mouse itself
     // then only hovers.
