@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ inline Rig makeRig(test::World& world, eng::Vec3 feet, Variant variant = Variant
                                      R"({"MotorAcceleration": 0.3, "PhysicsGravityModifier": 0.08})"));
     r.motor->addState("WallHang", eng::FieldValues::fromJson(R"({"PhysicsGravityModifier": 0.0})"));
     r.motor->addState("LedgeGrab", eng::FieldValues::fromJson(R"({"PhysicsGravityModifier": 0.0})"));
+    // Gameplay input on or off, as the framework's input component keeps it (tests drive the
+    // move vector themselves, so that component is left out).
+    auto allow = std::make_shared<bool>(true);
+    r.events->InputAllowGameplay.provide(
+        {}, [allow] { return *allow; }, [allow](const bool& v) { *allow = v; });
     auto& cam = world.object("Camera", feet + eng::Vec3(0, 1.7f, 0), &r.root->transform());
     r.camera = &cam.addComponent<ProbeCamera>();
     if (configure) configure(*r.parkour);

@@ -1,0 +1,239 @@
+// Ledge grab: the probe's exits, vault or hang, the hang (climb, settle, drop) and the climb.
+
+#include <gtest/gtest.h>
+
+#include "parkour_fixture.hpp"
+
+using namespace eng;
+using namespace pktest;
+
+namespace {
+
+constexpr float kFace = 0.8f;  // z of the ledge's wall face; the player stands at z = 0
+
+struct LedgeWorld {
+    test::World world;
+    Rig r;
+    // A ledge block in front of the player, its face at z = 0.8 and its top at `top`.
+    LedgeWorld(float top, const std::function<void(ac_FPParkour&)>& configure = {},
+               const std::string& tag = "Untagged") {
+        floor(world);
+        box(world, "Ledge", {0, top * 0.5f, kFace + 1.5f}, {4, top, 3}, tag);
+        r = makeRig(world, {0, 0.02f, 0}, Variant::Base, configure);
+        // The start-up wall-run probe lifts the player a little; wait until it has settled.
+        world.steps(100);
+    }
+};
+
+TEST(LedgeProbe, FindsTheLedgeAndItsHangData) {
+    for (bool firstPerson : {true, false}) {
+        SCOPED_TRACE(firstPerson);
+        LedgeWorld w(2.5f);
+        auto& p = *w.r.parkour;
+        ASSERT_TRUE(w.r.motor->grounded());
+        w.r.camera->setFirstPerson(firstPerson);
+        p.UpdateLedgeGrab();
+        EXPECT_TRUE(p.m_LedgeGrabable);
+        EXPECT_NEAR(p.m_ClimbObjectPosition.y, 2.6f, 1e-4f);
+        EXPECT_NEAR(p.m_ClimbObjectPosition.z, kFace, 1e-3f);
+        EXPECT_TRUE(nearlyEqual(p.m_ClimbObjectNormal, {0, 0, -1}));
+        EXPECT_TRUE(nearlyEqual(p.WallNormal(), {0, 0, -1}));
+        EXPECT_TRUE(nearlyEqual(p.m_HangRotation, {0, 0, 1}));  // into the wall
+        // 2.1 m below the top in first person, 1.7 m in third.
+        EXPECT_NEAR(p.m_HangPosition.y, firstPerson ? 0.4f : 0.8f, 1e-4f);
+        EXPECT_NEAR(p.DistancePlayerToTop, 2.6f - w.r.root->transform().position().y, 1e-4f);
+        EXPECT_FALSE(p.shouldCrouch);
+    }
+}
+
+struct ExitCase {
+    const char* name;
+    float top;
+    std::function<void(LedgeWorld&)> arrange;
+    bool flagBefore;
+    bool flagAfter;
+    bool hangDataChanges;
+};
+
+TEST(LedgeProbe, ExitsKeepOrClearTheFlag) {
+    const ExitCase cases[] = {
+        {"no wall ahead clears", 1.0f, nullptr, true, false, false},
+        {"ceiling within 3 m keeps (true)", 1.0f,
+         [](LedgeWorld& w) {
+             box(w.world, "Ceiling", {0, 3.1f, 0}, {4, 0.4f, 4});
+         },
+         true, true, false},
+        {"ceiling within 3 m keeps (false)", 2.5f,
+         [](LedgeWorld& w) {
+             box(w.world, "Ceiling", {0, 2.9f, -0.5f}, {4, 0.4f, 1.4f});
+         },
+         false, false, false},
+        {"ignored tag keeps", 2.5f, [](LedgeWorld& w) { w.world.scene().find("Ledge")->tag = "NoGrab"; },
+         false, false, false},
+        {"WallRun tag keeps when an ignore tag is set", 2.5f,
+         [](LedgeWorld& w) { w.world.scene().find("Ledge")->tag = "WallRun"; }, false, false, false},
+        {"top of another object keeps", 2.5f,
+         [](LedgeWorld& w) {
+             box(w.world, "Slab", {0, 2.6f, kFace + 1.5f}, {4, 0.2f, 3.2f});
+         },
+         false, false, false},
+        {"too high clears but refreshes", 2.5f, [](LedgeWorld& w) { w.r.parkour->MinDistanceToClimb = 2.f; },
+         true, false, true},
+        {"range 0 keeps", 2.5f, [](LedgeWorld& w) { w.r.parkour->LedgeGrabRange = 0; }, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgeWorld w(c.top, [](ac_FPParkour& p) { p.IgnoreLedgeGrabTag = "NoGrab"; });
+        if (c.arrange) c.arrange(w);
+        auto& p = *w.r.parkour;
+        p.m_LedgeGrabable = c.flagBefore;
+        p.m_ClimbObjectPosition = {9, 9, 9};
+        p.UpdateLedgeGrab();
+        EXPECT_EQ(p.m_LedgeGrabable, c.flagAfter);
+        EXPECT_EQ(!sameVector(p.m_ClimbObjectPosition, {9, 9, 9}), c.hangDataChanges);
+    }
+}
+
+TEST(LedgeProbe, LowCeilingAboveTheClimbEndMeansCrouching) {
+    LedgeWorld w(2.5f, [](ac_FPParkour& p) { p.ClimbPositionOffset = {0, 0, 0.6f}; });
+    // A roof 1.5 m above the ledge top, over where the climb ends.
+    box(w.world, "Roof", {0, 2.5f + 1.5f + 0.2f, kFace + 1.5f}, {4, 0.4f, 2});
+    w.r.parkour->UpdateLedgeGrab();
+    EXPECT_TRUE(w.r.parkour->m_LedgeGrabable);
+    EXPECT_TRUE(w.r.parkour->shouldCrouch);
+}
+
+// Jumps at the ledge with forward input and waits for the line-up to finish.
+void jumpIntoHang(LedgeWorld& w) {
+    auto& r = w.r;
+    r.events->InputMoveVector.set({0, 1});
+    ASSERT_TRUE(r.events->Jump.tryStart());
+    for (int i = 0; i < 60 && !r.events->LedgeGrab.active(); ++i)
+        w.world.steps(1);
+    ASSERT_TRUE(r.events->LedgeGrab.active());
+    ASSERT_TRUE(r.parkour->isLiningUp);
+    r.events->InputMoveVector.set({0, 0});
+    w.world.seconds(0.5);
+    ASSERT_FALSE(r.parkour->isLiningUp);
+    ASSERT_TRUE(r.parkour->m_IsHanging);
+}
+
+TEST(LedgeHang, LinesUpOutFromTheWallAndHolds) {
+    LedgeWorld w(2.5f);
+    jumpIntoHang(w);
+    auto& p = *w.r.parkour;
+    const Vec3 pos = w.r.events->Position.get();
+    EXPECT_NEAR(pos.z, kFace - p.FirstPersonLedgeOffset, 0.02f);
+    EXPECT_NEAR(pos.y, 0.4f, 0.02f);
+    EXPECT_FALSE(w.r.events->InputAllowGameplay.get());
+    // Held in place: no gravity, motor stopped every step.
+    w.world.seconds(1.0);
+    EXPECT_TRUE(p.m_IsHanging);
+    EXPECT_NEAR(w.r.events->Position.get().y, 0.4f, 0.02f);
+    EXPECT_EQ(w.r.motor->PhysicsGravityModifier, 0.f);
+}
+
+TEST(LedgeHang, SettlesDownByPullUpSpeedPerStep) {
+    LedgeWorld w(2.5f);
+    jumpIntoHang(w);
+    auto& p = *w.r.parkour;
+    const Vec3 hang = w.r.events->Position.get();
+    w.r.events->Position.set(hang + Vec3(0, 0.3f, 0));
+    std::vector<float> heights;
+    for (int i = 0; i < 6; ++i) {
+        p.UpdateLedgeHanging();
+        heights.push_back(w.r.events->Position.get().y);
+    }
+    const float top = hang.y + 0.3f;
+    EXPECT_NEAR(heights[0], top - 0.08f, 1e-4f);
+    EXPECT_NEAR(heights[1], top - 0.16f, 1e-4f);
+    EXPECT_NEAR(heights[2], top - 0.24f, 1e-4f);
+    // Once at or below the hang height it stays.
+    const float settled = top - 0.32f;
+    EXPECT_LE(heights[3], p.m_HangPosition.y + 1e-4f);
+    EXPECT_NEAR(heights[3], settled, 1e-4f);
+    EXPECT_NEAR(heights[5], settled, 1e-4f);
+}
+
+TEST(LedgeHang, ClimbWinsOverCrouchAndBackDrops) {
+    struct Case {
+        const char* name;
+        float vertical;
+        bool crouch, jump;
+        bool climbs, drops;
+    };
+    const Case cases[] = {
+        {"forward", 1, false, false, true, false},
+        {"forward with crouch", 1, true, false, true, false},
+        {"jump with crouch", 0, true, true, true, false},
+        {"back", -1, false, false, false, true},
+        {"crouch alone", 0, true, false, false, true},
+        {"nothing", 0, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgeWorld w(2.5f);
+        jumpIntoHang(w);
+        auto& p = *w.r.parkour;
+        int climbs = 0;
+        w.r.events->ClimbingLedge.add({}, [&] { ++climbs; });
+        auto& in = script(w.world);
+        in.setAxis("Vertical", c.vertical);
+        if (c.crouch) in.press("Crouch");
+        if (c.jump) in.press("Jump");
+        w.world.steps(2);
+        EXPECT_EQ(climbs, c.climbs ? 1 : 0);
+        EXPECT_EQ(!w.r.events->LedgeGrab.active() && !c.climbs, c.drops);
+        if (c.drops) {
+            EXPECT_TRUE(w.r.events->InputAllowGameplay.get());
+            EXPECT_FALSE(p.m_IsLedgeGrabbing);
+            EXPECT_LT(w.r.events->Position.get().z, kFace - p.FirstPersonLedgeOffset);  // pushed back
+        }
+    }
+}
+
+TEST(LedgeHang, ClimbEndsOnTheLedgeAndRunsOnAfterALanding) {
+    LedgeWorld w(2.5f, [](ac_FPParkour& p) { p.ClimbPositionOffset = {0, 0, 0.6f}; });
+    jumpIntoHang(w);
+    auto& p = *w.r.parkour;
+    script(w.world).setAxis("Vertical", 1);
+    w.world.steps(2);
+    ASSERT_FALSE(p.m_IsHanging);
+    ASSERT_TRUE(p.m_IsLedgeGrabbing);
+    // A landing mid-climb clears the grab, but the climb goes on to its end.
+    w.r.events->FallImpact.send(0.f);
+    EXPECT_FALSE(p.m_IsLedgeGrabbing);
+    script(w.world).setAxis("Vertical", 0);
+    w.world.seconds(0.7);
+    EXPECT_FALSE(w.r.events->LedgeGrab.active());
+    EXPECT_TRUE(w.r.events->InputAllowGameplay.get());
+    EXPECT_FALSE(p.m_LedgeGrabable);
+    w.world.seconds(0.5);
+    const Vec3 pos = w.r.root->transform().position();
+    EXPECT_GT(pos.y, 2.45f);  // standing on the top
+    EXPECT_GT(pos.z, kFace);
+    EXPECT_TRUE(w.r.motor->grounded());
+}
+
+TEST(LedgeHang, VaultGoesStraightOntoTheLedgeKeepingTheLastWeaponIndex) {
+    LedgeWorld w(2.5f, [](ac_FPParkour& p) {
+        p.MinDistanceToVault = 3.f;
+        p.ClimbPositionOffset = {0, 0, 0.6f};
+    });
+    auto& r = w.r;
+    r.parkour->m_LastWeaponEquipped = 2;
+    r.events->InputMoveVector.set({0, 1});
+    ASSERT_TRUE(r.events->Jump.tryStart());
+    for (int i = 0; i < 60 && !r.events->LedgeGrab.active(); ++i)
+        w.world.steps(1);
+    ASSERT_TRUE(r.events->LedgeGrab.active());
+    r.events->InputMoveVector.set({0, 0});
+    EXPECT_FALSE(r.parkour->m_IsHanging);
+    EXPECT_FALSE(r.parkour->isLiningUp);
+    w.world.seconds(1.0);
+    EXPECT_FALSE(r.events->LedgeGrab.active());
+    EXPECT_EQ(r.events->CurrentWeaponIndex.get(), 2);
+    EXPECT_GT(r.root->transform().position().y, 2.45f);
+}
+
+}  // namespace
