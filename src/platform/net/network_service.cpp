@@ -324,6 +324,7 @@ void NetworkService::onConnectedToMaster() {
     notify([](ClientListener& l) { l.onConnectedToMaster(); });
 }
 void NetworkService::onDisconnected(DisconnectCause cause) {
+    destroyNetworkedObjects();
     notify([&](ClientListener& l) { l.onDisconnected(cause); });
 }
 void NetworkService::onJoinedLobby() {
@@ -344,11 +345,17 @@ void NetworkService::onJoinedRoom() {
 void NetworkService::onJoinRoomFailed(ErrorCode code, const std::string& text) {
     notify([&](ClientListener& l) { l.onJoinRoomFailed(code, text); });
 }
-void NetworkService::onLeftRoom() {
+void NetworkService::destroyNetworkedObjects() {
     // Every networked object belonged to the room.
+    std::vector<Handle<GameObject>> roots;
     for (auto& [id, h] : m_views)
-        if (h && h->m_instantiated && h->m_root && !h->m_root->destroyPending())
-            m_engine.scene().destroy(*h->m_root);
+        if (h && h->m_instantiated && h->m_root) roots.push_back(h->m_root);
+    for (auto& r : roots)
+        if (r && !r->destroyPending()) m_engine.scene().destroy(*r);
+}
+
+void NetworkService::onLeftRoom() {
+    destroyNetworkedObjects();
     notify([](ClientListener& l) { l.onLeftRoom(); });
 }
 void NetworkService::onPlayerEnteredRoom(const Player& player) {

@@ -115,6 +115,7 @@ class NetworkService final : public Subsystem, private ClientListener {
     void registerSceneViews();
     void writeStreams();
     void destroyObjectsOf(int actor);
+    void destroyNetworkedObjects();
 
     Engine& m_engine;
     std::unique_ptr<Client> m_client;

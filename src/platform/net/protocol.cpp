@@ -299,7 +299,8 @@ Value readValue(const msgpack::object& o, int depth) {
         case msgpack::type::BOOLEAN:
             return Value(o.via.boolean);
         case msgpack::type::POSITIVE_INTEGER:
-            if (o.via.u64 > std::uint64_t(INT64_MAX)) reject("value: integer out of range");
+            // msgpack writes integral floats as integers; one past int64 was such a float.
+            if (o.via.u64 > std::uint64_t(INT64_MAX)) return Value(double(o.via.u64));
             return Value(std::int64_t(o.via.u64));
         case msgpack::type::NEGATIVE_INTEGER:
             return Value(std::int64_t(o.via.i64));

@@ -152,3 +152,14 @@ TEST(Protocol, RegionsAreTheServicesEight) {
     for (auto r : {"", "EU", "none", "jp"})
         EXPECT_FALSE(net::knownRegion(r)) << r;
 }
+
+TEST(Protocol, IntegralFloatsTravelAsIntegersAndHugeOnesStayNumbers) {
+    // msgpack writes 2.0 as the integer 2; a float past int64 arrives as a double, not a refusal.
+    auto e = std::get<net::Event>(
+        roundTrip(net::Event{1, 0, net::ValueArray{2.0, 1.8e19, -0.5}}, Direction::ToClient));
+    const auto& a = e.content.asArray();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].asDouble(), 2.0);
+    EXPECT_EQ(a[1].asDouble(), 1.8e19);
+    EXPECT_EQ(a[2].asDouble(), -0.5);
+}
