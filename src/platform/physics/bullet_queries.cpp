@@ -395,11 +395,80 @@ bool WorldImpl::overlaps(btCollisionObject& a, btCollisionObject& b) const {
     return cb.found;
 }
 
+namespace {
+
+// Entry distance of the ray into a tree node's box, if it enters before `limit`.
+inline bool rayEntersBox(const btVector3& o, const btVector3& inv, const btDbvtVolume& box, float limit,
+                         float& entry) {
+    float t0 = 0.f, t1 = limit;
+    const btVector3& lo = box.Mins();
+    const btVector3& hi = box.Maxs();
+    for (int i = 0; i < 3; ++i) {
+        float a = (lo[i] - o[i]) * inv[i], b = (hi[i] - o[i]) * inv[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    entry = t0;
+    return true;
+}
+
+}  // namespace
+
 void WorldImpl::raycast(Vec3 from, Vec3 dir, float maxDistance, const Filter& f, bool all,
                         std::vector<RayHit>& out) {
     const btVector3 o = toBt(from), d = toBt(dir);
-    RayCallback cb(*this, f, o, d, maxDistance, all, out);
-    broadphase.rayTest(o, o + d * maxDistance, cb);
+    if (all) {
+        RayCallback cb(*this, f, o, d, maxDistance, all, out);
+        broadphase.rayTest(o, o + d * maxDistance, cb);
+        return;
+    }
+    // Nearest hit: walk the broadphase trees nearest box first and skip boxes that start
+    // beyond the best hit so far, so a long ray costs little more than a short one.
+    btVector3 inv;
+    for (int i = 0; i < 3; ++i)
+        inv[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+    float best = maxDistance;
+    RayHit found{0.f, Vec3(0.f), nullptr};
+    for (const btDbvt& tree : broadphase.m_sets) {
+        float entry;
+        if (!tree.m_root || !rayEntersBox(o, inv, tree.m_root->volume, best, entry)) continue;
+        nodeStack.clear();
+        nodeStack.push_back({tree.m_root, entry});
+        while (!nodeStack.empty()) {
+            const NodeEntry top = nodeStack.back();
+            nodeStack.pop_back();
+            if (top.entry > best) continue;
+            const btDbvtNode* node = top.node;
+            if (node->isleaf()) {
+                auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+                auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                Collider* c = colliderOf(object);
+                float t;
+                btVector3 n;
+                if (accepts(*c, f) && rayShape(*object, o, d, best, t, n) && t <= best) {
+                    best = t;
+                    found = {t, toVec(n), c};
+                }
+                continue;
+            }
+            float e0 = 0, e1 = 0;
+            const bool hit0 = rayEntersBox(o, inv, node->childs[0]->volume, best, e0);
+            const bool hit1 = rayEntersBox(o, inv, node->childs[1]->volume, best, e1);
+            // The farther child goes on the stack first, so the nearer one is looked at next.
+            if (hit0 && hit1) {
+                const bool firstNearer = e0 < e1;
+                nodeStack.push_back({node->childs[firstNearer ? 1 : 0], firstNearer ? e1 : e0});
+                nodeStack.push_back({node->childs[firstNearer ? 0 : 1], firstNearer ? e0 : e1});
+            } else if (hit0) {
+                nodeStack.push_back({node->childs[0], e0});
+            } else if (hit1) {
+                nodeStack.push_back({node->childs[1], e1});
+            }
+        }
+    }
+    if (found.collider) out.push_back(found);
 }
 
 void WorldImpl::overlapSphere(Vec3 centre, float radius, const Filter& f, bool firstOnly,

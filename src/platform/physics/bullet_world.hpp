@@ -6,6 +6,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <cstdint>
@@ -118,6 +119,15 @@ struct WorldImpl {
     // Accepted colliders overlapping the sphere (the first one only with `firstOnly`).
     void overlapSphere(Vec3 centre, float radius, const Filter& f, bool firstOnly,
                        std::vector<Collider*>& out);
+
+    // Reused between queries so a ray or an overlap test allocates nothing.
+    std::vector<RayHit> rayScratch;
+    std::vector<Collider*> overlapScratch;
+    struct NodeEntry {
+        const btDbvtNode* node;
+        float entry;
+    };
+    std::vector<NodeEntry> nodeStack;
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;

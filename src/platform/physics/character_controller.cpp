@@ -36,9 +36,10 @@ struct CharacterController::Attempt {
     std::uint32_t flags = CollisionNone;
     std::vector<ControllerHit> hits;
     Collider* ground = nullptr;
-    bool sideBlocked = false;  // the horizontal pass ran into a wall
-    bool landedSteep = false;  // the step attempt came down on ground too steep to stand on
-    float startBottom = 0.f;   // height of the capsule's lowest point when the move began
+    bool sideBlocked = false;   // the horizontal pass ran into a wall
+    bool landedSteep = false;   // the step attempt came down on ground too steep to stand on
+    float startBottom = 0.f;    // height of the capsule's lowest point when the move began
+    bool stepPossible = false;  // a wall was met with room above step height
     float stepRisen = 0.f;
     Filter filter;
     const btConvexShape* shape = nullptr;
@@ -137,6 +138,15 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
             a.sideBlocked = true;
             const Vec3 flat = horizontal(n);
             if (sqrMagnitude(flat) > 1e-6f) slideNormal = normalized(flat);
+            if (!a.stepPossible && stepOffset > 0.f) {
+                // Worth a second try from a step higher only if, at that height, the way is
+                // clear: a ray from the capsule's axis toward the wall, just above step height.
+                const Vec3 from(a.pos.x, a.startBottom + stepOffset + skinWidth, a.pos.z);
+                std::vector<WorldImpl::RayHit>& probe = a.world->rayScratch;
+                probe.clear();
+                a.world->raycast(from, -slideNormal, radius + skinWidth + 0.05f, a.filter, false, probe);
+                a.stepPossible = probe.empty();
+            }
         }
         if (stop) break;
 
@@ -190,16 +200,16 @@ void CharacterController::depenetrate(Vec3& pos) {
 
 // The ground moved since the last move: move along with it (swept, so a platform cannot
 // carry the character into a wall).
-void CharacterController::carryWithGround(Vec3& pos) {
+bool CharacterController::carryWithGround(Vec3& pos) {
     Collider* g = m_ground.get();
     if (!g || !g->registered() || transform().version() != m_ownVersion) {
         m_ground.reset();
-        return;
+        return false;
     }
-    if (g->transform().version() == m_groundVersion) return;
+    if (g->transform().version() == m_groundVersion) return false;
     const Vec3 target = g->transform().transformPoint(m_groundLocalPoint);
     Vec3 carry = target - (pos - axis::up * (0.5f * std::max(height, 2.f * radius)));
-    if (sqrMagnitude(carry) < 1e-12f) return;
+    if (sqrMagnitude(carry) < 1e-12f) return false;
     Attempt a;
     a.pos = pos;
     a.world = &m_world->impl();
@@ -226,6 +236,7 @@ void CharacterController::carryWithGround(Vec3& pos) {
         carry = rest;
     }
     pos = a.pos;
+    return true;
 }
 
 std::uint32_t CharacterController::move(Vec3 delta) {
@@ -239,8 +250,11 @@ std::uint32_t CharacterController::move(Vec3 delta) {
     if (!m_body->inWorld) return CollisionNone;
 
     Vec3 pos = worldCenter();
-    carryWithGround(pos);
-    depenetrate(pos);
+    const bool carried = carryWithGround(pos);
+    // A move ends clear of everything; only a change since (something else moved, a
+    // teleport, a resize, a ride) can have pushed geometry into the capsule.
+    if (carried || world.changeCount() != m_cleanAt || transform().version() != m_ownVersion)
+        depenetrate(pos);
     const Vec3 afterCarry = pos;
 
     const bool wasGrounded = isGrounded();
@@ -264,7 +278,7 @@ std::uint32_t CharacterController::move(Vec3 delta) {
         runPasses(plain, flat, vertical, 0.f);
         // Blocked on the ground while walking: try again from stepOffset higher, and keep
         // that if it got further and came down on something to stand on.
-        if (wasGrounded && plain.sideBlocked && stepOffset > 0.f && vertical <= kTiny) {
+        if (wasGrounded && plain.stepPossible && stepOffset > 0.f && vertical <= kTiny) {
             stepped.pos = pos;
             stepped.world = plain.world;
             stepped.shape = plain.shape;
@@ -292,6 +306,7 @@ std::uint32_t CharacterController::move(Vec3 delta) {
     } else {
         m_ground.reset();
     }
+    m_cleanAt = world.changeCount();
     dispatchHits(delta, a.hits);
     return m_flags;
 }

@@ -197,6 +197,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
         c.kind() == ColliderKind::Mesh ? static_cast<MeshCollider&>(c).revision() : 0;
     if (!moved && raw == b.rawA && c.center == b.rawCenter && revision == b.rawRevision && b.shape) return;
 
+    ++m_changes;
     const ShapeParams p = desiredParams(c);
     const bool rebuild = !b.shape || !(p == b.params);
     if (rebuild) {
@@ -213,6 +214,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
         b.object.setCollisionShape(b.shape.get());
         m_impl->world->addCollisionObject(&b.object);
         b.inWorld = true;
+        ++m_treeChanges;
     } else if (b.inWorld) {
         m_impl->world->updateSingleAabb(&b.object);
     }
@@ -230,6 +232,11 @@ void PhysicsWorld::syncAll() {
     for (std::size_t i = 0; i < m_colliders.size(); ++i)
         syncCollider(*m_colliders[i]);
     m_needFullSync = false;
+    // Colliders added one by one (a level loading) leave a lopsided tree: rebuild it once.
+    if (m_treeChanges > 32) {
+        m_impl->broadphase.optimize();
+        m_treeChanges = 0;
+    }
 }
 
 void PhysicsWorld::syncTransforms() {
@@ -314,7 +321,8 @@ RaycastHit PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, f
 
 bool PhysicsWorld::checkSphere(Vec3 centre, float radius, LayerMask mask, QueryTriggers triggers) {
     prepareQuery();
-    std::vector<Collider*> found;
+    auto& found = m_impl->overlapScratch;
+    found.clear();
     m_impl->overlapSphere(centre, std::max(radius, 0.f), queryFilter(mask, triggers), true, found);
     return !found.empty();
 }

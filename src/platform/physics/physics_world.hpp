@@ -99,6 +99,8 @@ class PhysicsWorld final : public Subsystem {
     void syncCollider(Collider& c);
     const std::unordered_set<std::uint64_t>& ignoredPairs() const { return m_ignored; }
     std::uint32_t idOf(Collider& c);
+    // Goes up whenever a collider is added, reshaped or moved to a new pose.
+    std::uint64_t changeCount() const { return m_changes; }
     Engine& engine() const { return m_engine; }
 
   private:
@@ -117,6 +119,8 @@ class PhysicsWorld final : public Subsystem {
     std::unordered_set<std::uint64_t> m_ignored;
     std::unordered_map<std::uint64_t, TriggerPair> m_triggerPairs;
     std::uint32_t m_nextId = 1;
+    std::uint64_t m_changes = 0;
+    std::size_t m_treeChanges = 0;  // broadphase insertions since its tree was last rebuilt
     bool m_needFullSync = true;
 };
 
