@@ -20,9 +20,12 @@ void BodyAnimator::fields(Fields& f) {
     f("FeetAdjustAngle", FeetAdjustAngle);
     f("FeetAdjustSpeed", FeetAdjustSpeed);
     f("SpineTwistShare", SpineTwistShare);
+    f("FastFallThreshold", FastFallThreshold);
 }
 
 void BodyAnimator::awake() {
+    FPComponent::awake();
+    m_restPosition = transform().localPosition();
     GameObject& root = transform().root().gameObject();
     m_animator.reset(gameObject().getComponentInChildren<Animator>(true));
     if (!m_animator) m_animator.reset(&gameObject().addComponent<Animator>());
@@ -82,6 +85,7 @@ void BodyAnimator::UpdateSpine() {
 }
 
 void BodyAnimator::UpdatePosition() {
+    transform().setLocalPosition(m_restPosition);
     transform().setRotation(euler(0.f, m_bodyYaw, 0.f));
 }
 
@@ -100,7 +104,14 @@ void BodyAnimator::UpdateAnimator() {
     a->setFloat("Strafe", local.x);
     a->setFloat("Turn", dt > 0 ? deltaAngle(m_lastViewYaw, view.y) / dt : 0.f);
     a->setFloat("Pitch", view.x);
-    a->setFloat("VerticalMove", clamp(v.y / kRunSpeed, -1.f, 1.f));
+    const float vertical = clamp(v.y / kRunSpeed, -1.f, 1.f);
+    a->setFloat("VerticalMove", vertical);
+    if (vertical < FastFallThreshold && !m_fastFall) {
+        m_fastFall = true;
+        OnFastFall();
+    } else if (vertical >= FastFallThreshold) {
+        m_fastFall = false;
+    }
     a->setFloat("Speed", speed);
     a->setBool("IsGrounded", m_motor ? m_motor->grounded() : true);
     a->setBool("IsMoving", speed > 0.5f);

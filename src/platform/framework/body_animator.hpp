@@ -25,6 +25,8 @@ class BodyAnimator : public FPComponent {
     float FeetAdjustSpeed = 360.f;
     // Share of the yaw between body and view taken by the spine (the rest is the head's).
     float SpineTwistShare = 0.7f;
+    // "VerticalMove" below this counts as a hard fall coming (OnFastFall runs once per fall).
+    float FastFallThreshold = -0.6f;
 
     void awake() override;
     void lateUpdate() override;
@@ -40,8 +42,11 @@ class BodyAnimator : public FPComponent {
     virtual void UpdateSpine();
 
   protected:
-    // Places the body at the player and turns it to the body yaw.
+    // Puts the body back at its place under the player and turns it to the body yaw, so
+    // what a game variant shifts it by lasts one frame.
     virtual void UpdatePosition();
+    // Runs when "VerticalMove" first drops below FastFallThreshold in a fall.
+    virtual void OnFastFall() {}
     FPPlayerEventHandler* fpPlayer() const { return dynamic_cast<FPPlayerEventHandler*>(m_Player.get()); }
     Vec2 viewAngles() const;
 
@@ -53,6 +58,8 @@ class BodyAnimator : public FPComponent {
     bool m_adjusting = false;
     Vec2 m_spine{0.f};
     bool m_yawInitialised = false;
+    bool m_fastFall = false;
+    Vec3 m_restPosition{0.f};
 };
 
 }  // namespace eng

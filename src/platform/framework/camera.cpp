@@ -29,6 +29,7 @@ void FPCamera::fields(Fields& f) {
 }
 
 void FPCamera::awake() {
+    FPComponent::awake();
     m_motor.reset(gameObject().getComponentInParent<FPMotor>());
     // Start from the way the player object faces in the scene.
     const Transform& body = transform().parent() ? transform().root() : transform();

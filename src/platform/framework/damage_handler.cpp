@@ -31,11 +31,11 @@ void PlayerDamageHandler::fields(Fields& f) {
 void PlayerDamageHandler::awake() {
     CurrentHealth = MaxHealth;
     m_random.seed(std::uint32_t(Seed));
-    m_audio.reset(getComponent<AudioSource>());
-    if (!m_audio) {
+    FPComponent::awake();
+    if (!m_Audio) {
         auto& source = gameObject().addComponent<AudioSource>();
         source.playOnAwake = false;
-        m_audio.reset(&source);
+        m_Audio.reset(&source);
     }
 }
 
@@ -54,7 +54,7 @@ bool PlayerDamageHandler::dead() const {
 
 void PlayerDamageHandler::OnMessage_FallImpact(float impact) {
     if (dead() || !AllowFallDamage || impact <= FallImpactThreshold) return;
-    if (auto* source = m_audio.get())
+    if (auto* source = m_Audio.get())
         playRandomSound(*source, FallImpactSounds, FallImpactPitch, time().timeScale(), m_random);
     const float damage = DeathOnFallImpactThreshold ? MaxHealth : MaxHealth * impact;
     Damage(std::fabs(damage));
@@ -79,7 +79,7 @@ void PlayerDamageHandler::Damage(const DamageInfo& info) {
 
 void PlayerDamageHandler::Die() {
     if (!isActiveAndEnabled()) return;
-    if (auto* source = m_audio.get(); source && !DeathSound.empty()) {
+    if (auto* source = m_Audio.get(); source && !DeathSound.empty()) {
         source->setPitch(time().timeScale());
         source->playOneShot(DeathSound);
     }

@@ -67,7 +67,6 @@ class PlayerDamageHandler : public FPComponent {
     float random01();
     void setBodyCollidersEnabled(bool on);
 
-    Handle<AudioSource> m_audio;
     std::mt19937 m_random;
     TimerId m_deathTimer;
 };

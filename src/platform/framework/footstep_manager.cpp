@@ -21,11 +21,11 @@ void FootstepManager::fields(Fields& f) {
 
 void FootstepManager::awake() {
     m_random.seed(std::uint32_t(Seed));
-    m_audio.reset(getComponent<AudioSource>());
-    if (!m_audio) {
+    FPComponent::awake();
+    if (!m_Audio) {
         auto& source = gameObject().addComponent<AudioSource>();
         source.playOnAwake = false;
-        m_audio.reset(&source);
+        m_Audio.reset(&source);
     }
     GameObject& root = transform().root().gameObject();
     m_camera.reset(root.getComponentInChildren<FPCamera>(true));
@@ -75,7 +75,7 @@ bool FootstepManager::playSound(int surfaceIndex) {
 }
 
 bool FootstepManager::playSound(const SurfaceType& surface) {
-    AudioSource* source = m_audio.get();
+    AudioSource* source = m_Audio.get();
     if (!source) return false;
     m_lastSound = playRandomSound(*source, surface.Sounds, PitchRange, time().timeScale(), m_random);
     return !m_lastSound.empty();

@@ -54,7 +54,6 @@ class FootstepManager : public FPComponent {
   protected:
     virtual void onFootstep();
 
-    Handle<AudioSource> m_audio;
     Handle<FPCamera> m_camera;
     Handle<FPMotor> m_motor;
     std::mt19937 m_random;

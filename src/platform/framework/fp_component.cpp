@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/json_fields.hpp"
 
 namespace eng {
+
+void FPComponent::awake() {
+    m_Audio.reset(getComponent<AudioSource>());
+}
 
 void FPComponent::onEnable() {
     registerWithPlayer();

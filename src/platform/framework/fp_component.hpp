@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class AudioSource;
+
 // A named set of field overrides that applies while its state is enabled. Scene data:
 //     "States": [ { "name": "Run", "values": { "MotorAcceleration": 0.35 } } ]
 struct StatePreset {
@@ -28,6 +30,9 @@ class FPComponent : public Component {
   public:
     std::vector<StatePreset> States;
 
+    // The creation step: finds the audio source of this object (the slot derived classes
+    // play their sounds through). Derived classes call it first from their own.
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void fields(Fields& f) override { f("States", States); }
@@ -37,6 +42,7 @@ class FPComponent : public Component {
     // Finds the player's event handler under this object's root and binds to it.
     void registerWithPlayer();
     PlayerEventHandler* player() const { return m_Player.get(); }
+    AudioSource* audio() const { return m_Audio.get(); }
 
     // States: the defaults of every field a preset names, then each enabled preset in list
     // order. Switching a state re-applies them all, so presets stack and undo cleanly.
@@ -50,6 +56,7 @@ class FPComponent : public Component {
 
   protected:
     Handle<PlayerEventHandler> m_Player;
+    Handle<AudioSource> m_Audio;
 
   private:
     void captureDefaults();

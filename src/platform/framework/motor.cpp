@@ -30,6 +30,7 @@ void FPMotor::fields(Fields& f) {
 }
 
 void FPMotor::awake() {
+    FPComponent::awake();
     m_controller.reset(getComponent<CharacterController>());
     if (auto* c = m_controller.get()) {
         m_standHeight = c->height;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/framework/animator.hpp"
 #include "platform/framework/body_animator.hpp"
 #include "platform/framework/footstep_manager.hpp"
@@ -77,6 +78,38 @@ TEST_F(PlayerPartsTest, BodyAnimatorWritesLocomotionParameters) {
     world.steps(25);
     EXPECT_FALSE(a.getBool("IsGrounded"));
     EXPECT_LT(a.getFloat("VerticalMove"), 0.f);  // coming down
+}
+
+class ShiftingBody : public BodyAnimator {
+  public:
+    int fastFalls = 0;
+    void lateUpdate() override {
+        BodyAnimator::lateUpdate();
+        transform().setPosition(transform().position() + Vec3(0, 0, 1));  // a per-frame offset
+    }
+    void OnFastFall() override { ++fastFalls; }
+};
+
+TEST_F(PlayerPartsTest, BodyPlacementIsFreshEachFrameAndAHardFallIsSeenOnce) {
+    auto& bodyObject = world.object("Body", {0, 0.05f, 0}, &p.root->transform());
+    auto& body = bodyObject.addComponent<ShiftingBody>();
+    world.frames(3);
+    EXPECT_NEAR(bodyObject.transform().localPosition().z, 1.f, 1e-4f);  // shifted once, not three times
+    box(world, "Tower", {50, 49.5f, 0}, {4, 1, 4});
+    p.root->transform().setPosition({50, 50.05f, 0});
+    world.steps(5);
+    p.root->transform().setPosition({50, 60, 6});  // off the edge of the tower top, 60 m up
+    world.steps(200);
+    EXPECT_EQ(body.fastFalls, 1);
+}
+
+TEST_F(PlayerPartsTest, FrameworkComponentsFindTheirAudioSource) {
+    auto& source = p.root->addComponent<AudioSource>();
+    auto& steps = p.root->addComponent<FootstepManager>();
+    EXPECT_EQ(steps.audio(), &source);
+    auto& other = world.object("Other").addComponent<FootstepManager>();
+    ASSERT_NE(other.audio(), nullptr);  // made one of its own
+    EXPECT_FALSE(other.audio()->playOnAwake);
 }
 
 }  // namespace

@@ -203,6 +203,25 @@ TEST_F(MotorTest, SaveAndRestoreReplaysTheSameMove) {
     EXPECT_GT(distance(first, saved.position), 1.f);
 }
 
+// Moves its object along x every physics step, as a moving platform's component does.
+class Slider : public Component {
+  public:
+    void fixedUpdate() override { transform().setPosition(transform().position() + Vec3(0.05f, 0, 0)); }
+};
+
+TEST_F(MotorTest, ACharacterStandingOnAMovingPlatformIsCarried) {
+    auto& lift = box(world, "Lift", {0, -0.5f, 0}, {6, 1, 6});
+    lift.kinematic = true;
+    lift.gameObject().addComponent<Slider>();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    world.steps(5);
+    ASSERT_TRUE(p.motor->grounded());
+    const float before = p.root->transform().position().x;
+    world.steps(40);  // the lift travels 2 m
+    EXPECT_NEAR(p.root->transform().position().x - before, 2.f, 0.1f);
+    EXPECT_TRUE(p.motor->grounded());
+}
+
 TEST_F(MotorTest, RemoteCopiesFollowTheStreamInsteadOfSimulating) {
     PlayerRig p = makePlayer(world, {0, 10, 0});
     p.motor->setNetworkView([] { return false; });
