@@ -43,7 +43,9 @@ void Button::press() {
 void Toggle::fields(Fields& f) {
     Selectable::fields(f);
     f("isOn", isOn);
+    f("toggleOnClick", toggleOnClick);
     f("onValueChanged", onValueChanged);
+    f("onClick", onClick);
     f("graphic", graphic);
     f("targetGraphic", targetGraphic);
     f("boxColor", boxColor);
@@ -68,7 +70,9 @@ void Toggle::lateUpdate() {
 }
 
 void Toggle::pointerClick(const PointerEvent&) {
-    if (interactable && isActiveAndEnabled()) setIsOn(!isOn);
+    if (!interactable || !isActiveAndEnabled()) return;
+    onClick.invoke(isOn);
+    if (toggleOnClick) setIsOn(!isOn);
 }
 
 void Toggle::setIsOn(bool on) {

@@ -30,10 +30,14 @@ class Button : public Selectable {
 };
 
 // An on/off switch. The change event fires only when the state changes, with the new state.
+// With toggleOnClick off a click only raises onClick, for handlers that set the state
+// themselves (and must not be called again by the change they make).
 class Toggle : public Selectable {
   public:
     bool isOn = false;
+    bool toggleOnClick = true;
     Event onValueChanged;
+    Event onClick;  // with the state before the click
     // Shown while on (a check mark); without one the toggle draws its own box and mark.
     Ref<GameObject> graphic;
     Ref<Sprite> targetGraphic;

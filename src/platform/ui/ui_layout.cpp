@@ -1,11 +1,18 @@
 #include "platform/ui/ui_layout.hpp"
 
+#include <cmath>
+
 #include "platform/scene/game_object.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace eng {
 
 namespace {
+
+// Scene data can hold anything; a broken number lays out as 0 instead of spreading NaN.
+Vec2 finite(Vec2 v) {
+    return {std::isfinite(v.x) ? v.x : 0.f, std::isfinite(v.y) ? v.y : 0.f};
+}
 
 void arrangeGroup(const LayoutGroup& group, Transform& parent) {
     float cursor = group.vertical ? group.padding.z : group.padding.x;
@@ -48,6 +55,11 @@ void UILayout::layoutChildren(Transform& parent, const Rect& parentLocal, Frame 
             if (rt->m_hasWritten && (current.x != rt->m_written.x || current.y != rt->m_written.y))
                 rt->anchoredPosition += Vec2(current.x - rt->m_written.x, current.y - rt->m_written.y);
 
+            rt->anchorMin = finite(rt->anchorMin);
+            rt->anchorMax = finite(rt->anchorMax);
+            rt->pivot = finite(rt->pivot);
+            rt->sizeDelta = finite(rt->sizeDelta);
+            rt->anchoredPosition = finite(rt->anchoredPosition);
             Vec2 parentSize = parentLocal.size();
             Vec2 aMin = parentLocal.min + rt->anchorMin * parentSize;
             Vec2 aMax = parentLocal.min + rt->anchorMax * parentSize;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -184,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocaleNames,
                                          LocaleCase{"es-419", "Spanish"},
                                          LocaleCase{"pt_BR.utf8", "Portuguese"}, LocaleCase{"C", "English"},
                                          LocaleCase{"POSIX", "English"}, LocaleCase{"ja_JP", "Japanese"},
-                                         LocaleCase{"sr@latin", "sr"}, LocaleCase{"", "English"}));
+                                         LocaleCase{"sr@latin", "sr"}, LocaleCase{"", "English"}),
+                         [](const auto& info) {
+                             std::string name = std::string("l") + std::to_string(info.index) + "_";
+                             for (char c : std::string(info.param.locale))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(Localization, SystemLanguageReadsTheEnvironmentInOrder) {
     struct Saved {

@@ -107,6 +107,7 @@ TEST_P(Easing, RunsFromZeroToOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, Easing,
                          testing::Values(EaseCase{"linear", 0, 0.5f, 1}, EaseCase{"easeOut", 0, 0.75f, 1},
                                          EaseCase{"easeIn", 0, 0.25f, 1}, EaseCase{"easeInOut", 0, 0.5f, 1},
-                                         EaseCase{"back", 0, 1.0877f, 1}, EaseCase{"unknown", 0, 0.75f, 1}));
+                                         EaseCase{"back", 0, 1.0877f, 1}, EaseCase{"unknown", 0, 0.75f, 1}),
+                         [](const auto& info) { return std::string(info.param.curve); });
 
 }  // namespace

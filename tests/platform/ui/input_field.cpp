@@ -182,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkupCase{"[00ff0080]g[ff0000]r[-]g",
                                {{"g", kHalfGreen}, {"r", kRed}, {"g", kHalfGreen}}},
                     MarkupCase{"[-][-]x", {{"x", kWhite}}}, MarkupCase{"[zzzzzz]x", {{"[zzzzzz]x", kWhite}}},
-                    MarkupCase{"[b]x[/b]", {{"x", kWhite}}}));
+                    MarkupCase{"[b]x[/b]", {{"x", kWhite}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -94,6 +94,20 @@ TEST_F(ToggleTest, AClickFlipsItAndTheEventComesOnlyOnChanges) {
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
 }
 
+TEST_F(ToggleTest, WithoutToggleOnClickTheHandlerSetsTheStateItself) {
+    auto& toggle = widget<eng::Toggle>("Lock", 100, 100, 60, 60);
+    toggle.toggleOnClick = false;
+    int changes = 0;
+    // What a frame-rate lock handler does: flip the toggle it reads, from its press.
+    toggle.onClick.addListener([&](const eng::MethodArg& a) { toggle.setIsOn(!eng::Methods::asBool(a)); });
+    toggle.onValueChanged.addListener([&](const eng::MethodArg&) { ++changes; });
+    ui.click({130, 130});
+    EXPECT_TRUE(toggle.isOn);
+    ui.click({130, 130});
+    EXPECT_FALSE(toggle.isOn);
+    EXPECT_EQ(changes, 2);
+}
+
 using ProgressTest = uitest::UiTest;
 
 TEST_F(ProgressTest, ValueStaysInRangeAndReportsChanges) {
