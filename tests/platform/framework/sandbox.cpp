@@ -90,4 +90,37 @@ TEST_F(SandboxRun, RunsJumpsOntoTheDockAndCrouchesUnderTheCeiling) {
     EXPECT_GE(count("message", "FallImpact"), 2);  // onto the dock and off it
 }
 
+struct Climb {
+    const char* name;
+    Vec3 start;
+    float minTopHeight;  // metres above the floor the walk must reach
+};
+
+// The player walks straight up each climbable piece of the sandbox.
+TEST_F(SandboxRun, StairsAndRampsCanBeWalkedUp) {
+    auto& input = world.engine().service<Input>().scripted();
+    input.clear();
+    auto* motor = player->getComponent<FPMotor>();
+    const Climb climbs[] = {
+        {"stairs", {-9, 0.05f, 2}, 1.55f},
+        {"gentle ramp", {8, 0.05f, 3}, 1.8f},
+        {"steep ramp", {12, 0.05f, 5}, 3.5f},
+    };
+    for (const auto& c : climbs) {
+        SCOPED_TRACE(c.name);
+        player->transform().setPosition(c.start);
+        events->Rotation.set({0, 0});
+        motor->stop();
+        world.steps(5);
+        input.setAxis("Vertical", 1);  // through the input component, as a player would
+        float top = 0;
+        for (int i = 0; i < 200; ++i) {
+            world.steps(1);
+            if (motor->grounded()) top = std::max(top, player->transform().position().y);
+        }
+        input.setAxis("Vertical", 0);
+        EXPECT_GT(top, c.minTopHeight);
+    }
+}
+
 }  // namespace
