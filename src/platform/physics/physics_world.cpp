@@ -369,9 +369,10 @@ void PhysicsWorld::endFrame() {
     m_needFullSync = true;
 }
 
+// The old scene's colliders left one by one (and took their trigger contacts with them);
+// objects kept across the load keep their contacts and ignored pairs.
 void PhysicsWorld::sceneCleared() {
-    m_triggerPairs.clear();
-    m_ignored.clear();
+    m_needFullSync = true;
 }
 
 namespace {
