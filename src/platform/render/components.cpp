@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/time.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -33,7 +34,9 @@ void Camera::fields(Fields& f) {
     f("fogDensity", fogDensity);
 }
 
-void Camera::setPixelSize(Vec2 size) { m_pixelSize = Vec2(std::max(size.x, 1.f), std::max(size.y, 1.f)); }
+void Camera::setPixelSize(Vec2 size) {
+    m_pixelSize = Vec2(std::max(size.x, 1.f), std::max(size.y, 1.f));
+}
 
 Mat4 Camera::viewMatrix() const {
     const Transform& t = transform();
@@ -128,9 +131,10 @@ constexpr std::string_view kMeshNames[] = {"box", "plane", "sphere", "capsule", 
 MeshKind meshKindFromName(std::string_view name, bool* known) {
     for (std::size_t i = 0; i < std::size(kMeshNames); ++i) {
         std::string_view n = kMeshNames[i];
-        bool same = n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-                        return a == std::tolower(static_cast<unsigned char>(b));
-                    });
+        bool same =
+            n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            });
         if (same) {
             if (known) *known = true;
             return static_cast<MeshKind>(i);
@@ -140,7 +144,9 @@ MeshKind meshKindFromName(std::string_view name, bool* known) {
     return MeshKind::Box;
 }
 
-std::string_view meshKindName(MeshKind kind) { return kMeshNames[static_cast<int>(kind)]; }
+std::string_view meshKindName(MeshKind kind) {
+    return kMeshNames[static_cast<int>(kind)];
+}
 
 std::uint64_t MeshRenderer::nextMeshId() {
     static std::atomic<std::uint64_t> next{1};
@@ -180,7 +186,9 @@ void Light::fields(Fields& f) {
     f("groundAmbient", groundAmbient);
 }
 
-Vec3 Light::direction() const { return normalized(transform().forward()); }
+Vec3 Light::direction() const {
+    return normalized(transform().forward());
+}
 
 Light* Light::main(const Scene& scene) {
     for (Light* l : scene.findComponents<Light>())
@@ -201,13 +209,17 @@ void ParticleBurst::fields(Fields& f) {
     f("playOnStart", playOnStart);
 }
 
-void ParticleBurst::methods(Methods& m) { m("Play", &ParticleBurst::Play); }
+void ParticleBurst::methods(Methods& m) {
+    m("Play", &ParticleBurst::Play);
+}
 
 void ParticleBurst::start() {
     if (playOnStart) Play();
 }
 
-void ParticleBurst::update() { simulate(time().deltaTime()); }
+void ParticleBurst::update() {
+    simulate(time().deltaTime());
+}
 
 void ParticleBurst::Play() {
     // A small xorshift keeps bursts varied but the same from run to run.

@@ -28,10 +28,10 @@ struct ViewRay {
 // window's size, origin at the top-left, y down; z of a screen point is the distance in
 // front of the camera.
 class Camera : public Component {
-public:
-    float fieldOfView = 60.f;   // vertical, degrees; wider shows more and feels faster
-    float nearClipPlane = 0.1f; // metres
-    float farClipPlane = 600.f; // metres
+  public:
+    float fieldOfView = 60.f;    // vertical, degrees; wider shows more and feels faster
+    float nearClipPlane = 0.1f;  // metres
+    float farClipPlane = 600.f;  // metres
     bool orthographic = false;
     float orthographicSize = 5.f;  // half the view height in metres when orthographic
     float depth = 0.f;             // cameras with a lower depth are the main one first
@@ -65,7 +65,7 @@ public:
     // enabled one with the lowest depth; null when there is none.
     static Camera* main(const Scene& scene);
 
-private:
+  private:
     Vec2 m_pixelSize{1280.f, 720.f};
 };
 
@@ -79,13 +79,13 @@ std::string_view meshKindName(MeshKind kind);
 // origin: box 1x1x1, plane 1x1 facing up, sphere diameter 1, capsule and cylinder 2 high and
 // 1 across (scale the object for other sizes).
 class MeshRenderer : public Component {
-public:
+  public:
     std::string mesh = "box";
     Color color{1.f, 1.f, 1.f, 1.f};
-    std::string texture;          // a generated texture's name ("concrete", "brick"...); "" is plain
-    Vec2 tiling{1.f, 1.f};        // repeats per metre with worldTiling, else per face
-    bool worldTiling = true;      // texture density follows the object's size, not its faces
-    float emission = 0.f;         // 0..1: glows in its own colour regardless of light
+    std::string texture;      // a generated texture's name ("concrete", "brick"...); "" is plain
+    Vec2 tiling{1.f, 1.f};    // repeats per metre with worldTiling, else per face
+    bool worldTiling = true;  // texture density follows the object's size, not its faces
+    float emission = 0.f;     // 0..1: glows in its own colour regardless of light
     bool castShadows = true;
     // For mesh "triangles": object-space corners and three indices per triangle.
     std::vector<Vec3> vertices;
@@ -98,19 +98,19 @@ public:
     std::uint64_t meshId() const { return m_meshId; }
     void setTriangles(std::vector<Vec3> corners, std::vector<int> indices);
 
-private:
+  private:
     std::uint64_t m_meshId = nextMeshId();
     static std::uint64_t nextMeshId();
 };
 
 // The sun: lights along its object's forward and casts the one shadow map.
 class Light : public Component {
-public:
+  public:
     Color color{1.f, 0.96f, 0.88f, 1.f};
-    float intensity = 1.1f;
+    float intensity = 1.f;
     bool shadows = true;
     float shadowDistance = 70.f;     // metres from the camera that get shadows
-    float ambientIntensity = 0.55f;  // sky and ground fill light
+    float ambientIntensity = 0.5f;  // sky and ground fill light
     Color skyAmbient{0.62f, 0.70f, 0.82f, 1.f};
     Color groundAmbient{0.36f, 0.33f, 0.30f, 1.f};
 
@@ -124,14 +124,14 @@ public:
 // A burst of small glowing particles (pick-ups, landings). Simulated in update with scaled
 // time, so a paused game holds them still.
 class ParticleBurst : public Component {
-public:
+  public:
     int count = 24;
     Color color{1.f, 0.85f, 0.3f, 1.f};
     Color endColor{1.f, 0.4f, 0.1f, 0.f};  // fades toward this over a particle's life
-    float speed = 4.f;       // m/s, launch speed
-    float lifetime = 0.8f;   // seconds
-    float size = 0.12f;      // metres across
-    float gravity = -6.f;    // m/s^2 along y
+    float speed = 4.f;                     // m/s, launch speed
+    float lifetime = 0.8f;                 // seconds
+    float size = 0.12f;                    // metres across
+    float gravity = -6.f;                  // m/s^2 along y
     bool playOnStart = false;
 
     struct Particle {
@@ -153,7 +153,7 @@ public:
     // Advances the particles by `dt` seconds (update does this with the frame's delta).
     void simulate(float dt);
 
-private:
+  private:
     std::vector<Particle> m_particles;
     std::uint32_t m_seed = 0x9e3779b9u;
 };

@@ -45,8 +45,8 @@ struct DeviceEvent {
     MouseButton mouseButton = MouseButton::Left;
     GamepadButton gamepadButton = GamepadButton::A;
     GamepadAxis gamepadAxis = GamepadAxis::LeftX;
-    int device = 0;            // controller instance id
-    std::int64_t finger = 0;   // touch finger id as the device gives it
+    int device = 0;           // controller instance id
+    std::int64_t finger = 0;  // touch finger id as the device gives it
     // Mouse: window pixels, origin top-left, y down. Touch: 0..1 of the window, same
     // orientation. Resized: the new drawable size in pixels.
     Vec2 position{0.f};
@@ -57,6 +57,14 @@ struct DeviceEvent {
     float value = 0.f;
     // Mouse events that the system made up from a touch (the touch itself is reported too).
     bool fromTouch = false;
+};
+
+// Something that takes the window's device events (the UI layer); the desktop run loop hands
+// every event to the input service and then to each sink it knows.
+class DeviceEventSink {
+  public:
+    virtual ~DeviceEventSink() = default;
+    virtual void deviceEvent(const DeviceEvent& event) = 0;
 };
 
 }  // namespace eng

@@ -23,7 +23,7 @@ struct InstanceData {
 
 struct DrawBatch {
     MeshKind kind = MeshKind::Box;
-    std::uint64_t meshId = 0;  // Triangles: the renderer's mesh; 0 for built-in shapes
+    std::uint64_t meshId = 0;             // Triangles: the renderer's mesh; 0 for built-in shapes
     const MeshRenderer* owner = nullptr;  // Triangles: where the corners come from
     std::string texture;                  // resolved name, never empty
     bool transparent = false;

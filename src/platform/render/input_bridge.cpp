@@ -31,23 +31,44 @@ void feedInput(Input& input, const DeviceEvent& e, Vec2 windowPixels) {
         case DeviceEventType::MouseWheel:
             if (!e.fromTouch) km.mouseWheel(e.delta.y);
             break;
-        case DeviceEventType::ControllerAdded: pads.deviceAdded(e.device); break;
-        case DeviceEventType::ControllerRemoved: pads.deviceRemoved(e.device); break;
-        case DeviceEventType::ControllerButtonDown: pads.buttonDown(e.device, e.gamepadButton); break;
-        case DeviceEventType::ControllerButtonUp: pads.buttonUp(e.device, e.gamepadButton); break;
-        case DeviceEventType::ControllerAxis: pads.axisMotion(e.device, e.gamepadAxis, e.value); break;
-        case DeviceEventType::TouchDown: touch.touchDown(e.finger, TouchMapping::fromNormalized(e.position)); break;
-        case DeviceEventType::TouchMove: touch.touchMove(e.finger, TouchMapping::fromNormalized(e.position)); break;
-        case DeviceEventType::TouchUp: touch.touchUp(e.finger, TouchMapping::fromNormalized(e.position)); break;
-        case DeviceEventType::TouchCancel: touch.touchCancel(e.finger); break;
+        case DeviceEventType::ControllerAdded:
+            pads.deviceAdded(e.device);
+            break;
+        case DeviceEventType::ControllerRemoved:
+            pads.deviceRemoved(e.device);
+            break;
+        case DeviceEventType::ControllerButtonDown:
+            pads.buttonDown(e.device, e.gamepadButton);
+            break;
+        case DeviceEventType::ControllerButtonUp:
+            pads.buttonUp(e.device, e.gamepadButton);
+            break;
+        case DeviceEventType::ControllerAxis:
+            pads.axisMotion(e.device, e.gamepadAxis, e.value);
+            break;
+        case DeviceEventType::TouchDown:
+            touch.touchDown(e.finger, TouchMapping::fromNormalized(e.position));
+            break;
+        case DeviceEventType::TouchMove:
+            touch.touchMove(e.finger, TouchMapping::fromNormalized(e.position));
+            break;
+        case DeviceEventType::TouchUp:
+            touch.touchUp(e.finger, TouchMapping::fromNormalized(e.position));
+            break;
+        case DeviceEventType::TouchCancel:
+            touch.touchCancel(e.finger);
+            break;
         case DeviceEventType::FocusLost:
             km.focusLost();
             touch.cancelAll();
             break;
-        case DeviceEventType::Resized: km.setWindowSize(e.position); break;
+        case DeviceEventType::Resized:
+            km.setWindowSize(e.position);
+            break;
         case DeviceEventType::TextInput:
         case DeviceEventType::FocusGained:
-        case DeviceEventType::Quit: break;
+        case DeviceEventType::Quit:
+            break;
     }
 }
 

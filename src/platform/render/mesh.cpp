@@ -27,7 +27,8 @@ void faceAxes(Vec3 n, Vec3& u, Vec3& v) {
 
 // Rings of a surface of revolution around y, joined into triangles. Each ring: (angle from the
 // top, y offset); vertices repeat the first column at the end so texture coordinates wrap.
-MeshData revolve(const std::vector<std::pair<float, float>>& rings, int segments, float radius, float height) {
+MeshData revolve(const std::vector<std::pair<float, float>>& rings, int segments, float radius,
+                 float height) {
     MeshData m;
     int cols = segments + 1;
     for (std::size_t r = 0; r < rings.size(); ++r) {
@@ -76,7 +77,8 @@ MeshData makeSphere(int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     std::vector<std::pair<float, float>> r;
-    for (int i = 0; i <= rings; ++i) r.push_back({kPi * float(i) / float(rings), 0.f});
+    for (int i = 0; i <= rings; ++i)
+        r.push_back({kPi * float(i) / float(rings), 0.f});
     return revolve(r, segments, 0.5f, 1.f);
 }
 
@@ -84,8 +86,10 @@ MeshData makeCapsule(int segments, int capRings) {
     segments = std::max(segments, 3);
     capRings = std::max(capRings, 1);
     std::vector<std::pair<float, float>> r;
-    for (int i = 0; i <= capRings; ++i) r.push_back({0.5f * kPi * float(i) / float(capRings), 0.5f});
-    for (int i = 0; i <= capRings; ++i) r.push_back({0.5f * kPi * (1.f + float(i) / float(capRings)), -0.5f});
+    for (int i = 0; i <= capRings; ++i)
+        r.push_back({0.5f * kPi * float(i) / float(capRings), 0.5f});
+    for (int i = 0; i <= capRings; ++i)
+        r.push_back({0.5f * kPi * (1.f + float(i) / float(capRings)), -0.5f});
     return revolve(r, segments, 0.5f, 2.f);
 }
 
@@ -126,17 +130,24 @@ MeshData makeCylinder(int segments) {
 
 MeshData makeMesh(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return makeBox();
-        case MeshKind::Plane: return makePlane();
-        case MeshKind::Sphere: return makeSphere();
-        case MeshKind::Capsule: return makeCapsule();
-        case MeshKind::Cylinder: return makeCylinder();
-        case MeshKind::Triangles: return {};
+        case MeshKind::Box:
+            return makeBox();
+        case MeshKind::Plane:
+            return makePlane();
+        case MeshKind::Sphere:
+            return makeSphere();
+        case MeshKind::Capsule:
+            return makeCapsule();
+        case MeshKind::Cylinder:
+            return makeCylinder();
+        case MeshKind::Triangles:
+            return {};
     }
     return {};
 }
 
-MeshData makeTriangles(const std::vector<Vec3>& corners, const std::vector<int>& indices, std::string_view owner) {
+MeshData makeTriangles(const std::vector<Vec3>& corners, const std::vector<int>& indices,
+                       std::string_view owner) {
     MeshData m;
     int dropped = 0;
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -155,7 +166,8 @@ MeshData makeTriangles(const std::vector<Vec3>& corners, const std::vector<int>&
             return Vec2(p.x, p.y);
         };
         auto base = static_cast<std::uint32_t>(m.vertices.size());
-        for (Vec3 p : {a, b, c}) m.vertices.push_back({p, n, uvOf(p)});
+        for (Vec3 p : {a, b, c})
+            m.vertices.push_back({p, n, uvOf(p)});
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     if (dropped > 0 || indices.size() % 3 != 0)

@@ -23,11 +23,11 @@ struct MeshData {
     std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
-MeshData makeBox();                              // 1x1x1 around the origin
-MeshData makePlane();                            // 1x1 in x-z, facing +y
-MeshData makeSphere(int segments = 24, int rings = 16);      // diameter 1
-MeshData makeCylinder(int segments = 24);                    // height 2, diameter 1
-MeshData makeCapsule(int segments = 24, int capRings = 8);   // height 2, diameter 1
+MeshData makeBox();                                         // 1x1x1 around the origin
+MeshData makePlane();                                       // 1x1 in x-z, facing +y
+MeshData makeSphere(int segments = 24, int rings = 16);     // diameter 1
+MeshData makeCylinder(int segments = 24);                   // height 2, diameter 1
+MeshData makeCapsule(int segments = 24, int capRings = 8);  // height 2, diameter 1
 // A built-in shape by kind (Triangles gives an empty mesh).
 MeshData makeMesh(MeshKind kind);
 // Flat-shaded triangles from corners and indices; indices out of range drop their triangle

@@ -26,20 +26,20 @@ struct RenderSettings {
     int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
     bool crosshair = true;
     bool frameTimeOverlay = false;
-    float renderScale = 1.f;   // not yet used: the world is drawn at window size
+    float renderScale = 1.f;  // not yet used: the world is drawn at window size
 };
 
 struct RenderStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
-    int meshes = 0;        // mesh renderers drawn
-    int batches = 0;       // instanced groups in the colour pass
+    int meshes = 0;   // mesh renderers drawn
+    int batches = 0;  // instanced groups in the colour pass
     int particles = 0;
-    double cpuMs = 0;      // time spent in render() on the CPU, swap excluded
+    double cpuMs = 0;  // time spent in render() on the CPU, swap excluded
 };
 
 class Renderer : public Subsystem {
-public:
+  public:
     // Inert: no window, no drawing.
     explicit Renderer(Engine& engine);
     // Draws into `window`'s GL context, which must outlive the renderer.
@@ -54,10 +54,10 @@ public:
     int height() const;
 
     // Overlays draw after the 3D pass and the crosshair, in the order added, before the
-    // frame-time readout and the buffer swap. GL state when called: the default framebuffer bound, viewport 0,0,w,h,
-    // depth test and face culling off, alpha blending on (src alpha, one minus src alpha),
-    // no program or vertex array bound. An overlay may change state; the renderer sets what
-    // it needs again. Returns an id for removeOverlay.
+    // frame-time readout and the buffer swap. GL state when called: the default framebuffer bound, viewport
+    // 0,0,w,h, depth test and face culling off, alpha blending on (src alpha, one minus src alpha), no
+    // program or vertex array bound. An overlay may change state; the renderer sets what it needs again.
+    // Returns an id for removeOverlay.
     using Overlay = std::function<void(int width, int height)>;
     int addOverlay(Overlay overlay);
     void removeOverlay(int id);
@@ -81,7 +81,7 @@ public:
     // The names of the textures every level can use (see TextureLibrary).
     static const std::vector<std::string>& textureNames();
 
-private:
+  private:
     struct Gpu;
     Engine& m_engine;
     Window* m_window = nullptr;

@@ -20,9 +20,13 @@ std::uint32_t hash(int x, int y, std::uint32_t seed) {
     h ^= h >> 15;
     return h;
 }
-float rand01(int x, int y, std::uint32_t seed) { return float(hash(x, y, seed) & 0xffffff) / float(0xffffff); }
+float rand01(int x, int y, std::uint32_t seed) {
+    return float(hash(x, y, seed) & 0xffffff) / float(0xffffff);
+}
 
-int wrap(int v, int period) { return ((v % period) + period) % period; }
+int wrap(int v, int period) {
+    return ((v % period) + period) % period;
+}
 
 // Value noise on a lattice that repeats every `period` cells, so a texture made of it tiles.
 float valueNoise(float x, float y, int period, std::uint32_t seed) {
@@ -66,14 +70,17 @@ Image paint(int size, const Painter& p) {
     return img;
 }
 
-float uOf(int x, int size) { return (float(x) + 0.5f) / float(size); }
+float uOf(int x, int size) {
+    return (float(x) + 0.5f) / float(size);
+}
 
 Rgb concrete(int x, int y, int s) {
     float u = uOf(x, s), v = uOf(y, s);
     float n = fbm(u, v, 4, 5, 11);
     float fine = rand01(x, y, 12);
     float blotch = fbm(u, v, 2, 2, 13);
-    float g = 0.70f + (n - 0.5f) * 0.16f + (fine - 0.5f) * 0.05f - (blotch > 0.62f ? 0.05f : 0.f);
+    // Soft stains, never hard-edged: a hard threshold shows the tiling as repeated blobs.
+    float g = 0.68f + (n - 0.5f) * 0.14f + (fine - 0.5f) * 0.05f + (blotch - 0.5f) * 0.08f;
     if (rand01(x, y, 14) > 0.996f) g -= 0.18f;  // pores
     // Form-work seams at the tile edges.
     if (x % s < 2 || y % s < 2) g -= 0.06f;
@@ -109,11 +116,13 @@ Rgb metal(int x, int y, int s) {
     float g = 0.60f + (streak - 0.5f) * 0.12f + (n - 0.5f) * 0.08f;
     int panel = s / 2;
     int px = x % panel, py = y % panel;
-    if (px < 2 || py < 2) g = 0.38f;                      // seam
-    else if (px < 4 || py < 4) g += 0.08f;                // lit edge of the seam
+    if (px < 2 || py < 2)
+        g = 0.38f;  // seam
+    else if (px < 4 || py < 4)
+        g += 0.08f;  // lit edge of the seam
     int rx = std::min(px, panel - px), ry = std::min(py, panel - py);
     float dr = std::hypot(float(rx) - 9.f, float(ry) - 9.f);
-    if (dr < 3.5f) g = 0.78f - dr * 0.06f;                 // rivets in the corners
+    if (dr < 3.5f) g = 0.78f - dr * 0.06f;  // rivets in the corners
     return Rgb(g * 0.97f, g * 0.99f, g * 1.03f);
 }
 
@@ -189,7 +198,9 @@ Rgb glass(int x, int y, int s) {
     return Rgb(g * 0.85f, g * 0.93f, g);
 }
 
-Rgb white(int, int, int) { return Rgb(1.f); }
+Rgb white(int, int, int) {
+    return Rgb(1.f);
+}
 
 struct Builtin {
     const char* name;
@@ -206,7 +217,8 @@ constexpr Builtin kBuiltins[] = {
 const std::vector<std::string>& TextureLibrary::builtInNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const Builtin& b : kBuiltins) n.emplace_back(b.name);
+        for (const Builtin& b : kBuiltins)
+            n.emplace_back(b.name);
         return n;
     }();
     return names;

@@ -13,7 +13,7 @@
 namespace eng {
 
 class TextureLibrary {
-public:
+  public:
     static constexpr int kSize = 256;
 
     // The names every build has: "white", "concrete", "brick", "metal", "stripes", "wood",
@@ -28,7 +28,7 @@ public:
     // Name -> the name actually used ("" and unknown names -> "white").
     std::string resolve(std::string_view name);
 
-private:
+  private:
     std::map<std::string, Image, std::less<>> m_images;
     std::map<std::string, bool, std::less<>> m_warned;
 };

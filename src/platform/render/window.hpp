@@ -18,14 +18,14 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool resizable = true;
-    bool hidden = false;     // for tests and benchmarks that only read pixels back
+    bool hidden = false;  // for tests and benchmarks that only read pixels back
     bool vsync = true;
-    int antiAliasing = 0;    // multisample count: 0 (off), 2, 4 or 8
-    bool gles = false;       // a GLES 3.0 context instead of GL 3.3 core (the phone's API)
+    int antiAliasing = 0;  // multisample count: 0 (off), 2, 4 or 8
+    bool gles = false;     // a GLES 3.0 context instead of GL 3.3 core (the phone's API)
 };
 
 class Window {
-public:
+  public:
     // Null, with a log line, when SDL or the context cannot be had (no display, no GL).
     static std::unique_ptr<Window> open(const WindowOptions& options);
     ~Window();
@@ -59,7 +59,7 @@ public:
     bool vsync() const { return m_vsync; }
     void setTitle(const std::string& title);
 
-    int width() const;   // drawable pixels
+    int width() const;  // drawable pixels
     int height() const;
     bool focused() const { return m_focused; }
     int controllerCount() const;
@@ -74,7 +74,7 @@ public:
     void* nativeWindow() const;
     void* glContext() const;
 
-private:
+  private:
     Window();
     struct Impl;
     std::unique_ptr<Impl> m_impl;

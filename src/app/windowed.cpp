@@ -1,0 +1,150 @@
+#include "app/windowed.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "app/services.hpp"
+#include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/input_timeline.hpp"
+#include "platform/render/block_level.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/cursor.hpp"
+#include "platform/render/input_bridge.hpp"
+#include "platform/render/quality.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/window.hpp"
+#include "platform/scene/engine.hpp"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void windowSize(int& w, int& h) {
+    w = 1280;
+    h = 720;
+    if (const char* v = std::getenv("PARKOUR_WINDOW")) {
+        int a = 0, b = 0;
+        if (std::sscanf(v, "%dx%d", &a, &b) == 2 && a >= 64 && b >= 64 && a <= 8192 && b <= 8192) {
+            w = a;
+            h = b;
+        } else {
+            eng::Log::warn("app",
+                           std::string("PARKOUR_WINDOW=") + v + " is not WIDTHxHEIGHT; using 1280x720");
+        }
+    }
+}
+
+std::string timestampedName() {
+    std::time_t now = std::time(nullptr);
+    char name[64];
+    std::strftime(name, sizeof name, "parkour-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    return name;
+}
+
+}  // namespace
+
+int runWindowed(const Options& o) {
+    if (!eng::Window::displayAvailable()) {
+        if (o.screenshot.empty()) {
+            eng::Log::info("app", "no display: running headless");
+            return runHeadless(o);
+        }
+        eng::Window::useOffscreenWithoutDisplay();
+        eng::Log::info("app", "no display: rendering offscreen for the screenshot");
+    }
+    const bool scripted = o.seconds.has_value() || !o.screenshot.empty();
+
+    eng::EngineOptions engineOptions;
+    engineOptions.headless = false;
+    eng::Engine engine(engineOptions);
+    installServices(engine, /*headless=*/false);
+    if (!o.trace.empty() && !engine.trace().open(o.trace)) {
+        eng::Log::error("app", "cannot write the trace file " + o.trace);
+        return 2;
+    }
+    auto& quality = engine.service<eng::QualitySettings>();
+    auto& cursor = engine.service<eng::Cursor>();
+    eng::Input& input = engine.service<eng::Input>();
+
+    eng::WindowOptions windowOptions;
+    windowSize(windowOptions.width, windowOptions.height);
+    // A scripted run renders as fast as it can; the display's refresh would only slow it.
+    windowOptions.vsync = !scripted && quality.vSyncCount > 0;
+    auto window = eng::Window::open(windowOptions);
+    if (!window) {
+        if (!o.screenshot.empty()) {
+            eng::Log::error("app", "no window and no offscreen GL here: cannot save " + o.screenshot);
+            return 5;
+        }
+        eng::Log::warn("app", "no window: running headless");
+        return runHeadless(o);
+    }
+    auto& renderer = engine.setService(std::make_unique<eng::Renderer>(engine, *window));
+    if (!renderer.active()) return 5;
+
+    window->addListener([&](const eng::DeviceEvent& e) {
+        eng::feedInput(input, e, eng::Vec2(float(windowOptions.width), float(windowOptions.height)));
+        using T = eng::DeviceEventType;
+        if (e.type == T::Resized) {
+            windowOptions.width = int(e.position.x);
+            windowOptions.height = int(e.position.y);
+        }
+        if (e.type == T::KeyDown && !e.repeat) {
+            if (e.key == eng::Key::F3)
+                renderer.settings().frameTimeOverlay = !renderer.settings().frameTimeOverlay;
+            if (e.key == eng::Key::F12) renderer.saveScreenshot(timestampedName());
+            if (e.key == eng::Key::Escape && cursor.autoLock) cursor.locked = false;
+        }
+        if (e.type == T::MouseButtonDown && !e.fromTouch && cursor.autoLock) cursor.locked = true;
+        if (e.type == T::FocusLost && cursor.autoLock) cursor.locked = false;
+    });
+
+    if (!o.input.empty()) {
+        eng::InputTimeline timeline = eng::loadInputTimeline(o.input);
+        if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
+        input.scripted().schedule(timeline.actions);
+    }
+    bool loaded = o.scene ? engine.scenes().loadNow(*o.scene) : engine.scenes().loadNow(o.index.value_or(0));
+    if (!loaded) return 3;
+    if (!eng::Camera::main(engine.scene())) {
+        eng::Log::info("app", "the scene has no camera; showing the block city instead");
+        eng::buildBlockLevel(engine.scene());
+    }
+
+    const int scriptedFrames = scripted ? int(o.seconds.value_or(1.0) * 60.0 + 0.5) : 0;
+    auto last = Clock::now();
+    int code = 0;
+    for (int frame = 0; !scripted || frame < std::max(scriptedFrames, 1); ++frame) {
+        if (!window->pollEvents()) break;
+        if (window->vsync() != (quality.vSyncCount > 0) && !scripted)
+            window->setVsync(quality.vSyncCount > 0);
+        window->setMouseCaptured(cursor.locked && window->focused());
+        const bool lastFrame = scripted && frame + 1 >= std::max(scriptedFrames, 1);
+        if (lastFrame && !o.screenshot.empty()) renderer.saveScreenshot(o.screenshot);
+
+        auto now = Clock::now();
+        double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.frame(scripted ? 1.0 / 60.0 : real);
+        if (lastFrame && !o.screenshot.empty() && renderer.screenshotPending()) code = 4;
+
+        if (!scripted && quality.targetFrameRate > 0) {
+            // Hold the frame for the rest of its share of a second (the 30 fps lock).
+            auto due = now + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(1.0 / quality.targetFrameRate));
+            std::this_thread::sleep_until(due);
+        }
+    }
+    engine.trace().close();
+    // The renderer's GL objects go while the window's context still exists.
+    engine.setService(std::make_unique<eng::Renderer>(engine));
+    return code;
+}
+
+}  // namespace app

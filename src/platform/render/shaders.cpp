@@ -1,0 +1,223 @@
+#include "platform/render/shaders.hpp"
+
+namespace eng::shaders {
+
+namespace {
+
+constexpr std::string_view kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;  // tiling xy, world tiling flag, emission
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+out float vEmission;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Model = rotation * scale, so the inverse transpose is model * scale^-2.
+    vec3 scale2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz),
+                           dot(iModel2.xyz, iModel2.xyz)), vec3(1e-8));
+    vec3 n = normalize(mat3(model) * (aNormal / scale2));
+    vec2 uv = aUv;
+    if (iParams.z > 0.5) {
+        // Metres along the face, so a long wall repeats its bricks instead of stretching one.
+        vec3 p = aPosition * sqrt(scale2);
+        vec3 a = abs(aNormal);
+        uv = a.x >= a.y && a.x >= a.z ? vec2(p.z * sign(aNormal.x), p.y)
+                                      : (a.y >= a.z ? vec2(p.x, p.z * sign(aNormal.y)) : vec2(-p.x * sign(aNormal.z), p.y));
+    }
+    vUv = uv * iParams.xy;
+    vWorld = world.xyz;
+    vNormal = n;
+    vColor = iColor;
+    vEmission = iParams.w;
+    // Sampling the shadow a little off the surface keeps lit faces from shadowing themselves.
+    vShadowPos = uLightViewProj * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr std::string_view kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+in float vEmission;
+
+uniform sampler2D uAlbedo;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowOn;
+uniform vec2 uShadowTexel;
+uniform vec3 uLightDir;  // toward the light
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+
+layout(location = 0) out vec4 fragColor;
+
+float sunVisibility(float facing) {
+    if (uShadowOn < 0.5 || facing <= 0.0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four filtered taps: soft edges at the cost of one texel of blur.
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 tex = texture(uAlbedo, vUv).rgb;
+    vec3 albedo = tex * vColor.rgb;
+    vec3 n = normalize(vNormal);
+    float facing = dot(n, uLightDir);
+    float sun = max(facing, 0.0) * sunVisibility(facing);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = albedo * (ambient + uLightColor * sun);
+    lit = mix(lit, vColor.rgb * (0.75 + 0.25 * tex), vEmission);
+    float d = length(vWorld - uCameraPos) * uFogDensity;
+    float fog = 1.0 - exp(-d * d);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+}
+)";
+
+constexpr std::string_view kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr std::string_view kShadowFragment = R"(
+void main() {}
+)";
+
+// One triangle that covers the screen, at the far plane, so it only fills what no mesh drew.
+constexpr std::string_view kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;  // toward the sun
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.5)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.7));
+    float sun = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * (pow(sun, 1200.0) * 2.0 + pow(sun, 40.0) * 0.25 + pow(sun, 6.0) * 0.08);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr std::string_view kParticleVertex = R"(
+layout(location = 3) in vec4 iCentre;  // xyz, size
+layout(location = 4) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vCorner = c;
+    vColor = iColor;
+    vec3 p = iCentre.xyz + (uRight * c.x + uUp * c.y) * (iCentre.w * 0.5);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+constexpr std::string_view kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0) discard;
+    float glow = 1.0 - r;
+    fragColor = vec4(vColor.rgb * (0.8 + 0.6 * glow), vColor.a * glow);
+}
+)";
+
+constexpr std::string_view kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;  // window pixels, y down
+layout(location = 1) in vec4 aColor;
+uniform vec2 uScreen;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    vec2 ndc = aPosition / uScreen * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kOverlayFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+}  // namespace
+
+const ProgramSource kLit{"lit", kLitVertex, kLitFragment};
+const ProgramSource kShadow{"shadow", kShadowVertex, kShadowFragment};
+const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
+const ProgramSource kParticle{"particle", kParticleVertex, kParticleFragment};
+const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
+
+const std::vector<const ProgramSource*>& all() {
+    static const std::vector<const ProgramSource*> programs{&kLit, &kShadow, &kSky, &kParticle, &kOverlay};
+    return programs;
+}
+
+std::string_view versionLine(bool gles) {
+    return gles ? "#version 300 es" : "#version 330 core";
+}
+
+std::string shaderSource(std::string_view body, bool gles, bool fragment) {
+    std::string s(versionLine(gles));
+    s += '\n';
+    if (gles) s += fragment ? "precision highp float;\nprecision highp int;\n" : "precision highp float;\n";
+    s += body;
+    return s;
+}
+
+}  // namespace eng::shaders

@@ -1,0 +1,181 @@
+// Renders real frames in a window (under our own Xvfb when there is no display) and checks
+// what a player would see.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "display.hpp"
+#include "platform/render/block_level.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/quality.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/window.hpp"
+#include "platform/scene/engine.hpp"
+#include "platform/scene/game_object.hpp"
+#include "support/world.hpp"
+
+namespace {
+
+using namespace eng;
+
+class PictureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_display = std::make_unique<rendertest::DisplayServer>();
+        if (!m_display->available()) GTEST_SKIP() << "no display server: " << m_display->reason();
+        m_world = std::make_unique<test::World>();
+        WindowOptions wo;
+        wo.width = 480;
+        wo.height = 270;
+        wo.resizable = false;
+        wo.vsync = false;
+        m_window = Window::open(wo);
+        if (!m_window) GTEST_SKIP() << "a display server is running but gives no GL 3.3 context";
+        m_renderer = &engine().setService(std::make_unique<Renderer>(engine(), *m_window));
+        ASSERT_TRUE(m_renderer->active()) << "the shaders must compile and link";
+    }
+    void TearDown() override {
+        // GL objects go before the context.
+        if (m_world && m_window) engine().setService(std::make_unique<Renderer>(engine()));
+        m_window.reset();
+        m_world.reset();
+        m_display.reset();
+    }
+    Engine& engine() { return m_world->engine(); }
+    const Image& renderFrame() {
+        m_renderer->captureNextFrame();
+        engine().frame(1.0 / 60.0);
+        return m_renderer->capture();
+    }
+
+    std::unique_ptr<rendertest::DisplayServer> m_display;
+    std::unique_ptr<test::World> m_world;
+    std::unique_ptr<Window> m_window;
+    Renderer* m_renderer = nullptr;
+};
+
+float brightness(Color c) {
+    return (c.r + c.g + c.b) / 3.f;
+}
+
+TEST_F(PictureTest, StreetShowsSkyAboveFloorBelowAndTheCrosshairInTheMiddle) {
+    buildBlockLevel(m_world->scene(), {.boxes = 400});
+    engine().frame(1.0 / 60.0);
+    const Image& img = renderFrame();
+    ASSERT_EQ(img.width, 480);
+    ASSERT_EQ(img.height, 270);
+    if (const char* keep = std::getenv("PARKOUR_KEEP_PICTURES"))
+        savePng(img, std::string(keep) + "/street.png");
+
+    // The top middle is open sky: blue over red, and bright.
+    Color sky = img.average(200, 0, 280, 12);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "top of the picture should be sky blue";
+    EXPECT_GT(sky.b, 0.5f);
+    // The bottom is the street: grey, no blue cast, darker than the sky.
+    Color floor = img.average(180, 250, 300, 270);
+    EXPECT_LT(std::abs(floor.b - floor.r), 0.12f) << "bottom of the picture should be the grey street";
+    EXPECT_LT(brightness(floor), brightness(sky) - 0.1f);
+
+    // The crosshair: white arms around the centre on a dark outline.
+    const int cx = 240, cy = 135;
+    Color arm = img.at(cx, cy - 4 - 3);
+    Color dot = img.at(cx, cy);
+    EXPECT_GT(std::min({arm.r, arm.g, arm.b}), 0.85f);
+    EXPECT_GT(std::min({dot.r, dot.g, dot.b}), 0.85f);
+    Color gap = img.at(cx, cy - 3);
+    EXPECT_LT(brightness(gap), brightness(arm) - 0.1f) << "the arms leave a gap around the dot";
+
+    // With the crosshair off, the middle is the world again.
+    m_renderer->settings().crosshair = false;
+    const Image& plain = renderFrame();
+    Color plainArm = plain.at(cx, cy - 4 - 3);
+    EXPECT_GT(std::abs(brightness(plainArm) - brightness(arm)), 0.05f);
+
+    const RenderStats& st = m_renderer->stats();
+    EXPECT_EQ(st.meshes, 403);  // the level's boxes and its three round shapes
+    EXPECT_LE(st.drawCalls, 40) << "boxes are drawn instanced";
+    EXPECT_GT(st.triangles, 400 * 12);
+}
+
+TEST_F(PictureTest, SunCastsAShadowOnTheFloor) {
+    Scene& s = m_world->scene();
+    GameObject& cam = s.createObject("Camera");
+    cam.tag = "MainCamera";
+    cam.transform().setPosition({0, 6, -6});
+    cam.transform().setEulerAngles({45, 0, 0});
+    cam.addComponent<Camera>().fogDensity = 0;
+    GameObject& floor = s.createObject("Floor");
+    floor.transform().setLocalScale({40, 1, 40});
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
+    GameObject& sun = s.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});  // straight down: the shadow falls right under the box
+    sun.addComponent<Light>();
+    GameObject& block = s.createObject("Block");
+    block.transform().setPosition({0, 2, 0});
+    block.addComponent<MeshRenderer>();
+    engine().frame(1.0 / 60.0);
+    m_renderer->settings().crosshair = false;
+
+    // Under the floating block (seen past it, lower in the picture) vs open floor beside it.
+    Vec3 below = cam.getComponent<Camera>()->worldToScreenPoint({0, 0, 0.2f});
+    Vec3 beside = cam.getComponent<Camera>()->worldToScreenPoint({3, 0, 0.2f});
+    const Image& lit = renderFrame();
+    if (const char* keep = std::getenv("PARKOUR_KEEP_PICTURES"))
+        savePng(lit, std::string(keep) + "/shadow.png");
+    auto px = [&](const Image& img, Vec3 p) {
+        int x = int(p.x / 1280.f * float(img.width)), y = int(p.y / 720.f * float(img.height));
+        return brightness(img.average(x - 2, y - 2, x + 3, y + 3));
+    };
+    float shadowed = px(lit, below), open = px(lit, beside);
+    EXPECT_LT(shadowed, open - 0.15f) << "the floor under the block is in its shadow";
+
+    block.getComponent<MeshRenderer>()->castShadows = false;
+    const Image& noCaster = renderFrame();
+    EXPECT_NEAR(px(noCaster, below), px(noCaster, beside), 0.05f);
+}
+
+TEST_F(PictureTest, AntiAliasingAndTrianglesRenderWithoutErrors) {
+    // Small triangles only: the software rasteriser multisamples huge ones very slowly.
+    setenv("PARKOUR_SOFTWARE_MSAA", "1", 1);
+    engine().service<QualitySettings>().antiAliasing = 4;
+    Scene& s = m_world->scene();
+    GameObject& cam = s.createObject("Camera");
+    cam.transform().setPosition({1, 0.5f, -4});
+    cam.addComponent<Camera>();
+    s.createObject("Sun").addComponent<Light>().shadows = false;
+    GameObject& tri = m_world->scene().createObject("Ramp");
+    auto& r = tri.addComponent<MeshRenderer>();
+    r.setTriangles({{0, 0, 0}, {0, 1, 2}, {2, 0, 0}, {2, 1, 2}}, {0, 1, 2, 2, 1, 3, 0, 9, 1});
+    engine().frame(1.0 / 60.0);
+    const Image& img = renderFrame();
+    EXPECT_FALSE(img.empty());
+    Color sky = img.average(200, 0, 280, 12);
+    EXPECT_GT(sky.b, sky.r) << "the multisampled picture reaches the window";
+    Color ramp = img.average(230, 150, 250, 170);
+    EXPECT_LT(std::abs(ramp.r - ramp.b), 0.1f) << "the white ramp is in the middle, not sky";
+    unsetenv("PARKOUR_SOFTWARE_MSAA");
+}
+
+// The phone's API: every shader also builds as GLSL ES 3.00.
+TEST(PictureGles, ShadersBuildInAGles3Context) {
+    rendertest::DisplayServer display;
+    if (!display.available()) GTEST_SKIP() << "no display server: " << display.reason();
+    test::World world;
+    WindowOptions wo;
+    wo.width = 64;
+    wo.height = 64;
+    wo.gles = true;
+    auto window = Window::open(wo);
+    if (!window) GTEST_SKIP() << "no GLES 3.0 context on this display";
+    {
+        auto renderer = std::make_unique<Renderer>(world.engine(), *window);
+        EXPECT_TRUE(renderer->active());
+        EXPECT_EQ(renderer->glslVersion(), "#version 300 es");
+    }
+}
+
+}  // namespace
