@@ -1,0 +1,211 @@
+// Dash charges and cooldown, slide build-up, the slide itself and the landing cool-down.
+
+#include <gtest/gtest.h>
+
+#include "parkour_fixture.hpp"
+
+using namespace eng;
+using namespace pktest;
+
+namespace {
+
+TEST(Dash, ChargesRecoverAndTheCooldownGatesSeparately) {
+    test::World world;
+    Rig r = makeRig(world, {0, 50, 0}, Variant::Base, [](ac_FPParkour& p) { p.DashCooldown = 1.5f; });
+    world.frames(1);
+    auto& p = *r.parkour;
+    auto& in = script(world);
+    in.setAxis("Vertical", 1);
+    world.frames(1);
+    ASSERT_EQ(p.m_CurrentDash, 1);
+    r.events->InputMoveVector.set({0, 1});
+    ASSERT_TRUE(r.events->Dash.tryStart());
+    EXPECT_EQ(p.m_CurrentDash, 0);
+    EXPECT_FALSE(p.CanStart_Dash());  // under way
+    r.events->Dash.stop();
+    const double stopped = world.engine().time().time();
+    // The charge comes back at the first step with 1 s of recovery counted.
+    int steps = 0;
+    while (p.m_CurrentDash == 0 && steps < 200) {
+        world.steps(1);
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 51, 1);
+    EXPECT_EQ(p.m_DashTimer, 0.f);
+    // The charge is back, the 1.5 s cooldown is not over yet.
+    EXPECT_LT(world.engine().time().time(), stopped + 1.5);
+    EXPECT_FALSE(p.CanStart_Dash());
+    world.engine().runSeconds(0.6);
+    EXPECT_TRUE(p.CanStart_Dash());
+    // No movement input, no dash.
+    in.setAxis("Vertical", 0);
+    world.frames(1);
+    EXPECT_FALSE(p.CanStart_Dash());
+}
+
+TEST(Dash, RefusedWhileHangingWallRunningOrGrabbing) {
+    test::World world;
+    Rig r = makeRig(world, {0, 50, 0});
+    world.frames(1);
+    world.engine().runSeconds(1.2);
+    script(world).setAxis("Horizontal", -1);
+    world.frames(1);
+    auto& p = *r.parkour;
+    EXPECT_TRUE(p.CanStart_Dash());
+    for (bool* flag : {&p.m_IsHanging, &p.m_IsWallRunning, &p.m_IsLedgeGrabbing, &p.m_Dashing}) {
+        *flag = true;
+        EXPECT_FALSE(p.CanStart_Dash());
+        *flag = false;
+    }
+}
+
+TEST(Dash, LoweredCountClampsOnTheNextStep) {
+    test::World world;
+    Rig r = makeRig(world, {0, 50, 0}, Variant::Base, [](ac_FPParkour& p) { p.DashCount = 3; });
+    world.frames(1);
+    auto& p = *r.parkour;
+    ASSERT_EQ(p.m_CurrentDash, 3);
+    p.m_DashTimer = 0.4f;
+    p.UpdateDash();
+    EXPECT_FLOAT_EQ(p.m_DashTimer, 0.4f);  // full: nothing counts
+    p.DashCount = 1;
+    p.UpdateDash();
+    EXPECT_EQ(p.m_CurrentDash, 1);
+    EXPECT_EQ(p.m_DashTimer, 0.f);
+}
+
+class Slide : public ::testing::Test {
+  protected:
+    void start(Variant v = Variant::Base, const std::function<void(ac_FPParkour&)>& configure = {}) {
+        floor(world);
+        r = makeRig(world, {0, 0.02f, 0}, v, configure);
+        world.steps(100);
+        world.engine().runSeconds(1.2);  // the landing cool-down of the start-up hop
+        ASSERT_TRUE(r.motor->grounded());
+    }
+    test::World world;
+    Rig r;
+};
+
+TEST_F(Slide, BuildUpCountsFastStepsAndResets) {
+    start();
+    auto& p = *r.parkour;
+    setMotion(r, true, {0, 0, 21});
+    p.UpdateGroundSliding();
+    p.UpdateGroundSliding();
+    EXPECT_NEAR(p.m_GroundSlideBuildup, 2 * world.engine().time().deltaTime(), 1e-6f);
+    setMotion(r, false, {0, 0, 21});  // in the air too
+    p.UpdateGroundSliding();
+    EXPECT_GT(p.m_GroundSlideBuildup, 0.f);
+    setMotion(r, true, {0, 0, 20});  // not above the minimum
+    p.UpdateGroundSliding();
+    EXPECT_EQ(p.m_GroundSlideBuildup, 0.f);
+    // During a slide it stays at 0.
+    setMotion(r, true, {0, 0, 21});
+    r.events->GroundSlide.start();
+    p.UpdateGroundSliding();
+    EXPECT_EQ(p.m_GroundSlideBuildup, 0.f);
+}
+
+TEST_F(Slide, BaseRuleNeedsBuildUpFullForwardGroundAndCoolDown) {
+    start();
+    auto& p = *r.parkour;
+    auto& in = script(world);
+    struct Case {
+        const char* name;
+        float buildUp;
+        float vertical;
+        bool grounded, canSlide, cooling;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"all hold", 2.f, 1.f, true, true, false, true},
+        {"build-up short", 1.99f, 1.f, true, true, false, false},
+        {"partial forward", 2.f, 0.9f, true, true, false, false},
+        {"in the air", 2.f, 1.f, false, true, false, false},
+        {"landing cool-down", 2.f, 1.f, true, false, false, false},
+        {"slide cooldown", 2.f, 1.f, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        in.setAxis("Vertical", c.vertical);
+        world.frames(1);
+        p.m_GroundSlideBuildup = c.buildUp;
+        p.canSlide = c.canSlide;
+        p.m_CanGroundslideAgain = c.cooling ? world.engine().time().time() + 1 : 0;
+        setMotion(r, c.grounded);
+        EXPECT_EQ(p.CanStart_GroundSlide(), c.expected);
+    }
+}
+
+TEST_F(Slide, TouchRuleNeedsOnlyRunningOnTheGround) {
+    start(Variant::Mobile);
+    auto& p = *r.parkour;
+    setMotion(r, true);
+    EXPECT_FALSE(p.CanStart_GroundSlide());
+    r.events->Run.start();
+    EXPECT_TRUE(p.CanStart_GroundSlide());  // whatever the speed
+    p.m_CanGroundslideAgain = world.engine().time().time() + 1;
+    EXPECT_FALSE(p.CanStart_GroundSlide());
+    p.m_CanGroundslideAgain = 0;
+    setMotion(r, false);
+    EXPECT_FALSE(p.CanStart_GroundSlide());
+}
+
+TEST_F(Slide, SlowSlideEndsAtItsFirstStepAndStillCoolsDown) {
+    start();
+    auto& p = *r.parkour;
+    setMotion(r, true, {0, 0, 1});
+    r.events->GroundSlide.start();
+    const double t = world.engine().time().time();
+    p.UpdateGroundSliding();
+    EXPECT_FALSE(r.events->GroundSlide.active());
+    EXPECT_FALSE(p.m_GroundSliding);
+    EXPECT_DOUBLE_EQ(p.m_CanGroundslideAgain, t + p.GroundSlideCooldown);
+}
+
+TEST_F(Slide, BodyKeepsTheSlideDirectionAndTheViewIsLimited) {
+    start();
+    auto& p = *r.parkour;
+    r.camera->setRotation({0, 30}, true, true);
+    world.frames(1);
+    setMotion(r, true, {0, 0, 10});
+    r.events->GroundSlide.start();
+    const Vec3 slideDir = p.m_GroundSlideLookDirection;
+    EXPECT_NEAR(p.m_CachedRotation.y, 30.f, 1e-3f);
+    // The view turns; the body does not.
+    r.camera->setRotation({0, 100}, false, false);
+    setMotion(r, true, {0, 0, 10});
+    p.UpdateGroundSliding();
+    EXPECT_TRUE(nearlyEqual(r.root->transform().forward(), slideDir, 1e-6f));
+    // Yaw limited to 120 degrees either side of where the slide began.
+    r.camera->setRotation({0, 30 + 170}, false, false);
+    EXPECT_NEAR(deltaAngle(r.camera->angles().y, 150.f), 0.f, 0.01f);
+}
+
+TEST_F(Slide, LandingCoolDownRestartsWithEachLanding) {
+    start();
+    auto& p = *r.parkour;
+    // Settled on the ground: the cool-down has run out.
+    EXPECT_TRUE(p.canSlide);
+    auto jumpAndLand = [&] {
+        ASSERT_TRUE(r.events->Jump.tryStart());
+        for (int i = 0; i < 120 && r.motor->grounded(); ++i)
+            world.frames(1);
+        EXPECT_FALSE(p.canSlide);
+        for (int i = 0; i < 200 && !r.motor->grounded(); ++i)
+            world.frames(1);
+        ASSERT_TRUE(r.motor->grounded());
+        r.events->Jump.stop();
+    };
+    jumpAndLand();
+    world.engine().runSeconds(0.5);
+    EXPECT_FALSE(p.canSlide);
+    jumpAndLand();  // within the second: the wait starts again from this landing
+    world.engine().runSeconds(0.8);
+    EXPECT_FALSE(p.canSlide);
+    world.engine().runSeconds(0.3);
+    EXPECT_TRUE(p.canSlide);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Wall jump and wall hang arming, the hang timer and the double-jump count.
+
+#include <gtest/gtest.h>
+
+#include "parkour_fixture.hpp"
+
+using namespace eng;
+using namespace pktest;
+
+namespace {
+
+class AirMoves : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plain = &box(world, "Plain", {50, 50, 50}, {1, 1, 1});
+        glass = &box(world, "Glass", {60, 50, 50}, {1, 1, 1}, "Glass");
+        untagged = plain;
+        r = makeRig(world, {0, 50, 0});
+        world.frames(1);
+        world.engine().runSeconds(1.5);
+        setMotion(r, false);
+    }
+    test::World world;
+    BoxCollider* plain = nullptr;
+    BoxCollider* glass = nullptr;
+    BoxCollider* untagged = nullptr;
+    Rig r;
+};
+
+TEST_F(AirMoves, ArmingTable) {
+    struct Case {
+        const char* name;
+        bool grounded;
+        float normalY;
+        const char* jumpTag;
+        const char* hangTag;
+        bool onGlass;
+        bool jumpArmed, hangArmed, doubleDisarmed;
+    };
+    const Case cases[] = {
+        {"vertical wall in the air", false, 0.f, "", "", false, true, true, true},
+        {"normal y 0.099", false, 0.099f, "", "", false, true, true, true},
+        {"normal y 0.1", false, 0.1f, "", "", false, false, false, false},
+        {"normal y -0.1", false, -0.1f, "", "", false, false, false, false},
+        {"grounded", true, 0.f, "", "", false, false, false, false},
+        {"ignored wall-jump tag", false, 0.f, "Glass", "", true, false, true, false},
+        {"ignored wall-hang tag", false, 0.f, "", "Glass", true, true, false, true},
+        {"ignore tag on another wall", false, 0.f, "Glass", "Glass", false, true, true, true},
+        {"ignore tag Untagged ignores nothing", false, 0.f, "Untagged", "Untagged", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = *r.parkour;
+        p.m_WallJumpAble = c.grounded;  // a grounded contact clears what was armed
+        p.m_CanWallHang = c.grounded;
+        p.m_WallHangHitNormal = {0, 0, 1};
+        p.m_DoubleJumpAble = true;
+        p.IgnoreWallJumpTag = c.jumpTag;
+        p.IgnoreWallHangTag = c.hangTag;
+        setMotion(r, c.grounded);
+        const Vec3 n =
+            normalized(Vec3(1, 0, 0)) * std::sqrt(1 - c.normalY * c.normalY) + Vec3(0, c.normalY, 0);
+        const RaycastHit hit = hitOn(c.onGlass ? glass : untagged, n);
+        p.CheckWallJump(hit);
+        p.CheckWallHang(hit);
+        EXPECT_EQ(p.m_WallJumpAble, c.jumpArmed);
+        EXPECT_EQ(p.m_CanWallHang, c.hangArmed);
+        EXPECT_EQ(!p.m_DoubleJumpAble, c.doubleDisarmed);
+        if (c.jumpArmed) {
+            EXPECT_TRUE(sameVector(p.m_WallJumpHitNormal, n));
+        }
+    }
+}
+
+TEST_F(AirMoves, AHungPlaneDoesNotArmAgainUntilAnotherIsTouched) {
+    auto& p = *r.parkour;
+    p.CheckWallHang(hitOn(plain, {1, 0, 0}));
+    ASSERT_TRUE(r.events->WallHang.tryStart());
+    EXPECT_FALSE(p.m_CanWallHang);
+    EXPECT_TRUE(p.m_WallJumpAble);  // a hang arms the wall jump
+    r.events->WallHang.stop();
+    p.CheckWallHang(hitOn(plain, {1, 0, 0}));
+    EXPECT_FALSE(p.m_CanWallHang);
+    p.CheckWallHang(hitOn(plain, {0, 0, 1}));
+    EXPECT_TRUE(p.m_CanWallHang);
+    // A wall run's start arms it too.
+    p.m_CanWallHang = false;
+    r.events->WallRun.start();
+    EXPECT_TRUE(p.m_CanWallHang);
+}
+
+TEST_F(AirMoves, TwoHangsShareTheTimer) {
+    auto& p = *r.parkour;
+    ASSERT_EQ(p.WallHangDuration, 3.f);
+    ASSERT_EQ(p.LosingGripStart, 0.75f);
+    // First hang: 1 s, ended early by a stop.
+    p.m_CanWallHang = true;
+    ASSERT_TRUE(r.events->WallHang.tryStart());
+    world.steps(50);
+    r.events->WallHang.stop();
+    EXPECT_NEAR(p.m_WallHangTimer, 1.f, 0.03f);
+    // Second hang on another wall: grip goes after 1.25 s, the hang ends after 2 s.
+    p.m_CanWallHang = true;
+    ASSERT_TRUE(r.events->WallHang.tryStart());
+    const float normalGravity = r.motor->PhysicsGravityModifier;
+    int gripLost = -1, ended = -1;
+    for (int i = 1; i <= 150 && ended < 0; ++i) {
+        world.steps(1);
+        if (gripLost < 0 && r.motor->PhysicsGravityModifier == p.LosingGripGravity) gripLost = i;
+        if (!r.events->WallHang.active()) ended = i;
+    }
+    EXPECT_NE(normalGravity, p.LosingGripGravity);
+    EXPECT_NEAR(gripLost * 0.02f, 1.25f, 0.05f);
+    EXPECT_NEAR(ended * 0.02f, 2.f, 0.05f);
+    EXPECT_EQ(p.m_WallHangTimer, 0.f);
+    EXPECT_FALSE(p.m_IsWallHanging);
+}
+
+TEST_F(AirMoves, DoubleJumpCountPerAirtime) {
+    auto& p = *r.parkour;
+    ASSERT_EQ(p.DoubleJumpCount, 1);
+    p.m_DoubleJumpAble = true;
+    p.m_currentDoubleJump = 1;
+    setMotion(r, false);
+    ASSERT_TRUE(r.events->DoubleJump.tryStart());
+    EXPECT_TRUE(r.events->DoubleJump.tryStop());
+    setMotion(r, false);
+    EXPECT_FALSE(r.events->DoubleJump.tryStart());  // none left
+    // A wall contact disarms it even without a wall jump; the wall jump's end re-arms it.
+    p.m_currentDoubleJump = 1;
+    p.CheckWallJump(hitOn(plain, {1, 0, 0}));
+    EXPECT_FALSE(p.CanStart_DoubleJump());
+    r.events->WallJump.start();
+    r.events->WallJump.stop();
+    setMotion(r, false);
+    EXPECT_EQ(p.m_currentDoubleJump, 1);
+    EXPECT_TRUE(r.events->DoubleJump.tryStart());
+    r.events->DoubleJump.stop();
+    // Landing gives the count back.
+    r.events->FallImpact.send(0.1f);
+    setMotion(r, false);
+    EXPECT_TRUE(r.events->DoubleJump.tryStart());
+}
+
+}  // namespace
