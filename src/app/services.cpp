@@ -1,13 +1,19 @@
 #include "app/services.hpp"
 
+#include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
+#include "platform/prefs/preference_store.hpp"
 #include "platform/scene/engine.hpp"
 
 namespace app {
 
 void installServices(eng::Engine& engine, bool) {
-    // Input is sampled at frame step 2 whether or not a device is attached.
+    // Input first: services sample in the order they were made, and the interface reads
+    // this frame's touches after input has taken them.
     engine.service<eng::Input>();
+    // The sound device opens now rather than at the first sound (headless: the silent one).
+    auto& audio = engine.service<eng::Audio>();
+    if (engine.prefs().hasKey("sound")) audio.setMasterVolume(engine.prefs().getFloat("sound"));
 }
 
 }  // namespace app
