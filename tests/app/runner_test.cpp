@@ -47,7 +47,7 @@ TEST(HeadlessRun, SameInputGivesByteIdenticalDumpsAndATrace) {
     for (int run = 0; run < 2; ++run) {
         app::Options o;
         o.headless = true;
-        o.scene = "Test";
+        o.scene = "Sandbox";  // the framework player walks, runs and jumps in it
         o.seconds = 1.0;
         o.input = dir.file("input.json");
         o.dump = dir.file("dump" + std::to_string(run) + ".json");
@@ -57,9 +57,10 @@ TEST(HeadlessRun, SameInputGivesByteIdenticalDumpsAndATrace) {
     }
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
-    EXPECT_NE(dumps[0].find("\"/Crate/Lid\""), std::string::npos);
+    EXPECT_NE(dumps[0].find("\"/Player\""), std::string::npos);
     std::string trace = slurp(dir.file("trace.jsonl"));
-    EXPECT_NE(trace.find(R"("event":"scene_loaded","name":"Test")"), std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"scene_loaded","name":"Sandbox")"), std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"activity_start","name":"Jump")"), std::string::npos);
     EXPECT_NE(trace.find(R"("event":"run_ended","frames":60)"), std::string::npos);
 }
 
