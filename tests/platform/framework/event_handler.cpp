@@ -362,4 +362,16 @@ TEST_F(EventHandlerTest, StatesReachChildrenButNotDisabledComponents) {
     EXPECT_FLOAT_EQ(childListener.speed, 5);
 }
 
+TEST_F(EventHandlerTest, ABrokenPresetIsReportedAndLeavesTheFieldAlone) {
+    LogCapture log;
+    Player p = makePlayer();
+    p.listener->addState("Run", values(R"({"speed": "fast", "height": 3})"));
+    p.handler->Run.start();
+    EXPECT_FLOAT_EQ(p.listener->speed, 1);
+    EXPECT_FLOAT_EQ(p.listener->height, 3);  // the rest of the preset still applies
+    EXPECT_TRUE(log.contains("speed"));
+    p.handler->Run.stop();
+    EXPECT_FLOAT_EQ(p.listener->height, 2);
+}
+
 }  // namespace
