@@ -301,7 +301,19 @@ void BM_SphereCast(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereCast);
 
-// A whole fixed step of the level with the player moving in it: sync and triggers included.
+// The world's own part of a fixed step in the full level: following 2,000 colliders and
+// the trigger pass (the player is the one collider that enters triggers).
+void BM_WorldFixedStep(benchmark::State& state) {
+    OurLevel ours;
+    auto& physics = ours.engine.service<eng::PhysicsWorld>();
+    for (auto _ : state) {
+        ours.move();
+        physics.fixedStep();
+    }
+}
+BENCHMARK(BM_WorldFixedStep);
+
+// A whole engine frame of the level with the player moving in it.
 void BM_PhysicsStep(benchmark::State& state) {
     OurLevel ours;
     for (auto _ : state) {

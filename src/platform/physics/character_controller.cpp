@@ -241,10 +241,13 @@ bool CharacterController::carryWithGround(Vec3& pos) {
 
 std::uint32_t CharacterController::move(Vec3 delta) {
     if (!isActiveAndEnabled() || !m_world || !m_body) {
-        Log::warn("physics",
-                  "move() on a character controller that is not active: '" + (gameObject().name) + "'");
+        if (!m_warnedInactive)
+            Log::warn("physics",
+                      "move() on a character controller that is not active: '" + gameObject().path() + "'");
+        m_warnedInactive = true;
         return CollisionNone;
     }
+    m_warnedInactive = false;
     PhysicsWorld& world = *m_world;
     world.prepareQuery();
     if (!m_body->inWorld) return CollisionNone;

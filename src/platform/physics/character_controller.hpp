@@ -89,7 +89,8 @@ class CharacterController final : public Collider {
     Handle<Collider> m_ground;
     Vec3 m_groundLocalPoint{0.f};  // our bottom point in the ground's local space
     std::uint64_t m_groundVersion = 0;
-    std::uint64_t m_ownVersion = 0;   // our transform's version right after the last move
+    std::uint64_t m_ownVersion = 0;  // our transform's version right after the last move
+    bool m_warnedInactive = false;
     std::uint64_t m_cleanAt = ~0ull;  // the world's change count when the last move ended
 };
 

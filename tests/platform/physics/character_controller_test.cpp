@@ -333,8 +333,13 @@ TEST_F(Controller, InactiveControllerDoesNotMove) {
     cc.setEnabled(false);
     eng::LogCapture log;
     EXPECT_EQ(cc.move(Vec3(1, 0, 0)), eng::CollisionNone);
+    EXPECT_EQ(cc.move(Vec3(1, 0, 0)), eng::CollisionNone);
     EXPECT_EQ(feet(cc).x, 0.f);
-    EXPECT_GT(log.count(eng::LogLevel::Warning), 0);
+    // Said once, not every step.
+    EXPECT_EQ(log.count(eng::LogLevel::Warning), 1);
+    cc.setEnabled(true);
+    cc.move(Vec3(1, -0.05f, 0));
+    EXPECT_GT(feet(cc).x, 0.9f);
 }
 
 }  // namespace
