@@ -230,6 +230,54 @@ TEST_F(Controller, CrossesASeamBetweenTwoFloorBoxes) {
     EXPECT_LT(feet(cc).y, 0.1f);
 }
 
+TEST_F(Controller, WalksOverTriangleMeshesAcrossTheirInnerEdges) {
+    // A 20 m strip of 1 m quads (two triangles each), then a 20 degree mesh ramp up to a
+    // mesh plateau.
+    std::vector<Vec3> v;
+    std::vector<int> t;
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {  // a-b-c-d counter-clockwise seen from above
+        const int i = int(v.size());
+        v.insert(v.end(), {a, b, c, d});
+        t.insert(t.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    };
+    const float rise = std::tan(20.f * eng::kDeg2Rad);
+    for (int i = 0; i < 20; ++i)
+        quad({float(i), 0, -2}, {float(i), 0, 2}, {i + 1.f, 0, 2}, {i + 1.f, 0, -2});
+    quad({20, 0, -2}, {20, 0, 2}, {25, 5 * rise, 2}, {25, 5 * rise, -2});
+    quad({25, 5 * rise, -2}, {25, 5 * rise, 2}, {40, 5 * rise, 2}, {40, 5 * rise, -2});
+    auto& ground = world.object("MeshGround");
+    ground.addComponent<eng::MeshCollider>().setMesh(v, t);
+    auto& cc = character(Vec3(0.5f, 0.01f, 0));
+    walk(cc, Vec3(0.f), 3);
+    float slowest = 1e9f;
+    for (int i = 0; i < 200 && feet(cc).x < 30.f; ++i) {
+        const float x = feet(cc).x;
+        walk(cc, Vec3(0.15f, 0, 0), 1);
+        slowest = std::min(slowest, feet(cc).x - x);
+        EXPECT_TRUE(cc.isGrounded()) << i << " at x " << feet(cc).x;
+    }
+    EXPECT_GT(feet(cc).x, 30.f);
+    EXPECT_NEAR(feet(cc).y, 5 * rise, cc.skinWidth + 0.01f);
+    EXPECT_GT(slowest, 0.1f);
+}
+
+TEST_F(Controller, CollidesWithRoundShapesAndOtherCharacters) {
+    floor();
+    auto& ballObject = world.object("Ball", Vec3(3, 0.5f, 0));
+    ballObject.addComponent<eng::SphereCollider>().radius = 0.5f;
+    auto& other = character(Vec3(0, 0.01f, 3));
+    other.gameObject().name = "Other";
+    auto& cc = character(Vec3(0, 0.01f, 0));
+    walk(cc, Vec3(0.2f, 0, 0), 20);
+    // Stopped by the ball (or slid round it), never inside it.
+    const Vec3 toBall = Vec3(3, 0, 0) - Vec3(feet(cc).x, 0, feet(cc).z);
+    EXPECT_GT(eng::magnitude(toBall), 1.f - 1e-3f);
+    cc.transform().setPosition(Vec3(0, 0.01f, 0));
+    walk(cc, Vec3(0, 0, 0.2f), 20);
+    EXPECT_LT(feet(cc).z, 3.f - 1.f + 1e-3f);
+    EXPECT_NEAR(feet(other).z, 3.f, 1e-6f);  // a controller is not pushed by another
+}
+
 TEST_F(Controller, FreesItselfFromGeometryItStartsIn) {
     floor();
     box("Crate", Vec3(0.6f, 1, 0), Vec3(1, 2, 1));  // overlaps the capsule by 0.4 m
