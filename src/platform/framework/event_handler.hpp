@@ -75,6 +75,19 @@ class EventBinder {
             set ? typename Value<T>::Setter([c = self<C>(), set](const T& v) { (c->*set)(v); }) : nullptr);
     }
 
+    template <class C, class T>
+    void value(std::string_view name, T (C::*get)() const, void (C::*set)(const T&)) {
+        provide<T>(
+            name, [c = self<C>(), get] { return (c->*get)(); },
+            [c = self<C>(), set](const T& v) { (c->*set)(v); });
+    }
+    template <class C, class T>
+    void value(std::string_view name, T (C::*get)(), void (C::*set)(const T&)) {
+        provide<T>(
+            name, [c = self<C>(), get] { return (c->*get)(); },
+            [c = self<C>(), set](const T& v) { (c->*set)(v); });
+    }
+
     // The same with plain functions, for handlers that are not member functions.
     void canStart(std::string_view activity, Activity::Condition c) {
         if (Activity* a = findActivity(activity)) a->addStartCondition(owner(), std::move(c));

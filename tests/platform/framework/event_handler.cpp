@@ -229,6 +229,50 @@ TEST_F(EventHandlerTest, MessagesCarryTheirArguments) {
     EXPECT_FALSE(flash.has_value());
 }
 
+// A texture value (the name of the wall's texture) with a setter taking a reference.
+class TextureProvider : public FPComponent {
+  public:
+    std::string texture = "brick";
+    void bindEvents(EventBinder& b) override {
+        b.value("WallTexture", &TextureProvider::OnValue_WallTexture, &TextureProvider::set);
+    }
+    std::string OnValue_WallTexture() const { return texture; }
+    void set(const std::string& t) { texture = t; }
+};
+
+class ParkourishHandler : public FPPlayerEventHandler {
+  public:
+    Activity WallRun{"WallRun"};
+    Message<> ClimbingLedge{"ClimbingLedge"};
+    Value<std::string> WallTexture{"WallTexture"};
+    ParkourishHandler() {
+        declare(WallRun);
+        declare(ClimbingLedge);
+        declare(WallTexture);
+        bindStateToActivity(WallRun);
+    }
+};
+
+TEST_F(EventHandlerTest, DerivedHandlersDeclareMoreEvents) {
+    GameObject& go = world.object("Player");
+    auto& h = go.addComponent<ParkourishHandler>();
+    auto& t = go.addComponent<TextureProvider>();
+    auto& l = go.addComponent<Listener>();
+    l.addState("WallRun", FieldValues::fromJson(R"({"speed": 9})"));
+    EXPECT_EQ(h.WallTexture.get(), "brick");
+    h.WallTexture.set("metal");
+    EXPECT_EQ(t.texture, "metal");
+    EXPECT_EQ(h.activity("WallRun"), &h.WallRun);
+    EXPECT_EQ(h.message<>("ClimbingLedge"), &h.ClimbingLedge);
+    EXPECT_EQ(h.value<float>("WallTexture"), nullptr);  // asked with the wrong type
+    h.WallRun.start();
+    EXPECT_FLOAT_EQ(l.speed, 9);
+    h.setState("Default");  // the running activity keeps its state
+    EXPECT_FLOAT_EQ(l.speed, 9);
+    h.WallRun.stop();
+    EXPECT_FLOAT_EQ(l.speed, 1);
+}
+
 class WrongTypes : public FPComponent {
   public:
     void bindEvents(EventBinder& b) override {
