@@ -163,7 +163,9 @@ void PhysicsWorld::add(Collider& c) {
         m_dynamic.push_back(&c);
     }
     syncCollider(c);
+    // Code that builds a collider sets its size right after adding it: look again.
     m_needFullSync = true;
+    m_checkFields = true;
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -188,10 +190,11 @@ void PhysicsWorld::remove(Collider& c) {
     c.m_world = nullptr;
 }
 
-void PhysicsWorld::syncCollider(Collider& c) {
+void PhysicsWorld::syncCollider(Collider& c, bool checkFields) {
     Body& b = *c.m_body;
     Transform& t = c.transform();
     const bool moved = t.version() != b.transformVersion;
+    if (!moved && !checkFields && b.shape) return;
     const Vec3 raw = rawParams(c);
     const std::uint64_t revision =
         c.kind() == ColliderKind::Mesh ? static_cast<MeshCollider&>(c).revision() : 0;
@@ -228,10 +231,14 @@ void PhysicsWorld::syncCollider(Collider& c) {
     b.rawRevision = revision;
 }
 
+// Poses are followed at every sync; edited fields (a size, a radius) once a frame, which
+// halves the cost of a step in a level of thousands of colliders that never change.
 void PhysicsWorld::syncAll() {
+    const bool fields = m_checkFields;
     for (std::size_t i = 0; i < m_colliders.size(); ++i)
-        syncCollider(*m_colliders[i]);
+        syncCollider(*m_colliders[i], fields);
     m_needFullSync = false;
+    m_checkFields = false;
     // Colliders added one by one (a level loading) leave a lopsided tree: rebuild it once.
     if (m_treeChanges > 32) {
         m_impl->broadphase.optimize();
@@ -240,6 +247,7 @@ void PhysicsWorld::syncAll() {
 }
 
 void PhysicsWorld::syncTransforms() {
+    m_checkFields = true;
     syncAll();
 }
 
@@ -364,9 +372,11 @@ void PhysicsWorld::fixedStep() {
 
 void PhysicsWorld::beginFrame() {
     m_needFullSync = true;
+    m_checkFields = true;
 }
 void PhysicsWorld::endFrame() {
     m_needFullSync = true;
+    m_checkFields = true;
 }
 
 // The old scene's colliders left one by one (and took their trigger contacts with them);

@@ -79,9 +79,10 @@ class PhysicsWorld final : public Subsystem {
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
     bool collisionIgnored(const Collider& a, const Collider& b) const;
 
-    // Moves every collider to its object's pose now. Queries do this by themselves for
-    // colliders that have moved before; code that moves a never-moved collider and queries
-    // it within the same step can call this to be exact.
+    // Moves every collider to its object's pose and applies edited fields now. Queries do
+    // this by themselves for colliders that have moved before, and every collider is
+    // brought up to date at each step (edited fields at the first step of a frame); code
+    // that moves a never-moved collider, or resizes one, and queries it at once can call this.
     void syncTransforms();
     std::size_t colliderCount() const { return m_colliders.size(); }
 
@@ -96,7 +97,7 @@ class PhysicsWorld final : public Subsystem {
     physics_detail::WorldImpl& impl() { return *m_impl; }
     // Brings colliders up to date before a query.
     void prepareQuery();
-    void syncCollider(Collider& c);
+    void syncCollider(Collider& c, bool checkFields = true);
     const std::unordered_set<std::uint64_t>& ignoredPairs() const { return m_ignored; }
     std::uint32_t idOf(Collider& c);
     // Goes up whenever a collider is added, reshaped or moved to a new pose.
@@ -122,6 +123,7 @@ class PhysicsWorld final : public Subsystem {
     std::uint64_t m_changes = 0;
     std::size_t m_treeChanges = 0;  // broadphase insertions since its tree was last rebuilt
     bool m_needFullSync = true;
+    bool m_checkFields = true;  // the next full sync also looks for edited fields
 };
 
 }  // namespace eng
