@@ -228,6 +228,24 @@ void ImGuiPainter::triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
     m_list.AddTriangleFilled(pa, pb, pc, colour(color));
 }
 
+void ImGuiPainter::fan(Vec2 centre, const std::vector<Vec2>& rim, Color color) {
+    if (color.a * alpha <= 0.f || rim.size() < 3) return;
+    ImU32 c = colour(color);
+    // Inner edges without anti-aliasing (their fringes would overlap), then one smooth
+    // outline around the rim.
+    ImDrawListFlags flags = m_list.Flags;
+    m_list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    ImVec2 o = px(centre);
+    for (std::size_t i = 0; i < rim.size(); ++i)
+        m_list.AddTriangleFilled(o, px(rim[i]), px(rim[(i + 1) % rim.size()]), c);
+    m_list.Flags = flags;
+    std::vector<ImVec2> outline;
+    outline.reserve(rim.size());
+    for (Vec2 p : rim)
+        outline.push_back(px(p));
+    m_list.AddPolyline(outline.data(), int(outline.size()), c, ImDrawFlags_Closed, 1.f);
+}
+
 void ImGuiPainter::line(Vec2 a, Vec2 b, Color color, float thickness) {
     if (color.a * alpha <= 0.f) return;
     m_list.AddLine(px(a), px(b), colour(color), std::max(1.f, thickness * m_scale));

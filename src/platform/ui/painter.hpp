@@ -51,6 +51,9 @@ class Painter {
     virtual void circle(Vec2 centre, float radius, Color color) = 0;
     virtual void ring(Vec2 centre, float radius, Color color, float thickness) = 0;
     virtual void triangle(Vec2 a, Vec2 b, Vec2 c, Color color) = 0;
+    // A shape that every ray from `centre` crosses once (a star), filled in one piece so a
+    // translucent colour shows no seams.
+    virtual void fan(Vec2 centre, const std::vector<Vec2>& rim, Color color) = 0;
     virtual void line(Vec2 a, Vec2 b, Color color, float thickness = 2.f) = 0;
     // A picture by texture name (the renderer's generated textures or assets/textures/NAME.png),
     // tinted; false when no such picture can be drawn (the caller draws a plain rectangle).

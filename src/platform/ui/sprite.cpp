@@ -36,15 +36,14 @@ bool drawShape(Painter& p, std::string_view shape, const Rect& r, Color c, float
     } else if (shape == "ring") {
         p.ring(centre, half * 0.85f, c, half * 0.3f);
     } else if (shape == "star") {
-        // Five points, drawn as triangles from the centre so the concave outline fills right.
-        Vec2 points[10];
+        // Five points; a fan from the centre fills the concave outline in one piece.
+        std::vector<Vec2> points(10);
         for (int i = 0; i < 10; ++i) {
             float a = kDeg2Rad * (90.f + 36.f * float(i));
             float radius = (i % 2 == 0) ? half : half * 0.45f;
-            points[i] = centre + Vec2(std::cos(a), std::sin(a)) * radius;
+            points[std::size_t(i)] = centre + Vec2(std::cos(a), std::sin(a)) * radius;
         }
-        for (int i = 0; i < 10; ++i)
-            p.triangle(centre, points[i], points[(i + 1) % 10], c);
+        p.fan(centre, points, c);
     } else if (shape == "check") {
         float t = std::max(2.f, half * 0.22f);
         Vec2 a = centre + Vec2(-0.55f, 0.0f) * half, b = centre + Vec2(-0.15f, -0.45f) * half,

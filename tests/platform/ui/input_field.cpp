@@ -18,6 +18,13 @@ class InputFieldTest : public uitest::UiTest {
             [this](const eng::MethodArg& a) { changes.push_back(eng::Methods::asString(a)); });
         field.onEndEdit.addListener([this](const eng::MethodArg&) { ++endEdits; });
     }
+    // The world outlives this fixture's members; an edit ended by the teardown must not
+    // reach them.
+    ~InputFieldTest() override {
+        field.onSubmit.removeAllListeners();
+        field.onValueChanged.removeAllListeners();
+        field.onEndEdit.removeAllListeners();
+    }
     eng::InputField& field;
     std::vector<std::string> submitted, changes;
     int endEdits = 0;

@@ -7,7 +7,11 @@
 
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/input_field.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/list_chooser.hpp"
+#include "platform/ui/slider.hpp"
 #include "platform/ui/sprite.hpp"
 #include "ui_fixture.hpp"
 
@@ -22,6 +26,11 @@ float brightness(Color c) {
 class UiPicture : public uitest::UiTest {
   protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's GL driver leaks inside its own (unloaded) modules, which LeakSanitizer cannot
+        // tell apart from ours; the normal build runs these pictures.
+        GTEST_SKIP() << "GL pictures are not drawn under AddressSanitizer";
+#endif
         if (!eng::Window::displayAvailable()) eng::Window::useOffscreenWithoutDisplay();
         eng::WindowOptions wo;
         wo.width = 640;
@@ -79,6 +88,49 @@ TEST_F(UiPicture, SpritesAndTextShowWhereTheLayoutPutsThem) {
         }
     EXPECT_GT(brightest, 0.9f);
     EXPECT_GT(covered, 500.f);  // glyphs, not a stray pixel
+}
+
+TEST_F(UiPicture, AStyledMenuDrawsEveryWidget) {
+    auto& back = widget<eng::Sprite>("Back", 0, 0, 1280, 720);
+    back.color = {0.25f, 0.35f, 0.5f, 1.f};
+    auto& panel = widget<eng::Sprite>("Panel", 240, 60, 800, 600);
+    panel.sprite = "panel";
+    panel.color = eng::style::kPanel;
+    auto& title = widget<eng::Label>("Title", 240, 560, 800, 90);
+    title.setText("Options [ff8f1f]/[-] Настройки");
+    title.fontSize = 56.f;
+    auto& play = widget<eng::Sprite>("Play", 340, 420, 600, 100);
+    play.sprite = "rounded";
+    play.color = eng::style::kAccent;
+    play.gameObject().addComponent<eng::Button>();
+    widget<eng::Label>("Caption", 340, 420, 600, 100, &play.gameObject()).setText("Play");
+    widget<eng::Slider>("Volume", 340, 340, 600, 50).setValue(0.7f);
+    widget<eng::Toggle>("Lock", 340, 260, 60, 60).setIsOn(true);
+    auto& field = widget<eng::InputField>("Name", 440, 260, 500, 60);
+    field.placeholder = "Nickname";
+    auto& list = widget<eng::Dropdown>("Players", 340, 180, 300, 60);
+    list.options = {"5 players", "4 players"};
+    widget<eng::ProgressBar>("Loading", 340, 110, 600, 30).setValue(0.4f);
+    for (int i = 0; i < 3; ++i) {
+        auto& star = widget<eng::Sprite>("Star", 700.f + 80.f * float(i), 170.f, 70.f, 70.f);
+        star.sprite = "star";
+        star.color = i < 2 ? eng::Color(1.f, 0.f, 0.f, 1.f) : eng::Color(1.f, 1.f, 1.f, 0.3f);
+    }
+    const eng::Image& img = render();
+    if (const char* keep = std::getenv("PARKOUR_KEEP_PICTURES"))
+        eng::savePng(img, std::string(keep) + "/menu.png");
+    // Window pixels are half the reference units; rows count from the top.
+    auto at = [&](float x, float y) { return img.at(int(x * 0.5f), int((720.f - y) * 0.5f)); };
+    Color button = at(360, 500);  // the play button's left part, clear of its caption
+    EXPECT_GT(button.r, 0.9f);
+    EXPECT_NEAR(button.g, 0.56f, 0.08f);
+    Color star = at(735, 205);  // the first star's centre
+    EXPECT_GT(star.r, 0.9f);
+    EXPECT_LT(star.g, 0.1f);
+    Color slider = at(340 + 25 + 0.35f * 550, 365);  // the filled half of the track
+    EXPECT_GT(slider.r, 0.8f);
+    Color outside = at(100, 100);
+    EXPECT_NEAR(outside.b, 0.5f, 0.05f);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ class ImGuiPainter final : public Painter {
     void circle(Vec2 centre, float radius, Color color) override;
     void ring(Vec2 centre, float radius, Color color, float thickness) override;
     void triangle(Vec2 a, Vec2 b, Vec2 c, Color color) override;
+    void fan(Vec2 centre, const std::vector<Vec2>& rim, Color color) override;
     void line(Vec2 a, Vec2 b, Color color, float thickness) override;
     bool image(const Rect& r, std::string_view texture, Color tint, Vec2 uvMin, Vec2 uvMax) override;
     void text(const Rect& r, std::string_view utf8, const TextStyle& style) override;
