@@ -94,7 +94,9 @@ void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8
     Bucket& bucket = channel == kStreamChannel ? peer.stream : peer.control;
     if (!bucket.take(now)) {
         ++m_stats.dropped;
-        if (strike(peer, now)) return;
+        // Extra poses are simply dropped (a stall on our side bunches them up, too); a flood
+        // of control messages counts against the peer.
+        if (channel != kStreamChannel && strike(peer, now)) return;
         if (now - peer.lastLimitNotice >= 1.0) {
             peer.lastLimitNotice = now;
             sendTo(peer.id, ErrorReply{ErrorCode::RateLimited, "too many messages"});
@@ -250,8 +252,10 @@ void Service::leaveLobby(Peer& peer) {
 
 void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
     auto fail = [&](ErrorCode code, std::string text) {
+        // A refused create or join is an ordinary answer, not abuse: the rate limits cover floods
+        // and password guessing has its own.
         ++m_stats.rejected;
-        if (!strike(peer, now)) sendTo(peer.id, JoinFailed{true, code, std::move(text)});
+        sendTo(peer.id, JoinFailed{true, code, std::move(text)});
     };
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
     trim(peer.creates, now, 60.0);
@@ -287,7 +291,7 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
 void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
     auto fail = [&](ErrorCode code, std::string text) {
         ++m_stats.rejected;
-        if (!strike(peer, now)) sendTo(peer.id, JoinFailed{false, code, std::move(text)});
+        sendTo(peer.id, JoinFailed{false, code, std::move(text)});
     };
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
     auto lit = m_lobbies.find(peer.lobby);

@@ -254,3 +254,22 @@ TEST(Connection, FloodingIsCutOff) {
     EXPECT_TRUE(victim.client->joinLobby());
     EXPECT_TRUE(victim.client->isConnected());
 }
+
+TEST(Connection, ExtraPosesAreDroppedWithoutCuttingThePlayerOff) {
+    server::Options o;
+    o.streamRate = 10;
+    o.streamBurst = 20;
+    o.maxStrikes = 5;
+    Loopback lb(o);
+    auto& a = lb.add("A");
+    auto& b = lb.add("B");
+    ASSERT_TRUE(lb.room(a, "Run", {&b}));
+    const auto view = a.client->allocateViewId();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(a.client->sendStream({{view, eng::net::Bytes(28, 1)}}));
+    lb.settle(0.3);
+    EXPECT_TRUE(a.client->inRoom());
+    const auto got = b.rec.with("stream:").size();
+    EXPECT_GE(got, 10u);
+    EXPECT_LE(got, 30u) << "the burst and a few seconds' worth of rate, not all hundred";
+}
