@@ -107,7 +107,8 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
                 // Only edges no higher than a step above where the move began: the rounded
                 // bottom must not ride up anything taller a little at a time.
                 const Vec3 probeFrom = h.point - normalized(horizontal(n)) * 0.02f + axis::up * 0.05f;
-                std::vector<WorldImpl::RayHit> below;
+                std::vector<WorldImpl::RayHit>& below = a.world->rayScratch;
+                below.clear();
                 a.world->raycast(probeFrom, axis::down, 0.1f, a.filter, false, below);
                 ground = !below.empty() && walkable(below.front().normal);
             }
