@@ -1,9 +1,10 @@
 // parkour-server: the multiplayer service for hosts who run it for others.
 //
-//     parkour-server [--port N] [--bind ADDRESS]
+//     parkour-server [--port N] [--bind ADDRESS] [--max-peers N]
 //
 // PARKOUR_NET_PORT sets the port too. Stops cleanly on Ctrl-C or SIGTERM.
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -33,10 +34,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port = std::uint16_t(port);
+        } else if (arg == "--max-peers" && i + 1 < argc) {
+            options.service.maxPeers = std::size_t(std::max(1, std::atoi(argv[++i])));
         } else if (arg == "--bind" && i + 1 < argc) {
             options.bindAddress = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: parkour-server [--port N] [--bind ADDRESS]\n");
+            std::fprintf(stderr, "usage: parkour-server [--port N] [--bind ADDRESS] [--max-peers N]\n");
             return arg == "--help" ? 0 : 2;
         }
     }

@@ -25,7 +25,7 @@ using eng::net::Channel;
 using eng::net::ErrorCode;
 
 struct Options {
-    std::size_t maxPeers = 4000;
+    std::size_t maxPeers = 2000;  // ENet walks every slot each round, so not more than needed
     std::size_t maxRooms = 10000;
     double roomListInterval = 0.1;  // seconds between room-list updates to a lobby (changes batched)
     double helloTimeout = 5.0;      // seconds a new peer has to introduce itself
