@@ -81,7 +81,7 @@ Vec3 FPMotor::forward() const {
 
 void FPMotor::fixedUpdate() {
     if (isRemoteCopy()) return;  // remote copies follow the stream instead
-    if (time().timeScale() <= 0.f) return;
+    if (time().timeScale() <= 0.f || frozen) return;
     step(time().fixedDeltaTime());
 }
 

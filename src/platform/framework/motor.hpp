@@ -61,6 +61,10 @@ class FPMotor : public FPComponent {
     // Capsule height while crouching, as a share of the standing height.
     float PhysicsCrouchHeightModifier = 0.5f;
 
+    // A frozen motor holds the character where it is (a hard landing's pause): no input,
+    // gravity or forces move it, and what it was doing resumes when it thaws.
+    bool frozen = false;
+
     // --- network mode (remote copies follow received poses) ---
     bool isNetwork = false;
     Vec3 TargetPosition{0.f};

@@ -184,6 +184,19 @@ TEST_F(MotorTest, CrouchRefusesToStandUnderACeiling) {
     EXPECT_FLOAT_EQ(p.capsule->height, 2.f);
 }
 
+TEST_F(MotorTest, AFrozenMotorHoldsTheCharacterAndResumes) {
+    PlayerRig p = makePlayer(world, {0, 30, 0});
+    world.steps(10);
+    const Vec3 at = p.root->transform().position();
+    const float fall = p.motor->state().fallSpeed;
+    p.motor->frozen = true;
+    world.steps(20);
+    EXPECT_EQ(p.root->transform().position(), at);
+    p.motor->frozen = false;
+    world.steps(1);
+    EXPECT_LT(p.motor->state().fallSpeed, fall);  // the fall picks up where it left off
+}
+
 TEST_F(MotorTest, SaveAndRestoreReplaysTheSameMove) {
     floor();
     PlayerRig p = makePlayer(world, {0, 0.05f, 0});
