@@ -12,6 +12,8 @@ ENG_COMPONENT(RectTransform);
 ENG_COMPONENT(Canvas);
 ENG_COMPONENT(CanvasGroup);
 ENG_COMPONENT(LayoutGroup);
+ENG_COMPONENT(RectMask);
+ENG_COMPONENT(ScrollRect);
 
 void RectTransform::fields(Fields& f) {
     f("anchorMin", anchorMin);
@@ -74,6 +76,48 @@ void LayoutGroup::fields(Fields& f) {
     f("spacing", spacing);
     f("padding", padding);
     f("stretchAcross", stretchAcross);
+}
+
+void ScrollRect::fields(Fields& f) {
+    Widget::fields(f);
+    f("content", content);
+    f("vertical", vertical);
+    f("horizontal", horizontal);
+}
+
+void ScrollRect::methods(Methods& m) {
+    m("ScrollToStart", &ScrollRect::ScrollToStart);
+}
+
+Vec2 ScrollRect::scrollRange() const {
+    auto* c = content.get();
+    if (!c) return {0.f, 0.f};
+    Vec2 length = c->size();
+    if (auto* group = c->getComponent<LayoutGroup>(); group && group->enabled())
+        (group->vertical ? length.y : length.x) = group->extent();
+    Vec2 view = rect().size();
+    return {std::max(0.f, length.x - view.x), std::max(0.f, length.y - view.y)};
+}
+
+void ScrollRect::clampContent() {
+    auto* c = content.get();
+    if (!c) return;
+    Vec2 range = scrollRange();
+    // Vertical lists hang from the top and move up; horizontal ones start left and move left.
+    c->anchoredPosition.y = clamp(c->anchoredPosition.y, 0.f, range.y);
+    c->anchoredPosition.x = clamp(c->anchoredPosition.x, -range.x, 0.f);
+}
+
+void ScrollRect::pointerDrag(const PointerEvent& e) {
+    auto* c = content.get();
+    if (!c) return;
+    if (vertical) c->anchoredPosition.y += e.delta.y;
+    if (horizontal) c->anchoredPosition.x += e.delta.x;
+    clampContent();
+}
+
+void ScrollRect::scrollToStart() {
+    if (auto* c = content.get()) c->anchoredPosition = {0.f, 0.f};
 }
 
 }  // namespace eng

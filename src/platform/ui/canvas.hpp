@@ -10,6 +10,7 @@
 #include "platform/core/math.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/widget.hpp"
 
 namespace eng {
 
@@ -63,6 +64,37 @@ class LayoutGroup : public Component {
     bool stretchAcross = true;
 
     void fields(Fields& f) override;
+    // Length of the stacked children with the padding, as of the last layout.
+    float extent() const { return m_extent; }
+
+  private:
+    friend class UILayout;
+    float m_extent = 0.f;
+};
+
+// Nothing below its object is drawn or touched outside the object's rectangle.
+class RectMask : public Component {};
+
+// A list that scrolls by dragging: moves its content (a child, usually with a LayoutGroup)
+// inside its own rectangle, which a RectMask on the same object clips.
+class ScrollRect : public Widget, public PointerHandler {
+  public:
+    Ref<RectTransform> content;
+    bool vertical = true;
+    bool horizontal = false;
+
+    void fields(Fields& f) override;
+    void methods(Methods& m) override;
+    bool wantsDrag() const override { return true; }
+    void pointerDrag(const PointerEvent& e) override;
+
+    // How far the content can move: its length beyond the visible part (0 when it fits).
+    Vec2 scrollRange() const;
+    void scrollToStart();
+    void ScrollToStart() { scrollToStart(); }
+
+  private:
+    void clampContent();
 };
 
 }  // namespace eng

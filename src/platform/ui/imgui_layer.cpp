@@ -46,19 +46,12 @@ bool inBase(unsigned c) {
 }
 
 // Every character the game's own texts use, so switching language never waits for glyphs.
-std::string localizationText() {
-    const char* assets = std::getenv("PARKOUR_ASSETS");
-    std::vector<std::string> candidates;
-    if (assets && *assets) candidates.push_back(std::string(assets) + "/localization.csv");
-    candidates.push_back("assets/localization.csv");
-    for (auto& path : candidates) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    return {};
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 template <class F>
@@ -76,8 +69,8 @@ void forEachCodepoint(std::string_view utf8, F&& f) {
 
 }  // namespace
 
-FontAtlas::FontAtlas() {
-    forEachCodepoint(localizationText(), [this](unsigned c) {
+FontAtlas::FontAtlas(const std::string& textsFile) {
+    forEachCodepoint(fileText(textsFile), [this](unsigned c) {
         if (c >= 0x20 && c <= 0xFFFF && !inBase(c)) m_extra.insert(c);
     });
 }
@@ -359,7 +352,7 @@ void ImGuiPainter::popClip() {
     m_list.PopClipRect();
 }
 
-ImGuiLayer::ImGuiLayer() {
+ImGuiLayer::ImGuiLayer(const std::string& textsFile) : m_fonts(textsFile) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     m_context = ImGui::CreateContext(&m_fonts.atlas());
     ImGuiIO& io = ImGui::GetIO();

@@ -29,6 +29,7 @@ class Slider : public Selectable {
     void awake() override;
     void pointerDown(const PointerEvent& e) override;
     void pointerDrag(const PointerEvent& e) override;
+    bool wantsDrag() const override { return true; }
     void draw(Painter& painter) override;
 
     void setValue(float v);

@@ -14,7 +14,7 @@ Vec2 finite(Vec2 v) {
     return {std::isfinite(v.x) ? v.x : 0.f, std::isfinite(v.y) ? v.y : 0.f};
 }
 
-void arrangeGroup(const LayoutGroup& group, Transform& parent) {
+float arrangeGroup(const LayoutGroup& group, Transform& parent) {
     float cursor = group.vertical ? group.padding.z : group.padding.x;
     for (Transform* child : parent.children()) {
         GameObject& o = child->gameObject();
@@ -36,14 +36,22 @@ void arrangeGroup(const LayoutGroup& group, Transform& parent) {
             cursor += rt->sizeDelta.x + group.spacing;
         }
     }
+    return cursor;
 }
 
 }  // namespace
 
 void UILayout::layoutChildren(Transform& parent, const Rect& parentLocal, Frame frame, float alpha,
-                              bool interactable, int depth, std::vector<UiNode>& out) {
+                              bool interactable, int depth, const Rect& clip, std::vector<UiNode>& out) {
     auto* group = parent.gameObject().getComponent<LayoutGroup>();
-    if (group && group->enabled()) arrangeGroup(*group, parent);
+    if (group && group->enabled()) {
+        float end = arrangeGroup(*group, parent);
+        bool any = false;
+        for (Transform* child : parent.children())
+            any = any || child->gameObject().activeSelf();
+        group->m_extent =
+            (any ? end - group->spacing : end) + (group->vertical ? group->padding.w : group->padding.y);
+    }
 
     for (Transform* child : parent.children()) {
         GameObject& o = child->gameObject();
@@ -94,9 +102,15 @@ void UILayout::layoutChildren(Transform& parent, const Rect& parentLocal, Frame 
             childInteractable = childInteractable && g->interactable;
             blocks = blocks && g->blocksRaycasts;
         }
-        out.push_back({&o, world, childAlpha, childInteractable, blocks, depth});
+        Rect childClip = clip;
+        if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled()) {
+            childClip.min = glm::max(clip.min, world.min);
+            childClip.max = glm::max(childClip.min, glm::min(clip.max, world.max));
+        }
+        out.push_back({&o, world, childAlpha, childInteractable, blocks, depth, childClip});
         std::size_t before = out.size();
-        layoutChildren(*child, childLocal, childFrame, childAlpha, childInteractable, depth + 1, out);
+        layoutChildren(*child, childLocal, childFrame, childAlpha, childInteractable, depth + 1, childClip,
+                       out);
         if (!blocks)
             for (std::size_t i = before; i < out.size(); ++i)
                 out[i].blocksRaycasts = false;
@@ -134,8 +148,9 @@ void UILayout::run(Canvas& canvas, Vec2 screenPixels, std::vector<UiNode>& out) 
         interactable = interactable && g->interactable;
         blocks = blocks && g->blocksRaycasts;
     }
-    out.push_back({&canvas.gameObject(), {Vec2(0.f), size}, alpha, interactable, blocks, 0});
-    layoutChildren(t, local, Frame{size * 0.5f, Vec2(1.f)}, alpha, interactable, 1, out);
+    UiNode root{&canvas.gameObject(), {Vec2(0.f), size}, alpha, interactable, blocks, 0};
+    out.push_back(root);
+    layoutChildren(t, local, Frame{size * 0.5f, Vec2(1.f)}, alpha, interactable, 1, root.clip, out);
     if (!blocks)
         for (auto& n : out)
             n.blocksRaycasts = false;

@@ -22,7 +22,7 @@ class UILayout {
         Vec2 scale{1.f};   // the parent's accumulated scale
     };
     static void layoutChildren(Transform& parent, const Rect& parentLocal, Frame frame, float alpha,
-                               bool interactable, int depth, std::vector<UiNode>& out);
+                               bool interactable, int depth, const Rect& clip, std::vector<UiNode>& out);
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 namespace eng {
 
 struct UIService::Gpu {
+    explicit Gpu(const std::string& textsFile) : layer(textsFile) {}
     detail::ImGuiLayer layer;
     std::unique_ptr<detail::GlBackend> gl;
 };
@@ -33,7 +34,8 @@ bool isRootCanvas(const Canvas& canvas) {
 
 }  // namespace
 
-UIService::UIService(Engine& engine) : m_engine(engine), m_gpu(std::make_unique<Gpu>()) {
+UIService::UIService(Engine& engine)
+    : m_engine(engine), m_gpu(std::make_unique<Gpu>(engine.assetPath("localization.csv"))) {
     // The input service samples first in each frame, so the pointer is this frame's.
     m_engine.service<Input>();
 }
@@ -100,7 +102,7 @@ UIService::Hit UIService::hitAt(Vec2 screen) {
         const auto& list = m_nodes[canvas];
         for (std::size_t i = list.size(); i-- > 0;) {
             const UiNode& n = list[i];
-            if (!n.blocksRaycasts || !n.object->activeInHierarchy()) continue;
+            if (!n.blocksRaycasts || !n.object->activeInHierarchy() || !n.clip.contains(p)) continue;
             bool hit = false;
             for (auto& comp : n.object->components()) {
                 if (!comp->isActiveAndEnabled()) continue;
@@ -142,6 +144,16 @@ GameObject* UIService::raycast(Vec2 canvasPoint) {
 
 PointerHandler* UIService::handlerAt(Vec2 canvasPoint) {
     return hitAt(canvasToScreen(canvasPoint)).handler;
+}
+
+Component* UIService::dragHandlerAbove(Component& from) const {
+    for (Transform* t = from.transform().parent(); t; t = t->parent())
+        for (auto& comp : t->gameObject().components())
+            if (comp->isActiveAndEnabled())
+                if (auto* handler = dynamic_cast<PointerHandler*>(comp.get());
+                    handler && handler->wantsDrag())
+                    return comp.get();
+    return nullptr;
 }
 
 PointerEvent UIService::eventFor(int pointerId, Vec2 screen, Canvas* canvas, const Press* press) const {
@@ -194,8 +206,24 @@ void UIService::pointerMove(int pointerId, Vec2 screen) {
         Press& press = it->second;
         if (Component* c = press.handler.get()) {
             PointerEvent e = eventFor(pointerId, screen, press.canvas.get(), &press);
+            auto* handler = dynamic_cast<PointerHandler*>(c);
+            if (handler && !handler->wantsDrag() &&
+                distance(glm::vec3(e.position, 0.f), glm::vec3(e.pressPosition, 0.f)) > kDragThreshold)
+                if (Component* dragger = dragHandlerAbove(*c)) {
+                    // The press turns into a drag of the list it lies in: no click for the button.
+                    PointerEvent up = e;
+                    handler->pointerUp(up);
+                    press.handler.reset(dragger);
+                    handler = dynamic_cast<PointerHandler*>(dragger);
+                    PointerEvent down = e;
+                    down.position = press.pressPosition;
+                    down.delta = {0.f, 0.f};
+                    handler->pointerDown(down);
+                    press.last = press.pressPosition;
+                    e = eventFor(pointerId, screen, press.canvas.get(), &press);
+                }
             press.last = e.position;
-            if (auto* handler = dynamic_cast<PointerHandler*>(c)) handler->pointerDrag(e);
+            if (handler) handler->pointerDrag(e);
         }
         return;
     }
@@ -331,8 +359,21 @@ UiDrawStats UIService::drawCanvases(Painter& painter, const std::function<void(f
     layout();
     for (Canvas* canvas : sortedCanvases()) {
         if (scaleChanged) scaleChanged(canvas->scale());
+        bool clipped = false;
+        Rect clip;
         for (const UiNode& n : m_nodes[canvas]) {
             if (n.alpha <= 0.f) continue;
+            bool masked =
+                n.clip.min.x > -1e8f || n.clip.max.x < 1e8f || n.clip.min.y > -1e8f || n.clip.max.y < 1e8f;
+            if (clipped && (!masked || n.clip.min != clip.min || n.clip.max != clip.max)) {
+                painter.popClip();
+                clipped = false;
+            }
+            if (masked && !clipped) {
+                painter.pushClip(n.clip);
+                clip = n.clip;
+                clipped = true;
+            }
             painter.alpha = n.alpha;
             for (auto& comp : n.object->components()) {
                 if (!comp->isActiveAndEnabled()) continue;
@@ -342,6 +383,7 @@ UiDrawStats UIService::drawCanvases(Painter& painter, const std::function<void(f
                 }
             }
         }
+        if (clipped) painter.popClip();
     }
     painter.alpha = 1.f;
     if (ListChooser* popup = openPopupOwner()) {

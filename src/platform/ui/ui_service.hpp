@@ -38,6 +38,8 @@ struct UiNode {
     bool interactable = true;
     bool blocksRaycasts = true;
     int depth = 0;
+    // What RectMasks above (and on) the object leave visible and touchable.
+    Rect clip{Vec2(-1e9f), Vec2(1e9f)};
 };
 
 struct UiDrawStats {
@@ -139,6 +141,9 @@ class UIService : public Subsystem, public DeviceEventSink {
         Vec2 point{0.f};
     };
     Hit hitAt(Vec2 screen);
+    Component* dragHandlerAbove(Component& from) const;
+    // Reference units a press may move before it becomes a drag of the list it lies in.
+    static constexpr float kDragThreshold = 12.f;
     std::vector<Canvas*> sortedCanvases() const;
     PointerEvent eventFor(int pointerId, Vec2 screen, Canvas* canvas, const Press* press) const;
     UiDrawStats drawCanvases(Painter& painter, const std::function<void(float)>& scaleChanged);

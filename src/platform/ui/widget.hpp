@@ -36,6 +36,10 @@ class PointerHandler {
     virtual void pointerClick(const PointerEvent&) {}
     // Every movement while pressed, inside the widget or not.
     virtual void pointerDrag(const PointerEvent&) {}
+    // True for handlers that drag (a slider, a scrolling list). A press on anything else that
+    // starts to move hands itself over to the nearest such handler above it, so a list of
+    // buttons still scrolls.
+    virtual bool wantsDrag() const { return false; }
     virtual void pointerEnter(const PointerEvent&) {}
     virtual void pointerExit(const PointerEvent&) {}
 };

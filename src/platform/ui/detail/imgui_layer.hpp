@@ -21,7 +21,8 @@ namespace eng::detail {
 // adding characters rebuilds the atlas before the next frame.
 class FontAtlas {
   public:
-    FontAtlas();
+    // `textsFile`: a file whose every character the atlas holds from the start.
+    explicit FontAtlas(const std::string& textsFile);
     ImFontAtlas& atlas() { return m_atlas; }
     ImFont* font();
     // Builds now when needed; true when it was (re)built (the GPU copy must follow).
@@ -80,7 +81,7 @@ class ImGuiPainter final : public Painter {
 // One Dear ImGui context used only for its draw lists (no ImGui windows).
 class ImGuiLayer {
   public:
-    ImGuiLayer();
+    explicit ImGuiLayer(const std::string& textsFile);
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
