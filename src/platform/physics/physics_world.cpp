@@ -465,13 +465,15 @@ void PhysicsWorld::updateTriggers() {
 
 void PhysicsWorld::dispatchTrigger(int kind, Collider& a, Collider& b) {
     Handle<Collider> ha(a), hb(b);
+    // Both still in the world: a handler that disables or deactivates either side ends the
+    // exchange. One that destroys its own object still lets the other side hear of the
+    // contact (destruction waits for the end of the frame), but later steps say nothing.
     auto live = [&] {
         Collider* x = ha.get();
         Collider* y = hb.get();
-        return x && y && x->m_world == this && y->m_world == this && !x->gameObject().destroyPending() &&
-               !y->gameObject().destroyPending();
+        return x && y && x->m_world == this && y->m_world == this;
     };
-    if (!live()) return;
+    if (!live() || a.gameObject().destroyPending() || b.gameObject().destroyPending()) return;
     if (kind == kEnter && m_engine.trace().enabled()) {
         Collider& trigger = a.isTrigger ? a : b;
         Collider& other = a.isTrigger ? b : a;

@@ -108,6 +108,20 @@ TEST_F(Triggers, HandlerThatTeleportsTheVisitorSeesItLeave) {
     EXPECT_EQ(physics().raycast(Vec3(40, 0, 0), Vec3(1, 0, 0)).collider.get(), mover);
 }
 
+TEST_F(Triggers, AVolumeThatDestroysItselfStillTellsTheVisitorOnceThenNothing) {
+    struct TakeOnce : eng::Component {
+        void onTriggerEnter(eng::Collider&) override { scene().destroy(gameObject()); }
+    };
+    volume->gameObject().addComponent<TakeOnce>();
+    // Two steps inside one frame: the second must not report a volume that is going away.
+    mover->transform().setPosition(Vec3(0, 0, 0));
+    world.engine().frame(0.04);
+    EXPECT_EQ(moverLog->count("enter Volume"), 1);
+    EXPECT_EQ(moverLog->count("stay Volume"), 0);
+    world.steps(2);
+    EXPECT_EQ(moverLog->events.size(), 1u);
+}
+
 TEST_F(Triggers, DisabledComponentsAreNotCalled) {
     volumeLog->setEnabled(false);
     placeMover(0);
