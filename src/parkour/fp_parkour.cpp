@@ -242,6 +242,18 @@ void ac_FPParkour::hideArm() {
     if (GameObject* arm = ParkourArmTemplate.get()) arm->setActive(false);
 }
 
+void ac_FPParkour::note(std::string_view what, std::vector<Trace::Field> extra) {
+    Trace& trace = engine().trace();
+    if (!trace.enabled()) return;
+    const Vec3 p = rootPosition();
+    auto cm = [](float v) { return roundHalfEven(double(v) * 100.0) / 100.0; };
+    std::vector<Trace::Field> fields{
+        {"what", std::string(what)}, {"x", cm(p.x)}, {"y", cm(p.y)}, {"z", cm(p.z)}};
+    for (auto& f : extra)
+        fields.push_back(std::move(f));
+    trace.event("parkour", std::move(fields));
+}
+
 void ac_FPParkour::after(double delay, std::function<void()> fn) {
     engine().service<Timers>().in(delay, std::move(fn), this);
 }
@@ -335,6 +347,11 @@ bool ac_FPParkour::CanStart_LedgeGrab() {
 void ac_FPParkour::OnStart_WallRun() {
     auto& h = *m_PlayerHandler;
     m_IsWallRunning = m_CanWallHang = m_WallJumpAble = true;
+    m_WallRunPeak = rootPosition().y;
+    note("wallrun_start", {{"side", std::string(m_IsWallInFront   ? "ahead"
+                                                : m_IsWallOnRight ? "right"
+                                                                  : "left")},
+                           {"speed", double(speed())}});
     cameraHoldCurrentRotation();
     h.Jump.stop();
     h.Stop.send();
@@ -371,6 +388,7 @@ void ac_FPParkour::OnStart_GroundSlide() {
     m_GroundSlideLookDirection = m_Controller->forward();
     m_CachedRotation = h.Rotation.get();
     m_Controller->addSoftForce(transform().forward() * MotorGroundSlideForce, 10);
+    note("slide_start", {{"speed", double(speed())}});
 }
 
 void ac_FPParkour::OnStop_GroundSlide() {
@@ -379,6 +397,7 @@ void ac_FPParkour::OnStop_GroundSlide() {
     m_GroundSliding = false;
     m_CanGroundslideAgain = now() + GroundSlideCooldown;
     m_CachedRotation = h.Rotation.get();
+    note("slide_end", {{"speed", double(speed())}});
 }
 
 void ac_FPParkour::OnStart_Dash() {
@@ -389,6 +408,7 @@ void ac_FPParkour::OnStart_Dash() {
     const Vec2 move = m_PlayerHandler->InputMoveVector.get();
     const Vec3 direction = transform().transformDirection(Vec3(move.x, 0.f, move.y));
     m_Controller->addSoftForce(direction * MotorDashForce, 5);
+    note("dash", {{"charges", std::int64_t(m_CurrentDash)}});
 }
 
 void ac_FPParkour::OnStop_Dash() {
@@ -418,6 +438,7 @@ void ac_FPParkour::OnStart_WallJump() {
                           Vec3(0.f, perTimeScale(WallJumpUpForce, time().timeScale()), 0.f);
     h.FallSpeed.set(gravityY() * (m_Controller->PhysicsGravityModifier * 0.002f));
     h.MotorThrottle.set(throttle);
+    note("walljump", {{"nx", double(m_WallJumpHitNormal.x)}, {"nz", double(m_WallJumpHitNormal.z)}});
 }
 
 void ac_FPParkour::OnStop_WallJump() {
@@ -452,6 +473,8 @@ void ac_FPParkour::OnStart_LedgeGrab() {
     h.Jump.stop();
     h.Stop.send();
     setAllowGameplay(false);
+    const bool hang = MinDistanceToVault < DistancePlayerToTop && DistancePlayerToTop < MinDistanceToClimb;
+    note(hang ? "ledge_hang" : "ledge_vault", {{"height", double(DistancePlayerToTop)}});
     if (MinDistanceToVault < DistancePlayerToTop && DistancePlayerToTop < MinDistanceToClimb)
         startRoutine(LineUpLedge());
     else

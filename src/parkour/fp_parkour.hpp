@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "parkour/parkour_event_handler.hpp"
 #include "platform/framework/camera.hpp"
@@ -213,6 +215,8 @@ class ac_FPParkour : public eng::FPComponent {
     void setDefaultState();
     void setAllowGameplay(bool allow);
     void hideArm();
+    // A "parkour" trace line with the player's position, for scripted runs and bug reports.
+    void note(std::string_view what, std::vector<eng::Trace::Field> extra = {});
     // Runs `fn` through the framework's timers after `delay` scaled seconds.
     void after(double delay, std::function<void()> fn);
 
@@ -288,5 +292,6 @@ class ac_FPParkour : public eng::FPComponent {
     // steps do not pair up one to one, and a press must not fall between them.
     bool m_JumpPressedForStep = false;
     eng::RoutineId m_CoolDownRoutine;
+    float m_WallRunPeak = 0;  // highest root height of the current wall run (trace only)
     eng::Handle<eng::GameObject> m_LedgeObject;
 };

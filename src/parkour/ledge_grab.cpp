@@ -97,6 +97,7 @@ Routine ac_FPParkour::LineUpLedge() {
     }
     m_CachedRotation = h->Rotation.get();
     isLiningUp = false;
+    note("hanging");
 }
 
 void ac_FPParkour::UpdateLedgeHanging() {
@@ -129,6 +130,7 @@ void ac_FPParkour::UpdateLedgeHanging() {
         h->SetWeapon.tryStart(m_LastWeaponEquipped);
         setAllowGameplay(true);
         hideArm();
+        note("ledge_drop");
     }
 }
 
@@ -160,6 +162,7 @@ Routine ac_FPParkour::ClimbLedge(Vec3 posOff) {
     setDefaultState();
     m_LedgeGrabable = false;
     setAllowGameplay(true);
+    note("climb_end");
 }
 
 void ac_FPParkour::ParkourArmClimb() {

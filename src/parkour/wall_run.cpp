@@ -1,6 +1,8 @@
 // Wall run: detection on contact, the per-step hold with its time limit and lost-wall test,
 // the camera roll, the view line-up along a new wall, and the wall's texture and footsteps.
 
+#include <algorithm>
+
 #include "parkour/fp_parkour.hpp"
 #include "platform/framework/footstep_manager.hpp"
 #include "platform/render/components.hpp"
@@ -25,6 +27,9 @@ void ac_FPParkour::CheckWallRun(const RaycastHit& hit) {
         return;
     }
     if (!hit.collider) return;
+    // Seen in runs: a runnable-looking contact while the next run is still blocked.
+    if (now() < m_CanWallRunAgain)
+        note("wallrun_blocked", {{"until", m_CanWallRunAgain}, {"speed", double(speed())}});
 
     m_WallRunHitNormal = hit.normal;
     m_WallRunHitPoint = hit.point;
@@ -80,12 +85,13 @@ void ac_FPParkour::UpdateWallrun() {
     m_WallAngle = cross(intoWall, fwd).y > 0.f ? -a : a;
 
     const Vec3 toWall = m_WallRunHitPoint - transform().position();
+    m_WallRunPeak = std::max(m_WallRunPeak, rootPosition().y);
 
-    bool ended = false;
+    const char* ended = nullptr;
     if (m_WallRunTimer >= WallRunDuration && !WallRunInfinite) {
         m_WallRunTimer = 0;
         m_IsWallRunning = false;
-        ended = true;
+        ended = "time";
     } else {
         motor.PhysicsGravityModifier = WallRunGravity;
         m_WallRunTimer += time().deltaTime();
@@ -107,12 +113,17 @@ void ac_FPParkour::UpdateWallrun() {
         m_WallRunTimer = 0;
         m_IsWallRunning = false;
         m_IsHanging = false;
-        ended = true;
+        ended = "wall lost";
     }
 
     if (ended) {
         h.WallRun.stop();
-        motor.addForce(m_WallRunDismountDirection * WallRunDismountForce);
+        const Vec3 push = m_WallRunDismountDirection * WallRunDismountForce;
+        motor.addForce(push);
+        note("wallrun_end", {{"reason", std::string(ended)},
+                             {"peak_y", roundHalfEven(double(m_WallRunPeak) * 100.0) / 100.0},
+                             {"push_x", double(push.x)},
+                             {"push_z", double(push.z)}});
     }
 }
 
