@@ -318,6 +318,50 @@ TEST_F(Controller, RidesAMovingPlatform) {
     EXPECT_LT(feet(cc).x, 4.1f - 0.5f + 1e-3f);
 }
 
+TEST_F(Controller, TurnsWithASpinningPlatform) {
+    floor(Vec3(0, -10, 0));
+    auto& disc = box("Spinner", Vec3(0, -0.25f, 0), Vec3(10, 0.5f, 10));
+    auto& cc = character(Vec3(3, 0.01f, 0));
+    walk(cc, Vec3(0.f), 3);
+    ASSERT_EQ(cc.ground(), &disc);
+    // A quarter turn in 45 steps: forward turns toward right, so +x goes to -z.
+    for (int i = 0; i < 45; ++i) {
+        disc.transform().rotate(eng::axis::up, 2.f, true);
+        walk(cc, Vec3(0.f), 1);
+    }
+    expectNear(Vec3(feet(cc).x, 0, feet(cc).z), Vec3(0, 0, -3), 0.05f);
+    EXPECT_TRUE(cc.isGrounded());
+}
+
+// Same moves, same world: the same result to the last bit (replays and server checks rely on it).
+TEST(ControllerDeterminism, TwoRunsAgreeExactly) {
+    auto run = [] {
+        test::World w;
+        auto& f = w.object("Floor", Vec3(0, -0.5f, 0));
+        f.addComponent<eng::BoxCollider>().size = Vec3(40, 1, 40);
+        for (int i = 0; i < 6; ++i) {
+            auto& b = w.object("Box", Vec3(2.f + i * 1.3f, 0.5f, -1.f + (i % 3)));
+            b.transform().setEulerAngles(Vec3(0, 17.f * i, 0));
+            b.addComponent<eng::BoxCollider>().size = Vec3(1, 0.2f + 0.3f * i, 1);
+        }
+        auto& p = w.object("Player", Vec3(0, 0.01f, 0));
+        auto& cc = p.addComponent<eng::CharacterController>();
+        cc.center = Vec3(0, 1, 0);
+        std::vector<Vec3> path;
+        for (int i = 0; i < 200; ++i) {
+            cc.move(Vec3(0.12f * std::cos(i * 0.03f), -0.05f, 0.12f * std::sin(i * 0.05f)));
+            w.steps(1);
+            path.push_back(cc.transform().position());
+        }
+        return path;
+    };
+    const auto first = run(), second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "step " << i;
+    EXPECT_GT(eng::distance(first.front(), first.back()), 2.f);
+}
+
 TEST_F(Controller, HitsCeilingsAndReportsAbove) {
     floor();
     box("Ceiling", Vec3(0, 3, 0), Vec3(10, 1, 10));  // underside at 2.5
