@@ -26,11 +26,6 @@ float brightness(Color c) {
 class UiPicture : public uitest::UiTest {
   protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa's GL driver leaks inside its own (unloaded) modules, which LeakSanitizer cannot
-        // tell apart from ours; the normal build runs these pictures.
-        GTEST_SKIP() << "GL pictures are not drawn under AddressSanitizer";
-#endif
         if (!eng::Window::displayAvailable()) eng::Window::useOffscreenWithoutDisplay();
         eng::WindowOptions wo;
         wo.width = 640;
