@@ -76,10 +76,13 @@ void NetworkService::beginFrame() {
         ++m_framesHeld;
         if (m_sceneChanged || m_framesHeld > 2) {
             m_holding = false;
-            m_sceneChanged = false;
-            registerSceneViews();
             m_client->setMessageQueueRunning(true);
         }
+    }
+    if (m_sceneChanged && !m_holding) {
+        // Views on objects that start inactive never awoke; calls must reach them all the same.
+        m_sceneChanged = false;
+        registerSceneViews();
     }
     m_client->poll();
     writeStreams();

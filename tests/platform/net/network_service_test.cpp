@@ -37,7 +37,9 @@ class OfflineService : public ::testing::Test {
     void SetUp() override {
         std::filesystem::create_directories(dir.file("prefabs"));
         std::filesystem::create_directories(dir.file("scenes"));
-        dir.write("scenes/build.json", R"(["Menu"])");
+        dir.write("scenes/build.json", R"(["Menu", "Level"])");
+        dir.write("scenes/Level.json", R"({"objects": [{"name": "Hidden", "active": false,
+            "components": [{"type": "NetworkView", "viewId": 5}, {"type": "CallProbe"}]}]})");
         dir.write("scenes/Menu.json", R"({"objects": []})");
         dir.write("prefabs/Probe.json",
                   R"({"name": "Probe", "components": [{"type": "NetworkView"}, {"type": "CallProbe"}],
@@ -111,4 +113,15 @@ TEST_F(OfflineService, SceneViewsAreTheMastersAndAViewWithoutIdIsReported) {
     EXPECT_TRUE(v.isMine()) << "alone in the room, this client is the master";
     EXPECT_TRUE(log.contains("has no id"));
     EXPECT_FALSE(v.rpc("Ping", net::RpcTarget::All));
+}
+
+TEST_F(OfflineService, ViewsOnInactiveSceneObjectsStillTakeCalls) {
+    world->engine().scenes().loadNow("Level");
+    world->frames(1);
+    auto* probe = world->scene().findComponent<CallProbe>(true);
+    ASSERT_NE(probe, nullptr);
+    auto* view = probe->getComponent<net::NetworkView>();
+    EXPECT_EQ(service().findView(5), view);
+    EXPECT_TRUE(view->rpc("Skin", net::RpcTarget::All, {1}));
+    EXPECT_EQ(probe->calls, std::vector<std::string>{"Skin 1"});
 }
