@@ -273,10 +273,10 @@ void UIService::click(Vec2 canvasPoint, int pointerId) {
     releaseAt(canvasPoint, pointerId);
 }
 
-bool UIService::pointerOverUI(int pointerId) const {
+bool UIService::pointerOverUI(int pointerId) {
     auto it = m_presses.find(pointerId);
     if (it != m_presses.end()) return it->second.overUI;
-    if (pointerId == kMousePointer) return const_cast<UIService*>(this)->hitAt(m_mouse).object != nullptr;
+    if (pointerId == kMousePointer) return hitAt(m_mouse).object != nullptr;
     return false;
 }
 

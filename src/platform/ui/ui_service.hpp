@@ -89,7 +89,9 @@ class UIService : public Subsystem, public DeviceEventSink {
     void releaseAt(Vec2 canvasPoint, int pointerId = kMousePointer) {
         pointerUp(pointerId, canvasToScreen(canvasPoint));
     }
-    bool pointerOverUI(int pointerId = kMousePointer) const;
+    // True when the pointer's press began on the interface (or, for the mouse without a
+    // press, when it is over it now): the game should not act on it too.
+    bool pointerOverUI(int pointerId = kMousePointer);
     // True while some widget holds this pointer (the look pad should then not turn the view).
     bool pointerCaptured(int pointerId) const;
 

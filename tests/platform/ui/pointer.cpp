@@ -159,6 +159,18 @@ TEST_F(PointerTest, ScriptedTouchesThroughTheInputServiceClickButtons) {
     EXPECT_EQ(clicks, std::vector<std::string>{"A"});
 }
 
+TEST_F(PointerTest, TheGameCanAskWhetherAPressBeganOnTheInterface) {
+    button("A", 100, 100, 200, 80);
+    ui.pressAt({150, 120}, 3);
+    ui.pressAt({700, 500}, 4);
+    EXPECT_TRUE(ui.pointerOverUI(3));
+    EXPECT_FALSE(ui.pointerOverUI(4));
+    ui.hover(ui.canvasToScreen({150, 120}));
+    EXPECT_TRUE(ui.pointerOverUI());
+    ui.hover(ui.canvasToScreen({700, 500}));
+    EXPECT_FALSE(ui.pointerOverUI());
+}
+
 TEST_F(PointerTest, NonInteractableButtonsAndHiddenOnesDoNothing) {
     auto& a = button("A", 100, 100, 200, 80);
     a.interactable = false;
