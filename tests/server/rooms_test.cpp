@@ -105,6 +105,8 @@ struct JoinCase {
     bool listed;
 };
 
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.what; }
+
 class JoinRules : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinRules, DecideWhoGetsIn) {
