@@ -109,7 +109,7 @@ class Light : public Component {
     Color color{1.f, 0.96f, 0.88f, 1.f};
     float intensity = 1.f;
     bool shadows = true;
-    float shadowDistance = 70.f;     // metres from the camera that get shadows
+    float shadowDistance = 70.f;    // metres from the camera that get shadows
     float ambientIntensity = 0.5f;  // sky and ground fill light
     Color skyAmbient{0.62f, 0.70f, 0.82f, 1.f};
     Color groundAmbient{0.36f, 0.33f, 0.30f, 1.f};

@@ -1,9 +1,60 @@
 #include "platform/render/draw_list.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/transform.hpp"
 
 namespace eng {
+
+Frustum Frustum::fromMatrix(const Mat4& m) {
+    // Rows of the matrix added and subtracted (Gribb and Hartmann), normalised so the plane
+    // distance is in world units.
+    auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    Frustum f;
+    f.planes[0] = row(3) + row(0);
+    f.planes[1] = row(3) - row(0);
+    f.planes[2] = row(3) + row(1);
+    f.planes[3] = row(3) - row(1);
+    f.planes[4] = row(3) + row(2);
+    f.planes[5] = row(3) - row(2);
+    for (Vec4& p : f.planes) {
+        float len = glm::length(Vec3(p));
+        if (len > 0.f) p /= len;
+    }
+    return f;
+}
+
+bool Frustum::intersectsSphere(Vec3 c, float r) const {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+float boundingRadius(MeshKind kind, const Mat4& model) {
+    Vec3 half(0.5f);
+    switch (kind) {
+        case MeshKind::Box:
+            half = Vec3(0.5f);
+            break;
+        case MeshKind::Plane:
+            half = Vec3(0.5f, 0.f, 0.5f);
+            break;
+        case MeshKind::Sphere:
+            return 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                    glm::length(Vec3(model[2]))});
+        case MeshKind::Capsule:
+        case MeshKind::Cylinder:
+            half = Vec3(0.5f, 1.f, 0.5f);
+            break;
+        case MeshKind::Triangles:
+            return std::numeric_limits<float>::infinity();
+    }
+    Vec3 a = Vec3(model[0]) * half.x, b = Vec3(model[1]) * half.y, c = Vec3(model[2]) * half.z;
+    return std::sqrt(glm::dot(a, a) + glm::dot(b, b) + glm::dot(c, c));
+}
 
 void DrawList::clear() {
     // Keep the batches' storage: the same level gathers into the same groups every frame.

@@ -31,6 +31,17 @@ struct DrawBatch {
     std::vector<int> shadowCasters;  // indices into instances
 };
 
+// The six planes of a view (or light) volume, for leaving out what cannot be seen.
+struct Frustum {
+    Vec4 planes[6];  // inside where dot(plane.xyz, p) + plane.w >= 0
+    static Frustum fromMatrix(const Mat4& viewProjection);
+    bool intersectsSphere(Vec3 centre, float radius) const;
+};
+
+// A sphere around an instance of a built-in shape (a box, plane, sphere, capsule or cylinder
+// under `model`); triangle meshes have no known size and get an endless radius.
+float boundingRadius(MeshKind kind, const Mat4& model);
+
 struct DrawList {
     std::vector<DrawBatch> batches;
     std::size_t meshCount = 0;

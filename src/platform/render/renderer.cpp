@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
@@ -183,6 +184,10 @@ struct Renderer::Gpu {
     GLuint overlayVao = 0, overlayVbo = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    bool shadowValid = false;
+    Mat4 shadowViewProj{0.f};
+    std::vector<std::uint64_t> shadowLayout;
+    std::vector<InstanceData> shadowCasters;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int msaaW = 0, msaaH = 0, msaaSamples = 0;
     float anisotropy = 1.f;
@@ -242,7 +247,8 @@ struct Renderer::Gpu {
         std::string renderer = name ? name : "";
         softwareRasteriser =
             renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        // Anisotropic filtering multiplies the texture fetches, which a CPU pays for in full.
+        if (!softwareRasteriser && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
             float maxAniso = 1.f;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
             anisotropy = std::min(maxAniso, 4.f);
@@ -279,7 +285,9 @@ struct Renderer::Gpu {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Blending two mip levels doubles the fetches; a CPU cannot spare them.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        softwareRasteriser ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -315,6 +323,7 @@ struct Renderer::Gpu {
 
     void ensureShadowMap(int size) {
         if (size == shadowSize && shadowTex) return;
+        shadowValid = false;
         if (!shadowTex) {
             glGenTextures(1, &shadowTex);
             glGenFramebuffers(1, &shadowFbo);
@@ -414,7 +423,11 @@ Mat4 lightMatrix(const Camera& cam, const Light& light, int size, float& texelWo
     Vec3 dir = light.direction();
     if (sqrMagnitude(dir) < 1e-6f) dir = axis::down;
     float radius = std::max(light.shadowDistance, 5.f) * 0.5f;
-    Vec3 centre = cam.transform().position() + cam.transform().forward() * (radius * 0.8f);
+    Vec3 centre = cam.transform().position() + cam.transform().forward() * (radius * 0.6f);
+    // The shadowed area moves in steps of an eighth of its size, so a still or slowly turning
+    // camera keeps the same map, and an unchanged map need not be drawn again.
+    const float step = radius / 8.f;
+    centre = glm::round(centre / step) * step;
     Vec3 up = std::abs(dir.y) > 0.99f ? axis::forward : axis::up;
     float back = radius + 150.f;  // casters well behind the shadowed area (tall buildings)
     Mat4 view = glm::lookAt(centre - dir * back, centre, up);
@@ -446,7 +459,6 @@ Renderer::Renderer(Engine& engine, Window& window) : m_engine(engine), m_window(
         m_gpu = std::move(gpu);
         m_gpu->ok = false;
     }
-    m_settings.shadowMapSize = 2048;
 }
 
 Renderer::~Renderer() {
@@ -512,7 +524,17 @@ void Renderer::render() {
     Camera* cam = Camera::main(scene);
     Light* light = Light::main(scene);
 
-    // --- gather and upload every instance once ---
+    Mat4 lightVP(1.f);
+    float texelWorld = 0.f;
+    bool shadowOn = false;
+    const int shadowSize = m_settings.shadowMapSize < 0   ? 0
+                           : m_settings.shadowMapSize > 0 ? std::clamp(m_settings.shadowMapSize, 256, 8192)
+                           : g.softwareRasteriser         ? 1024
+                                                          : 2048;
+    const bool wantShadows = cam && light && light->shadows && shadowSize > 0;
+    if (wantShadows) lightVP = lightMatrix(*cam, *light, shadowSize, texelWorld);
+
+    // --- gather, leave out what neither the camera nor the light can see, upload once ---
     g.list.gather(scene, [&](const std::string& name) { return g.library.resolve(name); });
     struct Range {
         std::size_t first = 0, count = 0, casterFirst = 0, casterCount = 0;
@@ -520,12 +542,27 @@ void Renderer::render() {
     std::vector<Range> ranges(g.list.batches.size());
     g.instances.clear();
     g.casters.clear();
+    const Frustum view = Frustum::fromMatrix(cam ? cam->viewProjection() : Mat4(1.f));
+    const Frustum sun = Frustum::fromMatrix(lightVP);
     for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
         const DrawBatch& b = g.list.batches[i];
-        ranges[i] = {g.instances.size(), b.instances.size(), g.casters.size(), b.shadowCasters.size()};
-        g.instances.insert(g.instances.end(), b.instances.begin(), b.instances.end());
-        for (int k : b.shadowCasters)
-            g.casters.push_back(b.instances[std::size_t(k)]);
+        Range& r = ranges[i];
+        r.first = g.instances.size();
+        r.casterFirst = g.casters.size();
+        std::size_t nextCaster = 0;
+        for (std::size_t k = 0; k < b.instances.size(); ++k) {
+            const InstanceData& d = b.instances[k];
+            const Vec3 centre(d.model[3]);
+            const float radius = boundingRadius(b.kind, d.model);
+            if (cam && view.intersectsSphere(centre, radius)) g.instances.push_back(d);
+            bool caster = nextCaster < b.shadowCasters.size() && b.shadowCasters[nextCaster] == int(k);
+            if (caster) {
+                ++nextCaster;
+                if (wantShadows && sun.intersectsSphere(centre, radius)) g.casters.push_back(d);
+            }
+        }
+        r.count = g.instances.size() - r.first;
+        r.casterCount = g.casters.size() - r.casterFirst;
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(InstanceData)), g.instances.data(),
@@ -534,6 +571,7 @@ void Renderer::render() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.casters.size() * sizeof(InstanceData)), g.casters.data(),
                  GL_STREAM_DRAW);
     st.meshes = int(g.list.meshCount);
+    st.visible = int(g.instances.size());
 
     auto drawBatch = [&](std::size_t i, bool casters) {
         const DrawBatch& b = g.list.batches[i];
@@ -550,13 +588,31 @@ void Renderer::render() {
     };
 
     // --- shadow map ---
-    Mat4 lightVP(1.f);
-    float texelWorld = 0.f;
-    bool shadowOn = false;
-    if (cam && light && light->shadows && m_settings.shadowMapSize > 0 && !g.casters.empty()) {
-        int size = std::clamp(m_settings.shadowMapSize, 256, 8192);
+    // The map from the last frame still holds when the light's view, the casters and their
+    // grouping are all what they were.
+    std::vector<std::uint64_t> casterLayout;
+    for (std::size_t i = 0; i < g.list.batches.size(); ++i)
+        if (ranges[i].casterCount)
+            casterLayout.insert(casterLayout.end(),
+                                {std::uint64_t(g.list.batches[i].kind), g.list.batches[i].meshId,
+                                 std::uint64_t(ranges[i].casterCount)});
+    const bool shadowCached = wantShadows && g.shadowTex && g.shadowSize == shadowSize && g.shadowValid &&
+                              g.shadowViewProj == lightVP && g.shadowLayout == casterLayout &&
+                              g.shadowCasters.size() == g.casters.size() &&
+                              std::equal(g.casters.begin(), g.casters.end(), g.shadowCasters.begin(),
+                                         [](const InstanceData& a, const InstanceData& b) {
+                                             return std::memcmp(&a, &b, sizeof(InstanceData)) == 0;
+                                         });
+    if (shadowCached) {
+        shadowOn = true;
+    } else if (wantShadows && !g.casters.empty()) {
+        int size = shadowSize;
         g.ensureShadowMap(size);
-        lightVP = lightMatrix(*cam, *light, size, texelWorld);
+        g.shadowViewProj = lightVP;
+        g.shadowLayout = std::move(casterLayout);
+        g.shadowCasters = g.casters;
+        g.shadowValid = true;
+        ++st.shadowRenders;
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, size, size);
         glDepthMask(GL_TRUE);
@@ -611,7 +667,8 @@ void Renderer::render() {
         glUniform1f(g.u(g.lit, "uShadowNormalOffset"), texelWorld * 1.5f);
         glUniform1i(g.u(g.lit, "uAlbedo"), 0);
         glUniform1i(g.u(g.lit, "uShadowMap"), 1);
-        glUniform1f(g.u(g.lit, "uShadowOn"), shadowOn ? 1.f : 0.f);
+        // One filtered tap on a CPU, four (softer) on a GPU.
+        glUniform1f(g.u(g.lit, "uShadowOn"), !shadowOn ? 0.f : g.softwareRasteriser ? 1.f : 2.f);
         float texel = g.shadowSize > 0 ? 1.f / float(g.shadowSize) : 0.f;
         glUniform2f(g.u(g.lit, "uShadowTexel"), texel, texel);
         glUniform3fv(g.u(g.lit, "uLightDir"), 1, &toLight[0]);
@@ -630,13 +687,25 @@ void Renderer::render() {
         auto drawPass = [&](bool transparent) {
             for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
                 const DrawBatch& b = g.list.batches[i];
-                if (b.transparent != transparent || b.instances.empty()) continue;
+                if (b.transparent != transparent || ranges[i].count == 0) continue;
                 glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
                 drawBatch(i, false);
                 ++st.batches;
             }
         };
+        if (g.softwareRasteriser) {
+            // Depth first, so every pixel is shaded once: on a CPU the lit shader is the frame.
+            glUseProgram(g.shadow);
+            glUniformMatrix4fv(g.u(g.shadow, "uLightViewProj"), 1, GL_FALSE, &vp[0][0]);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (std::size_t i = 0; i < g.list.batches.size(); ++i)
+                if (!g.list.batches[i].transparent) drawBatch(i, false);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.lit);
+        }
         drawPass(false);
+        glDepthMask(GL_TRUE);
 
         if (cam->drawSky) {
             Mat4 inv = glm::inverse(vp);

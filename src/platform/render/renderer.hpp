@@ -23,7 +23,8 @@ class Window;
 class TextureLibrary;
 
 struct RenderSettings {
-    int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
+    // Texels a side; 0 picks (2048 on a GPU, 1024 on a software rasteriser), -1 turns shadows off.
+    int shadowMapSize = 0;
     bool crosshair = true;
     bool frameTimeOverlay = false;
     float renderScale = 1.f;  // not yet used: the world is drawn at window size
@@ -32,10 +33,12 @@ struct RenderSettings {
 struct RenderStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
-    int meshes = 0;   // mesh renderers drawn
+    int meshes = 0;   // mesh renderers in the scene
+    int visible = 0;  // of those, inside the camera's view and drawn
     int batches = 0;  // instanced groups in the colour pass
     int particles = 0;
-    double cpuMs = 0;  // time spent in render() on the CPU, swap excluded
+    int shadowRenders = 0;  // 1 when the shadow map was drawn this frame, 0 when kept
+    double cpuMs = 0;       // time spent in render() on the CPU, swap excluded
 };
 
 class Renderer : public Subsystem {

@@ -78,7 +78,8 @@ float sunVisibility(float facing) {
     if (uShadowOn < 0.5 || facing <= 0.0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four filtered taps: soft edges at the cost of one texel of blur.
+    // One tap is already a 2x2 filtered comparison; four give softer edges where fill is cheap.
+    if (uShadowOn < 1.5) return texture(uShadowMap, p);
     float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
