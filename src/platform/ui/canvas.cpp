@@ -83,6 +83,7 @@ void ScrollRect::fields(Fields& f) {
     f("content", content);
     f("vertical", vertical);
     f("horizontal", horizontal);
+    f("wheelStep", wheelStep);
 }
 
 void ScrollRect::methods(Methods& m) {
@@ -109,10 +110,14 @@ void ScrollRect::clampContent() {
 }
 
 void ScrollRect::pointerDrag(const PointerEvent& e) {
+    scrollBy(e.delta);
+}
+
+void ScrollRect::scrollBy(Vec2 delta) {
     auto* c = content.get();
     if (!c) return;
-    if (vertical) c->anchoredPosition.y += e.delta.y;
-    if (horizontal) c->anchoredPosition.x += e.delta.x;
+    if (vertical) c->anchoredPosition.y += delta.y;
+    if (horizontal) c->anchoredPosition.x += delta.x;
     clampContent();
 }
 

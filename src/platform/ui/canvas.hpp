@@ -90,6 +90,10 @@ class ScrollRect : public Widget, public PointerHandler {
 
     // How far the content can move: its length beyond the visible part (0 when it fits).
     Vec2 scrollRange() const;
+    // Moves the content by `delta` reference units (kept within the range).
+    void scrollBy(Vec2 delta);
+    // One mouse-wheel step, in reference units.
+    float wheelStep = 60.f;
     void scrollToStart();
     void ScrollToStart() { scrollToStart(); }
 

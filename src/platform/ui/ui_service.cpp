@@ -273,6 +273,18 @@ void UIService::click(Vec2 canvasPoint, int pointerId) {
     releaseAt(canvasPoint, pointerId);
 }
 
+void UIService::wheel(Vec2 canvasPoint, float steps) {
+    if (steps == 0.f) return;
+    Hit h = hitAt(canvasToScreen(canvasPoint));
+    if (!h.object) return;
+    for (Transform* t = &h.object->transform(); t; t = t->parent())
+        if (auto* scroll = t->gameObject().getComponent<ScrollRect>();
+            scroll && scroll->isActiveAndEnabled()) {
+            scroll->scrollBy(Vec2(-steps * scroll->wheelStep));
+            return;
+        }
+}
+
 bool UIService::pointerOverUI(int pointerId) {
     auto it = m_presses.find(pointerId);
     if (it != m_presses.end()) return it->second.overUI;
@@ -495,6 +507,8 @@ void UIService::routeInput() {
     }
     if (!pressesAsTouch && input->getMouseButtonUp(MouseButton::Left)) pointerUp(kMousePointer, mouse);
     m_inputMouse = mouse;
+    if (float steps = input->getAxisRaw("Mouse ScrollWheel"); steps != 0.f)
+        wheel(screenToCanvas(mouse), steps);
 }
 
 void UIService::render() {

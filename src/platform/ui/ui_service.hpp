@@ -92,6 +92,9 @@ class UIService : public Subsystem, public DeviceEventSink {
     // True when the pointer's press began on the interface (or, for the mouse without a
     // press, when it is over it now): the game should not act on it too.
     bool pointerOverUI(int pointerId = kMousePointer);
+    // Mouse-wheel steps (positive away from the user) over a canvas point: the scrolling list
+    // there moves back toward its start.
+    void wheel(Vec2 canvasPoint, float steps);
     // True while some widget holds this pointer (the look pad should then not turn the view).
     bool pointerCaptured(int pointerId) const;
 

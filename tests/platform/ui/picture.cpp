@@ -85,6 +85,27 @@ TEST_F(UiPicture, SpritesAndTextShowWhereTheLayoutPutsThem) {
     EXPECT_GT(covered, 500.f);  // glyphs, not a stray pixel
 }
 
+TEST_F(UiPicture, PicturesByNameShowTheirTexture) {
+    auto& plain = widget<eng::Sprite>("Plain", 0, 0, 640, 720);
+    plain.color = {0.5f, 0.5f, 0.5f, 1.f};
+    auto& checker = widget<eng::Sprite>("Checker", 640, 0, 640, 720);
+    checker.sprite = "checker";
+    const eng::Image& img = render();
+    // A picture varies from pixel to pixel; a plain colour does not.
+    auto spread = [&](int x0, int x1) {
+        float lo = 1.f, hi = 0.f;
+        for (int y = 20; y < 340; y += 3)
+            for (int x = x0; x < x1; x += 3) {
+                float b = brightness(img.at(x, y));
+                lo = std::min(lo, b);
+                hi = std::max(hi, b);
+            }
+        return hi - lo;
+    };
+    EXPECT_LT(spread(20, 300), 0.02f);
+    EXPECT_GT(spread(340, 620), 0.2f);
+}
+
 TEST_F(UiPicture, AStyledMenuDrawsEveryWidget) {
     auto& back = widget<eng::Sprite>("Back", 0, 0, 1280, 720);
     back.color = {0.25f, 0.35f, 0.5f, 1.f};

@@ -67,6 +67,16 @@ TEST_F(ScrollTest, ScrollingStopsAtTheEnds) {
     EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, 0.f);
 }
 
+TEST_F(ScrollTest, TheMouseWheelScrollsTheListUnderIt) {
+    scroll->wheelStep = 50.f;
+    ui.layout();
+    ui.wheel({200, 200}, -2.f);  // toward the user: further down the list
+    EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, 100.f);
+    ui.wheel({700, 200}, -2.f);  // not over the list
+    ui.wheel({200, 200}, 5.f);
+    EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, 0.f);
+}
+
 TEST_F(ScrollTest, ASmallWobbleIsStillAClick) {
     ui.pressAt({200, 275});
     ui.dragTo({204, 280});
