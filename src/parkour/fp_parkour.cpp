@@ -460,6 +460,7 @@ void ac_FPParkour::OnStart_DoubleJump() {
     const Vec2 move = h.InputMoveVector.get();
     m_Controller->addForce(transform().transformDirection(Vec3(move.x, 0.f, move.y)) *
                            DoubleJumpForwardForce);
+    note("doublejump", {{"left", std::int64_t(m_currentDoubleJump)}});
 }
 
 void ac_FPParkour::OnStop_DoubleJump() {

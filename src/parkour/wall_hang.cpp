@@ -53,8 +53,11 @@ void ac_FPParkour::CheckWallHang(const RaycastHit& hit) {
 void ac_FPParkour::UpdateWallHang() {
     auto& h = *m_PlayerHandler;
     if (!h.WallHang.active()) return;
-    if (m_WallHangTimer >= WallHangDuration * LosingGripStart)
+    if (m_WallHangTimer >= WallHangDuration * LosingGripStart) {
+        if (m_Controller->PhysicsGravityModifier != LosingGripGravity)
+            note("losing_grip", {{"timer", double(m_WallHangTimer)}});
         m_Controller->PhysicsGravityModifier = LosingGripGravity;
+    }
     if (m_WallHangTimer >= WallHangDuration) {
         m_WallHangTimer = 0;
         h.WallHang.tryStop();
