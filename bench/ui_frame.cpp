@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/render/renderer.hpp"
+#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/ui/button.hpp"
@@ -79,6 +81,32 @@ void BM_UiFontAtlasBuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiFontAtlasBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A whole rendered frame of the menu on the GPU (llvmpipe when there is no display), at
+// 960x540: the sky pass plus the interface overlay.
+void BM_UiRenderedMenuFrame(benchmark::State& state) {
+    if (!eng::Window::displayAvailable()) eng::Window::useOffscreenWithoutDisplay();
+    eng::WindowOptions wo;
+    wo.width = 960;
+    wo.height = 540;
+    wo.vsync = false;
+    wo.hidden = true;
+    auto window = eng::Window::open(wo);
+    if (!window) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    {
+        Menu menu(int(state.range(0)));
+        auto& renderer = menu.engine.setService(std::make_unique<eng::Renderer>(menu.engine, *window));
+        menu.engine.frame(1.0 / 60.0);
+        for (auto _ : state)
+            menu.engine.frame(1.0 / 60.0);
+        state.counters["draw_calls"] = renderer.stats().drawCalls;
+        menu.engine.setService(std::make_unique<eng::Renderer>(menu.engine));
+    }
+}
+BENCHMARK(BM_UiRenderedMenuFrame)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
