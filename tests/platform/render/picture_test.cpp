@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "display.hpp"
+#include "platform/framework/camera.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/quality.hpp"
@@ -176,6 +178,31 @@ TEST(PictureGles, ShadersBuildInAGles3Context) {
         EXPECT_TRUE(renderer->active());
         EXPECT_EQ(renderer->glslVersion(), "#version 300 es");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The game's sandbox as the desktop game shows it: through the player's own camera.
+TEST_F(PictureTest, SandboxShowsSkyFloorAndCrosshair) {
+    engine().service<PhysicsWorld>();
+    if (!engine().scenes().loadNow("Sandbox")) GTEST_SKIP() << "the Sandbox scene does not load here";
+    ASSERT_NE(m_world->scene().findComponent<FPCamera>(), nullptr) << "the sandbox has a first-person player";
+    ASSERT_NE(Camera::main(m_world->scene()), nullptr);
+    m_world->frames(30);
+    const Image& img = renderFrame();
+    if (const char* keep = std::getenv("PARKOUR_KEEP_PICTURES"))
+        savePng(img, std::string(keep) + "/sandbox.png");
+    Color sky = img.average(0, 0, img.width, 20);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "sky across the top";
+    Color floor = img.average(0, img.height - 20, img.width, img.height);
+    EXPECT_LT(std::abs(floor.b - floor.r), 0.15f) << "floor across the bottom";
+    EXPECT_GT(std::abs(brightness(floor) - brightness(sky)) + std::abs(floor.b - sky.b), 0.1f);
+    Color dot = img.at(img.width / 2, img.height / 2);
+    EXPECT_GT(std::min({dot.r, dot.g, dot.b}), 0.85f) << "crosshair in the centre";
+    Color arm = img.at(img.width / 2 + 4 + 3, img.height / 2);
+    EXPECT_GT(std::min({arm.r, arm.g, arm.b}), 0.85f);
 }
 
 }  // namespace
