@@ -4,8 +4,10 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/clip_animation.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/tween.hpp"
 #include "ui_fixture.hpp"
 
 namespace {
@@ -17,8 +19,11 @@ class MenuStub : public eng::Component {
     void methods(eng::Methods& m) override {
         m("LoadScene", &MenuStub::LoadScene);
         m("ChangeVolume", &MenuStub::ChangeVolume);
+        m("ChangeBox", &MenuStub::ChangeBox);
     }
     void LoadScene() { ++loads; }
+    void ChangeBox() { ++boxes; }
+    int boxes = 0;
     void ChangeVolume(float v) { volume = v; }
 };
 ENG_COMPONENT(MenuStub);
@@ -64,6 +69,43 @@ TEST_F(SceneDataTest, AMenuFromSceneDataWorks) {
     EXPECT_FLOAT_EQ(stub->volume, 0.75f);
     world.engine().service<eng::Localization>().setLanguage("English");
     EXPECT_EQ(caption->getText(), "Play");
+}
+
+const char* kBox = R"({ "objects": [
+  { "name": "Logic", "components": [ { "type": "MenuStub" } ] },
+  { "name": "Canvas", "components": [ { "type": "RectTransform" }, { "type": "Canvas" } ],
+    "children": [
+      { "name": "Box", "components": [
+          { "type": "RectTransform", "sizeDelta": [200, 200], "anchoredPosition": [300, 0] },
+          { "type": "Tween", "duration": 0.2, "curve": "linear" },
+          { "type": "ClipAnimation", "clips": [
+              { "name": "backleft", "scale": true,
+                "keys": [ { "time": 0, "position": [300, 0] },
+                          { "time": 0.5, "position": [0, 0], "scale": [0.5, 0.5, 1] } ],
+                "events": [ { "time": 0.25, "event": [ { "target": "/Logic", "method": "ChangeBox" } ] } ] } ] } ] }
+    ] } ] })";
+
+TEST_F(SceneDataTest, ClipsTweensAndTheirEventsComeFromSceneData) {
+    canvasObject->setActive(false);
+    auto data = eng::parseSceneText(kBox, "box.json", &world.engine().scenes());
+    ASSERT_TRUE(data);
+    eng::buildScene(world.scene(), *data);
+    world.frames(1);
+    auto* box = world.scene().find("/Canvas/Box");
+    auto* anim = box->getComponent<eng::ClipAnimation>();
+    ASSERT_EQ(anim->clips.size(), 1u);
+    ASSERT_EQ(anim->clips[0].keys.size(), 2u);
+    EXPECT_TRUE(anim->play("backleft"));
+    world.seconds(1.0);
+    EXPECT_EQ(box->getComponent<eng::RectTransform>()->anchoredPosition, eng::Vec2(0, 0));
+    EXPECT_EQ(box->transform().localScale(), eng::Vec3(0.5f, 0.5f, 1.f));
+    EXPECT_EQ(world.scene().find("/Logic")->getComponent<MenuStub>()->boxes, 1);
+
+    auto* tween = box->getComponent<eng::Tween>();
+    EXPECT_FALSE(tween->isOpen());
+    EXPECT_TRUE(eng::invokeMethod(*box, "Tween.Toggle", {}));
+    world.seconds(0.5);
+    EXPECT_EQ(box->transform().localScale(), eng::Vec3(1.f));
 }
 
 }  // namespace
