@@ -65,6 +65,16 @@ TEST(Localization, StoredLanguageWinsOverTheDeviceAndIsNotRewritten) {
     EXPECT_EQ(writes, 0);
 }
 
+TEST(Localization, AStoredValueOfTheWrongTypeIsReplacedByTheDeviceLanguage) {
+    test::World world;
+    world.engine().prefs().setInt("localization", 3);
+    eng::LogCapture log;
+    auto& loc = install(world, "Russian");
+    EXPECT_EQ(loc.language(), "Russian");
+    EXPECT_EQ(world.engine().prefs().getString("localization"), "Russian");
+    EXPECT_TRUE(log.contains("stored language"));
+}
+
 TEST(Localization, APickSurvivesARestart) {
     test::TempDir dir;
     {
