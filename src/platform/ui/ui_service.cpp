@@ -203,7 +203,8 @@ void UIService::pointerMove(int pointerId, Vec2 screen) {
     if (pointerId == kMousePointer) m_mouse = screen;
     auto it = m_presses.find(pointerId);
     if (it != m_presses.end()) {
-        Press& press = it->second;
+        // A copy: the handlers called below may end this very press.
+        Press press = it->second;
         if (Component* c = press.handler.get()) {
             PointerEvent e = eventFor(pointerId, screen, press.canvas.get(), &press);
             auto* handler = dynamic_cast<PointerHandler*>(c);
@@ -211,8 +212,7 @@ void UIService::pointerMove(int pointerId, Vec2 screen) {
                 distance(glm::vec3(e.position, 0.f), glm::vec3(e.pressPosition, 0.f)) > kDragThreshold)
                 if (Component* dragger = dragHandlerAbove(*c)) {
                     // The press turns into a drag of the list it lies in: no click for the button.
-                    PointerEvent up = e;
-                    handler->pointerUp(up);
+                    handler->pointerUp(e);
                     press.handler.reset(dragger);
                     handler = dynamic_cast<PointerHandler*>(dragger);
                     PointerEvent down = e;
@@ -223,6 +223,7 @@ void UIService::pointerMove(int pointerId, Vec2 screen) {
                     e = eventFor(pointerId, screen, press.canvas.get(), &press);
                 }
             press.last = e.position;
+            if (auto again = m_presses.find(pointerId); again != m_presses.end()) again->second = press;
             if (handler) handler->pointerDrag(e);
         }
         return;
