@@ -1,6 +1,7 @@
 #include "parkour/fp_parkour.hpp"
 
 #include "parkour/parkour_arm.hpp"
+#include "platform/core/log.hpp"
 #include "platform/framework/footstep_manager.hpp"
 #include "platform/framework/timers.hpp"
 #include "platform/input/input.hpp"
@@ -24,6 +25,11 @@ void ac_FPParkour::awake() {
 
     m_currentDoubleJump = DoubleJumpCount;
     m_CanWallRunAgain = m_CanDashAgain = m_CanGroundslideAgain = now();
+    // Without these the moves cannot work; the player just walks.
+    if (!m_PlayerHandler || !m_Controller)
+        Log::warn("parkour", "'" + gameObject().name + "' has no " +
+                                 (m_PlayerHandler ? "FPMotor" : "ac_FPParkourEventHandler") +
+                                 " under its root; parkour moves are off");
 
     if (GameObject* arm = ParkourArmTemplate.get()) {
         GameObject& instance = scene().instantiate(*arm, Vec3(0.f), kIdentity);
@@ -49,14 +55,14 @@ void ac_FPParkour::start() {
     // wall run start and stop here, which also keeps wall runs off for WallRunAgainTimeout
     // seconds into the level.
     ac_FPParkourEventHandler* h = m_PlayerHandler.get();
-    if (!h) return;
+    if (!h || !m_Controller) return;
     h->WallRun.start();
     if (FPMotor* m = m_Controller.get()) m_WallRunMaxSpeed = m->MotorAcceleration;
     h->WallRun.stop();
 }
 
 void ac_FPParkour::update() {
-    if (!m_PlayerHandler) return;
+    if (!m_PlayerHandler || !m_Controller) return;
     if (input().getButtonDown("Jump")) m_JumpPressedForStep = true;
     InputJump();
     InputDash();
@@ -141,7 +147,7 @@ void ac_FPParkour::fields(Fields& f) {
 }
 
 void ac_FPParkour::bindEvents(EventBinder& b) {
-    if (!m_PlayerHandler) return;
+    if (!m_PlayerHandler || !m_Controller) return;
     b.canStart("Run", &ac_FPParkour::CanStart_Run);
     b.canStart("Crouch", &ac_FPParkour::CanStart_Crouch);
     b.canStart("WallRun", &ac_FPParkour::CanStart_WallRun);

@@ -37,6 +37,21 @@ TEST(ParkourStart, FirstActivationRunsOneWholeWallRunAndBlocksTheNext) {
     EXPECT_TRUE(r.parkour->CanStart_WallRun());
 }
 
+TEST(ParkourStart, WithoutAMotorTheMovesStayOffAndNothingBreaks) {
+    test::World world;
+    auto& go = world.object("Player", {0, 1, 0});
+    auto& events = go.addComponent<ac_FPParkourEventHandler>();
+    auto& parkour = go.addComponent<ac_FPParkour>();
+    world.frames(3);
+    EXPECT_EQ(events.WallRun.startConditionCount(), 0u);
+    events.FallImpact.send(1.f);
+    events.LedgeGrab.start();
+    events.LedgeGrab.stop();
+    parkour.onControllerColliderHit(ControllerHit{});
+    world.frames(3);
+    EXPECT_FALSE(parkour.IsWallRunning());
+}
+
 struct RuleCase {
     const char* name;
     std::function<void(Rig&)> arrange;
