@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "parkour/parkour_arm.hpp"
 #include "parkour_fixture.hpp"
 
 using namespace eng;
@@ -131,6 +132,31 @@ TEST(LedgeHang, LinesUpOutFromTheWallAndHolds) {
     EXPECT_TRUE(p.m_IsHanging);
     EXPECT_NEAR(w.r.events->Position.get().y, 0.4f, 0.02f);
     EXPECT_EQ(w.r.motor->PhysicsGravityModifier, 0.f);
+}
+
+TEST(LedgeHang, ArmShowsDuringTheHangAndHidesOnTheDrop) {
+    GameObject* templ = nullptr;
+    LedgeWorld w(2.5f, [&](ac_FPParkour& p) {
+        templ = &p.scene().createObject("ArmModel");
+        templ->addComponent<ParkourArm>();
+        p.ParkourArmTemplate.reset(templ);
+        p.ParkourArmClimbAnim = "Climb";
+        p.ParkourArmPos = {0, -0.3f, -0.2f};
+    });
+    auto& p = *w.r.parkour;
+    GameObject* arm = p.ParkourArmTemplate.get();
+    ASSERT_NE(arm, nullptr);
+    EXPECT_NE(arm, templ);  // the field now names the instance
+    EXPECT_FALSE(arm->activeSelf());
+    jumpIntoHang(w);
+    EXPECT_TRUE(arm->activeSelf());
+    EXPECT_EQ(arm->getComponent<ParkourArm>()->currentClip(), "Climb");
+    // The offset is in the player's frame (facing +z here).
+    EXPECT_TRUE(
+        nearlyEqual(arm->transform().position(), p.m_ClimbObjectPosition + Vec3(0, -0.3f, -0.2f), 1e-4f));
+    script(w.world).setAxis("Vertical", -1);
+    w.world.steps(2);
+    EXPECT_FALSE(arm->activeSelf());
 }
 
 TEST(LedgeHang, SettlesDownByPullUpSpeedPerStep) {
