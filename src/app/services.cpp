@@ -4,6 +4,7 @@
 #include "platform/input/input.hpp"
 #include "platform/prefs/preference_store.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/services/localization.hpp"
 
 namespace app {
 
@@ -14,6 +15,8 @@ void installServices(eng::Engine& engine, bool) {
     // The sound device opens now rather than at the first sound (headless: the silent one).
     auto& audio = engine.service<eng::Audio>();
     if (engine.prefs().hasKey("sound")) audio.setMasterVolume(engine.prefs().getFloat("sound"));
+    // The start language is chosen (and stored) before the first label asks for a text.
+    engine.service<eng::Localization>();
 }
 
 }  // namespace app
