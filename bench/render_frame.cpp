@@ -53,7 +53,9 @@ struct Rig {
 
 // `walk`: the camera moves 6 m/s down the street and turns a little every frame, so the
 // shadow map is drawn again whenever its area steps along (a still camera keeps it).
-void runFrames(benchmark::State& state, Rig& rig, bool walk = false) {
+// `pipelined`: frames are not waited for one by one, as in the game's loop, where the CPU
+// prepares a frame while the rasteriser's threads still draw the last one.
+void runFrames(benchmark::State& state, Rig& rig, bool walk = false, bool pipelined = false) {
     eng::Camera* cam = eng::Camera::main(rig.engine.scene());
     for (int i = 0; i < 5; ++i)
         rig.engine.frame(1.0 / 60.0);  // textures and shaders settle
@@ -69,10 +71,11 @@ void runFrames(benchmark::State& state, Rig& rig, bool walk = false) {
         }
         ++frame;
         rig.engine.frame(1.0 / 60.0);
-        rig.renderer->waitIdle();
+        if (!pipelined) rig.renderer->waitIdle();
         cpu += rig.renderer->stats().cpuMs;
         shadowRenders += rig.renderer->stats().shadowRenders;
     }
+    rig.renderer->waitIdle();
     const eng::RenderStats& st = rig.renderer->stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["triangles"] = double(st.triangles);
@@ -104,6 +107,18 @@ void BM_RenderBlockLevel(benchmark::State& state) {
     runFrames(state, rig);
 }
 BENCHMARK(BM_RenderBlockLevel)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_RenderBlockLevelPipelined(benchmark::State& state) {
+    Rig rig;
+    if (!rig.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
+    eng::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
+    runFrames(state, rig, /*walk=*/true, /*pipelined=*/true);
+}
+BENCHMARK(BM_RenderBlockLevelPipelined)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 void BM_RenderBlockLevelWalking(benchmark::State& state) {
     Rig rig;

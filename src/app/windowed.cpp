@@ -18,6 +18,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/ui/ui_service.hpp"
 
 namespace app {
 
@@ -87,9 +88,14 @@ int runWindowed(const Options& o) {
     }
     auto& renderer = engine.setService(std::make_unique<eng::Renderer>(engine, *window));
     if (!renderer.active()) return 5;
+    if (const char* v = std::getenv("PARKOUR_FRAME_TIMES"); v && *v && *v != '0')
+        renderer.settings().frameTimeOverlay = true;
 
     window->addListener([&](const eng::DeviceEvent& e) {
         eng::feedInput(input, e, eng::Vec2(float(windowOptions.width), float(windowOptions.height)));
+        // Typing into input fields; pointers reach the interface through the input service.
+        eng::UIService* ui = engine.findService<eng::UIService>();
+        if (ui) ui->deviceEvent(e);
         using T = eng::DeviceEventType;
         if (e.type == T::Resized) {
             windowOptions.width = int(e.position.x);
@@ -101,7 +107,9 @@ int runWindowed(const Options& o) {
             if (e.key == eng::Key::F12) renderer.saveScreenshot(timestampedName());
             if (e.key == eng::Key::Escape && cursor.autoLock) cursor.locked = false;
         }
-        if (e.type == T::MouseButtonDown && !e.fromTouch && cursor.autoLock) cursor.locked = true;
+        // A click into the world takes the mouse for looking; a click on the interface does not.
+        if (e.type == T::MouseButtonDown && !e.fromTouch && cursor.autoLock && !(ui && ui->pointerOverUI()))
+            cursor.locked = true;
         if (e.type == T::FocusLost && cursor.autoLock) cursor.locked = false;
     });
 

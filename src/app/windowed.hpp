@@ -10,7 +10,8 @@ namespace app {
 // Without a display it renders offscreen when a screenshot was asked for, else runs headless.
 //
 // Keys of the run loop itself: F3 shows the frame-time readout, F12 saves a screenshot.
-// PARKOUR_WINDOW=WIDTHxHEIGHT sets the window's size (default 1280x720).
+// PARKOUR_WINDOW=WIDTHxHEIGHT sets the window's size (default 1280x720); PARKOUR_FRAME_TIMES=1
+// starts with the frame-time readout shown.
 int runWindowed(const Options& options);
 
 }  // namespace app
