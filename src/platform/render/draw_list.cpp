@@ -57,7 +57,10 @@ float boundingRadius(MeshKind kind, const Mat4& model) {
 }
 
 void DrawList::clear() {
-    // Keep the batches' storage: the same level gathers into the same groups every frame.
+    // Keep the built-in shapes' batches and their storage: the same level gathers into the same
+    // groups every frame. A triangle mesh's batch belongs to that one renderer, which may be
+    // gone by the next frame, so it goes.
+    std::erase_if(batches, [](const DrawBatch& b) { return b.kind == MeshKind::Triangles; });
     for (DrawBatch& b : batches) {
         b.instances.clear();
         b.shadowCasters.clear();

@@ -23,9 +23,10 @@ struct InstanceData {
 
 struct DrawBatch {
     MeshKind kind = MeshKind::Box;
-    std::uint64_t meshId = 0;             // Triangles: the renderer's mesh; 0 for built-in shapes
-    const MeshRenderer* owner = nullptr;  // Triangles: where the corners come from
-    std::string texture;                  // resolved name, never empty
+    std::uint64_t meshId = 0;  // Triangles: the renderer's mesh; 0 for built-in shapes
+    // Triangles: where the corners come from; valid until the next gather (the batch goes then).
+    const MeshRenderer* owner = nullptr;
+    std::string texture;  // resolved name, never empty
     bool transparent = false;
     std::vector<InstanceData> instances;
     std::vector<int> shadowCasters;  // indices into instances
