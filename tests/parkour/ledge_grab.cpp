@@ -119,13 +119,22 @@ void jumpIntoHang(LedgeWorld& w) {
     ASSERT_TRUE(r.parkour->m_IsHanging);
 }
 
+TEST(LedgeHang, ThirdPersonHangsHigherAndFurtherOut) {
+    LedgeWorld w(2.5f);
+    w.r.camera->setFirstPerson(false);
+    jumpIntoHang(w);
+    const Vec3 pos = w.r.events->Position.get();
+    EXPECT_NEAR(pos.z, kFace - w.r.parkour->ThirdPersonLedgeOffset, 0.02f);
+    EXPECT_NEAR(pos.y, 0.8f, 0.02f);  // 1.7 m below the top
+}
+
 TEST(LedgeHang, LinesUpOutFromTheWallAndHolds) {
     LedgeWorld w(2.5f);
     jumpIntoHang(w);
     auto& p = *w.r.parkour;
     const Vec3 pos = w.r.events->Position.get();
     EXPECT_NEAR(pos.z, kFace - p.FirstPersonLedgeOffset, 0.02f);
-    EXPECT_NEAR(pos.y, 0.4f, 0.02f);
+    EXPECT_NEAR(pos.y, 0.4f, 0.02f);  // 2.1 m below the top
     EXPECT_FALSE(w.r.events->InputAllowGameplay.get());
     // Held in place: no gravity, motor stopped every step.
     w.world.seconds(1.0);
