@@ -17,8 +17,9 @@ class Input;
 class FootstepManager;
 }  // namespace eng
 
-// Layers the wall-run sphere test and the ledge probe look at: all but 2, 4, 22, 23, 27, 29
-// and 30 (ignore-raycast, water and the level's effect and trigger layers).
+// Layers the wall-run sphere test and the ledge probe look at: all but 2 (ignore raycast), 4,
+// 22, 23, 27, 29 and 30. The player prefabs sit on layer 30, so the player's own capsule never
+// counts as a wall nearby.
 inline constexpr eng::LayerMask kParkourProbeLayers = 0x973fffebu;
 
 // Turns the framework's walker into a free-runner: wall run, wall jump, wall hang, ledge grab
