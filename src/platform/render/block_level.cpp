@@ -60,14 +60,17 @@ void buildBlockLevel(Scene& scene, const BlockLevelOptions& o) {
         return g;
     };
 
-    box("Floor", {0, -0.5f, 60}, {400, 1, 400}, "asphalt", {0.95f, 0.95f, 0.95f, 1}, 0.25f);
+    // The ground only takes shadows: under a sun from above it has nothing to throw them on,
+    // and leaving it out of the shadow map saves drawing the whole map's area.
+    auto ground = [](GameObject& g) { g.getComponent<MeshRenderer>()->castShadows = false; };
+    ground(box("Floor", {0, -0.5f, 60}, {400, 1, 400}, "asphalt", {0.95f, 0.95f, 0.95f, 1}, 0.25f));
 
     // The street the camera looks down runs along +z between x = -5 and 5, with pavements.
-    box("Pavement L", {-6.5f, 0.1f, 60}, {3, 0.2f, 400}, "tiles", {0.9f, 0.9f, 0.88f, 1}, 0.5f);
-    box("Pavement R", {6.5f, 0.1f, 60}, {3, 0.2f, 400}, "tiles", {0.9f, 0.9f, 0.88f, 1}, 0.5f);
+    ground(box("Pavement L", {-6.5f, 0.1f, 60}, {3, 0.2f, 400}, "tiles", {0.9f, 0.9f, 0.88f, 1}, 0.5f));
+    ground(box("Pavement R", {6.5f, 0.1f, 60}, {3, 0.2f, 400}, "tiles", {0.9f, 0.9f, 0.88f, 1}, 0.5f));
     for (int i = 0; i < 40 && made < o.boxes; ++i)
-        box("Line " + std::to_string(i), {0, 0.005f, -10.f + float(i) * 6.f}, {0.25f, 0.01f, 3}, "white",
-            {0.95f, 0.95f, 0.9f, 1}, 1.f);
+        ground(box("Line " + std::to_string(i), {0, 0.005f, -10.f + float(i) * 6.f}, {0.25f, 0.01f, 3},
+                   "white", {0.95f, 0.95f, 0.9f, 1}, 1.f));
 
     // Near the camera: things to climb, so the picture shows parkour and not only a street.
     box("Crate A", {-2.5f, 0.6f, 4}, {1.2f, 1.2f, 1.2f}, "wood", {1, 1, 1, 1}, 1.f, {0, 15, 0});
