@@ -27,7 +27,6 @@ struct RenderSettings {
     int shadowMapSize = 0;
     bool crosshair = true;
     bool frameTimeOverlay = false;
-    float renderScale = 1.f;  // not yet used: the world is drawn at window size
 };
 
 struct RenderStats {
