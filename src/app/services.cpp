@@ -2,9 +2,11 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
+#include "platform/net/network_service.hpp"
 #include "platform/prefs/preference_store.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/services/localization.hpp"
+#include "server/embedded.hpp"
 
 namespace app {
 
@@ -17,6 +19,9 @@ void installServices(eng::Engine& engine, bool) {
     if (engine.prefs().hasKey("sound")) audio.setMasterVolume(engine.prefs().getFloat("sound"));
     // The start language is chosen (and stored) before the first label asks for a text.
     engine.service<eng::Localization>();
+    // When no multiplayer service answers at the configured address on this machine, the game
+    // starts one in-process on loopback.
+    engine.service<eng::net::NetworkService>().setLocalServerFactory(server::embeddedServerFactory());
 }
 
 }  // namespace app

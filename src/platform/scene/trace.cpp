@@ -19,7 +19,7 @@ std::string Trace::toLine(double t, std::string_view kind, const std::vector<Fie
     // Rounded to the microsecond so lines stay short and identical between identical runs.
     j["t"] = double(std::llround(t * 1e6)) / 1e6;
     j["event"] = std::string(kind);
-    for (auto& [key, value] : fields) std::visit([&](auto& v) { j[key] = v; }, value);
+    for (auto& field : fields) std::visit([&](auto& v) { j[field.first] = v; }, field.second);
     return j.dump();
 }
 
