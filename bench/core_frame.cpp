@@ -14,7 +14,7 @@ namespace {
 
 // A component that takes part in every step and does nothing.
 class Idle : public eng::Component {
-public:
+  public:
     float value = 0;
     void fields(eng::Fields& f) override { f("value", value); }
 };
@@ -23,9 +23,11 @@ ENG_COMPONENT(Idle);
 void FrameWithIdleComponents(benchmark::State& state) {
     eng::Engine engine({.memoryPrefs = true});
     const int count = int(state.range(0));
-    for (int i = 0; i < count; ++i) engine.scene().createObject("o" + std::to_string(i)).addComponent<Idle>();
+    for (int i = 0; i < count; ++i)
+        engine.scene().createObject("o" + std::to_string(i)).addComponent<Idle>();
     engine.frame(0.02);
-    for (auto _ : state) engine.frame(0.02);  // one fixed step, update and late update each frame
+    for (auto _ : state)
+        engine.frame(0.02);  // one fixed step, update and late update each frame
     state.counters["ns_per_component"] = benchmark::Counter(
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -38,8 +40,8 @@ std::string writeBigScene(const std::filesystem::path& dir, int objects) {
     std::uniform_real_distribution<float> d(-100, 100);
     out << "{\"objects\": [\n";
     for (int i = 0; i < objects; ++i) {
-        out << (i ? ",\n" : "") << "{\"name\": \"Block" << i << "\", \"position\": [" << d(rng) << ", " << d(rng)
-            << ", " << d(rng) << "], \"rotation\": [0, " << d(rng) << ", 0], \"scale\": [2, 1, 2], "
+        out << (i ? ",\n" : "") << "{\"name\": \"Block" << i << "\", \"position\": [" << d(rng) << ", "
+            << d(rng) << ", " << d(rng) << "], \"rotation\": [0, " << d(rng) << ", 0], \"scale\": [2, 1, 2], "
             << "\"components\": [{\"type\": \"Idle\", \"value\": " << i << "}]}";
     }
     out << "\n]}\n";
@@ -63,7 +65,8 @@ void CommittedPreferenceWrite(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     eng::PreferenceStore store((dir / "prefs.sqlite").string());
     int i = 0;
-    for (auto _ : state) store.setFloat("level1time_s", float(i++));
+    for (auto _ : state)
+        store.setFloat("level1time_s", float(i++));
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(CommittedPreferenceWrite)->Unit(benchmark::kMicrosecond);

@@ -120,7 +120,8 @@ int runHeadless(const Options& o) {
     if (!loadStartScene(engine, o)) return 3;
     const double seconds = o.seconds.value_or(10.0);
     const int frames = int(seconds * 60.0 + 0.5);
-    for (int i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
+    for (int i = 0; i < frames; ++i)
+        engine.frame(1.0 / 60.0);
     int code = 0;
     if (!o.dump.empty() && !writeFile(o.dump, eng::dumpScene(engine.scene()) + "\n")) code = 4;
     engine.trace().event("run_ended", {{"frames", std::int64_t(frames)}});
@@ -135,7 +136,8 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (!o.errors.empty()) {
-        for (auto& e : o.errors) std::cerr << "parkour: " << e << "\n";
+        for (auto& e : o.errors)
+            std::cerr << "parkour: " << e << "\n";
         std::cerr << usage();
         return 1;
     }

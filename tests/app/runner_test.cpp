@@ -23,8 +23,8 @@ app::Options parse(std::vector<const char*> args) {
 }  // namespace
 
 TEST(RunnerOptions, ParsesTheCommandLineAndRejectsNonsense) {
-    auto o = parse({"--headless", "--scene", "Gym", "--seconds", "2.5", "--input", "in.json", "--dump", "d.json",
-                    "--trace", "t.jsonl"});
+    auto o = parse({"--headless", "--scene", "Gym", "--seconds", "2.5", "--input", "in.json", "--dump",
+                    "d.json", "--trace", "t.jsonl"});
     EXPECT_TRUE(o.errors.empty());
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.scene, "Gym");
@@ -34,9 +34,13 @@ TEST(RunnerOptions, ParsesTheCommandLineAndRejectsNonsense) {
     EXPECT_EQ(o.trace, "t.jsonl");
     EXPECT_EQ(*parse({"--index", "2"}).index, 2);
 
-    const std::vector<std::vector<const char*>> bad = {
-        {"--index", "two"}, {"--seconds", "-1"}, {"--scene"}, {"--frobnicate"}, {"--scene", "A", "--index", "1"}};
-    for (auto& args : bad) EXPECT_FALSE(parse(args).errors.empty()) << args.front();
+    const std::vector<std::vector<const char*>> bad = {{"--index", "two"},
+                                                       {"--seconds", "-1"},
+                                                       {"--scene"},
+                                                       {"--frobnicate"},
+                                                       {"--scene", "A", "--index", "1"}};
+    for (auto& args : bad)
+        EXPECT_FALSE(parse(args).errors.empty()) << args.front();
 }
 
 TEST(HeadlessRun, SameInputGivesByteIdenticalDumpsAndATrace) {

@@ -105,7 +105,9 @@ struct JoinCase {
     bool listed;
 };
 
-void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const JoinCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class JoinRules : public ::testing::TestWithParam<JoinCase> {};
 

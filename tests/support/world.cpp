@@ -17,9 +17,15 @@ eng::GameObject& World::object(std::string name, eng::Vec3 position, eng::Transf
     return o;
 }
 
-void World::frames(int n) { m_engine->runFrames(n, 1.0 / 60.0); }
-void World::steps(int n) { m_engine->runFrames(n, eng::Time::kFixedDeltaTime); }
-void World::seconds(double s) { m_engine->runSeconds(s, 1.0 / 60.0); }
+void World::frames(int n) {
+    m_engine->runFrames(n, 1.0 / 60.0);
+}
+void World::steps(int n) {
+    m_engine->runFrames(n, eng::Time::kFixedDeltaTime);
+}
+void World::seconds(double s) {
+    m_engine->runSeconds(s, 1.0 / 60.0);
+}
 
 TempDir::TempDir() {
     std::random_device rd;

@@ -10,7 +10,7 @@ namespace test {
 // A small headless world for behaviour tests: an engine with in-memory preferences, frames of
 // a fixed length, and helpers to build objects.
 class World {
-public:
+  public:
     World();
     explicit World(eng::EngineOptions options);
 
@@ -23,13 +23,13 @@ public:
     void steps(int n);
     void seconds(double s);
 
-private:
+  private:
     std::unique_ptr<eng::Engine> m_engine;
 };
 
 // A temporary folder removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -38,7 +38,7 @@ public:
     std::string file(const std::string& name) const { return m_path + "/" + name; }
     void write(const std::string& name, const std::string& text) const;
 
-private:
+  private:
     std::string m_path;
 };
 

@@ -22,10 +22,12 @@ std::string formatNumber(double value, std::string_view pattern) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
     std::string digits = buffer;
-    while (digits.size() < decimals + std::max<std::size_t>(wholeDigits, 1)) digits.insert(digits.begin(), '0');
+    while (digits.size() < decimals + std::max<std::size_t>(wholeDigits, 1))
+        digits.insert(digits.begin(), '0');
     std::string whole = digits.substr(0, digits.size() - decimals);
     std::string fraction = digits.substr(digits.size() - decimals);
-    while (whole.size() > 1 && whole.size() > wholeDigits && whole.front() == '0') whole.erase(whole.begin());
+    while (whole.size() > 1 && whole.size() > wholeDigits && whole.front() == '0')
+        whole.erase(whole.begin());
     if (wholeDigits == 0 && whole == "0") whole.clear();
     std::string out = (negative ? "-" : "") + whole;
     if (decimals) out += "." + fraction;
@@ -74,7 +76,8 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
         i = close;
         std::size_t colon = spec.find(':');
         std::string_view indexText = spec.substr(0, colon);
-        std::string_view format = colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
+        std::string_view format =
+            colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
         std::size_t index = 0;
         std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         if (index >= args.size()) continue;

@@ -21,10 +21,14 @@ LogState& state() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -38,7 +42,8 @@ void Log::write(LogLevel level, std::string_view channel, std::string_view messa
         std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), int(channel.size()), channel.data(),
                      int(message.size()), message.data());
     }
-    for (auto& [id, sink] : s.sinks) sink(level, channel, message);
+    for (auto& [id, sink] : s.sinks)
+        sink(level, channel, message);
 }
 
 int Log::addSink(Sink sink) {
@@ -67,11 +72,14 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::removeSink(m_id); }
+LogCapture::~LogCapture() {
+    Log::removeSink(m_id);
+}
 
 bool LogCapture::contains(std::string_view text) const {
     for (auto& line : m_lines)
-        if (line.message.find(text) != std::string::npos || line.channel.find(text) != std::string::npos) return true;
+        if (line.message.find(text) != std::string::npos || line.channel.find(text) != std::string::npos)
+            return true;
     return false;
 }
 

@@ -13,14 +13,22 @@ enum class LogLevel { Debug, Info, Warning, Error };
 // which is how tests read what was reported. Bad outside data is reported here with where it
 // came from; it is never thrown at the player.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view channel, std::string_view message)>;
 
     static void write(LogLevel level, std::string_view channel, std::string_view message);
-    static void debug(std::string_view channel, std::string_view message) { write(LogLevel::Debug, channel, message); }
-    static void info(std::string_view channel, std::string_view message) { write(LogLevel::Info, channel, message); }
-    static void warn(std::string_view channel, std::string_view message) { write(LogLevel::Warning, channel, message); }
-    static void error(std::string_view channel, std::string_view message) { write(LogLevel::Error, channel, message); }
+    static void debug(std::string_view channel, std::string_view message) {
+        write(LogLevel::Debug, channel, message);
+    }
+    static void info(std::string_view channel, std::string_view message) {
+        write(LogLevel::Info, channel, message);
+    }
+    static void warn(std::string_view channel, std::string_view message) {
+        write(LogLevel::Warning, channel, message);
+    }
+    static void error(std::string_view channel, std::string_view message) {
+        write(LogLevel::Error, channel, message);
+    }
 
     // Returns an id for removeSink.
     static int addSink(Sink sink);
@@ -30,7 +38,7 @@ public:
 
 // Collects log lines while alive; tests use it to check that bad input was reported.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string channel;
@@ -45,7 +53,7 @@ public:
     bool contains(std::string_view text) const;
     int count(LogLevel atLeast) const;
 
-private:
+  private:
     std::vector<Line> m_lines;
     int m_id = 0;
 };

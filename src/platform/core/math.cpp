@@ -9,10 +9,18 @@
 
 namespace eng {
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float clamp01(float v) { return clamp(v, 0.f, 1.f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float clamp01(float v) {
+    return clamp(v, 0.f, 1.f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float inverseLerp(float a, float b, float v) {
     if (a == b) return 0.f;
@@ -34,9 +42,13 @@ float deltaAngle(float current, float target) {
     return d;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
-float sign(float v) { return v >= 0.f ? 1.f : -1.f; }
+float sign(float v) {
+    return v >= 0.f ? 1.f : -1.f;
+}
 
 double roundHalfEven(double v) {
     double r = std::round(v);  // half away from zero
@@ -44,17 +56,27 @@ double roundHalfEven(double v) {
     return r;
 }
 
-float roundHalfEven(float v) { return float(roundHalfEven(double(v))); }
-int roundToIntHalfEven(float v) { return int(roundHalfEven(double(v))); }
-
-bool approximately(float a, float b) {
-    return std::fabs(b - a) <
-           std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::epsilon() * 8.f);
+float roundHalfEven(float v) {
+    return float(roundHalfEven(double(v)));
+}
+int roundToIntHalfEven(float v) {
+    return int(roundHalfEven(double(v)));
 }
 
-float magnitude(Vec3 v) { return std::sqrt(glm::dot(v, v)); }
-float sqrMagnitude(Vec3 v) { return glm::dot(v, v); }
-float magnitude(Vec2 v) { return std::sqrt(glm::dot(v, v)); }
+bool approximately(float a, float b) {
+    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
+                                       std::numeric_limits<float>::epsilon() * 8.f);
+}
+
+float magnitude(Vec3 v) {
+    return std::sqrt(glm::dot(v, v));
+}
+float sqrMagnitude(Vec3 v) {
+    return glm::dot(v, v);
+}
+float magnitude(Vec2 v) {
+    return std::sqrt(glm::dot(v, v));
+}
 
 Vec3 normalized(Vec3 v) {
     float m = magnitude(v);
@@ -66,13 +88,27 @@ Vec2 normalized(Vec2 v) {
     return m > 1e-5f ? v / m : Vec2(0.f);
 }
 
-float distance(Vec3 a, Vec3 b) { return magnitude(a - b); }
-float dot(Vec3 a, Vec3 b) { return glm::dot(a, b); }
-Vec3 cross(Vec3 a, Vec3 b) { return glm::cross(a, b); }
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * clamp01(t); }
-Color lerp(Color a, Color b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+float distance(Vec3 a, Vec3 b) {
+    return magnitude(a - b);
+}
+float dot(Vec3 a, Vec3 b) {
+    return glm::dot(a, b);
+}
+Vec3 cross(Vec3 a, Vec3 b) {
+    return glm::cross(a, b);
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Color lerp(Color a, Color b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 Vec3 slerp(Vec3 a, Vec3 b, float t) {
     t = clamp01(t);
@@ -114,7 +150,9 @@ Vec3 project(Vec3 v, Vec3 n) {
     return n * (glm::dot(v, n) / s);
 }
 
-Vec3 reflect(Vec3 d, Vec3 n) { return d - 2.f * glm::dot(d, n) * n; }
+Vec3 reflect(Vec3 d, Vec3 n) {
+    return d - 2.f * glm::dot(d, n) * n;
+}
 
 Vec3 clampMagnitude(Vec3 v, float maxLength) {
     float s = sqrMagnitude(v);
@@ -134,12 +172,22 @@ float signedAngle(Vec3 from, Vec3 to, Vec3 ax) {
     return a * s;
 }
 
-float angle(Vec2 from, Vec2 to) { return angle(Vec3(from, 0.f), Vec3(to, 0.f)); }
+float angle(Vec2 from, Vec2 to) {
+    return angle(Vec3(from, 0.f), Vec3(to, 0.f));
+}
 
-bool sameVector(Vec3 a, Vec3 b) { return sqrMagnitude(a - b) < 1e-10f; }
-bool sameVector(Vec2 a, Vec2 b) { return glm::dot(a - b, a - b) < 1e-10f; }
-bool nearlyEqual(Vec3 a, Vec3 b, float eps) { return sqrMagnitude(a - b) < eps; }
-bool nearlyEqual(Vec2 a, Vec2 b, float eps) { return glm::dot(a - b, a - b) < eps; }
+bool sameVector(Vec3 a, Vec3 b) {
+    return sqrMagnitude(a - b) < 1e-10f;
+}
+bool sameVector(Vec2 a, Vec2 b) {
+    return glm::dot(a - b, a - b) < 1e-10f;
+}
+bool nearlyEqual(Vec3 a, Vec3 b, float eps) {
+    return sqrMagnitude(a - b) < eps;
+}
+bool nearlyEqual(Vec2 a, Vec2 b, float eps) {
+    return glm::dot(a - b, a - b) < eps;
+}
 
 Quat angleAxis(float degrees, Vec3 ax) {
     Vec3 n = normalized(ax);
@@ -147,7 +195,9 @@ Quat angleAxis(float degrees, Vec3 ax) {
     return glm::angleAxis(degrees * kDeg2Rad, n);
 }
 
-Quat euler(Vec3 d) { return euler(d.x, d.y, d.z); }
+Quat euler(Vec3 d) {
+    return euler(d.x, d.y, d.z);
+}
 
 Quat euler(float pitch, float yaw, float roll) {
     return angleAxis(yaw, axis::up) * angleAxis(pitch, axis::right) * angleAxis(roll, axis::forward);
@@ -205,9 +255,15 @@ Quat fromToRotation(Vec3 from, Vec3 to) {
     return glm::rotation(a, b);
 }
 
-Quat slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, clamp01(t)); }
-Quat inverse(Quat q) { return glm::inverse(q); }
-Quat normalize(Quat q) { return glm::normalize(q); }
+Quat slerp(Quat a, Quat b, float t) {
+    return glm::slerp(a, b, clamp01(t));
+}
+Quat inverse(Quat q) {
+    return glm::inverse(q);
+}
+Quat normalize(Quat q) {
+    return glm::normalize(q);
+}
 
 float angle(Quat a, Quat b) {
     float d = std::fabs(glm::dot(a, b));
@@ -220,6 +276,8 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
     return glm::slerp(from, to, std::min(1.f, maxDegrees / a));
 }
 
-bool sameRotation(Quat a, Quat b) { return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f; }
+bool sameRotation(Quat a, Quat b) {
+    return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f;
+}
 
 }  // namespace eng

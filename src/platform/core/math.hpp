@@ -37,29 +37,29 @@ inline constexpr float kRad2Deg = 57.29577951308232f;
 // --- scalars -------------------------------------------------------------------------------
 float clamp(float v, float lo, float hi);
 float clamp01(float v);
-float lerp(float a, float b, float t);           // t clamped to 0..1
+float lerp(float a, float b, float t);  // t clamped to 0..1
 float lerpUnclamped(float a, float b, float t);
-float inverseLerp(float a, float b, float v);    // clamped to 0..1; 0 when a == b
+float inverseLerp(float a, float b, float v);  // clamped to 0..1; 0 when a == b
 float moveTowards(float current, float target, float maxDelta);
-float repeat(float t, float length);             // t mod length, always in [0, length)
-float deltaAngle(float current, float target);   // shortest signed difference in degrees, -180..180
+float repeat(float t, float length);            // t mod length, always in [0, length)
+float deltaAngle(float current, float target);  // shortest signed difference in degrees, -180..180
 float lerpAngle(float a, float b, float t);
-float sign(float v);                              // 1 for v >= 0, -1 otherwise
-float roundHalfEven(float v);                     // 2.5 -> 2, 3.5 -> 4, -2.5 -> -2
+float sign(float v);           // 1 for v >= 0, -1 otherwise
+float roundHalfEven(float v);  // 2.5 -> 2, 3.5 -> 4, -2.5 -> -2
 double roundHalfEven(double v);
 int roundToIntHalfEven(float v);
-bool approximately(float a, float b);             // within a small relative epsilon
+bool approximately(float a, float b);  // within a small relative epsilon
 
 // --- vectors -------------------------------------------------------------------------------
 float magnitude(Vec3 v);
 float sqrMagnitude(Vec3 v);
 float magnitude(Vec2 v);
-Vec3 normalized(Vec3 v);                          // zero for a vector too short to normalise
+Vec3 normalized(Vec3 v);  // zero for a vector too short to normalise
 Vec2 normalized(Vec2 v);
 float distance(Vec3 a, Vec3 b);
 float dot(Vec3 a, Vec3 b);
 Vec3 cross(Vec3 a, Vec3 b);
-Vec3 lerp(Vec3 a, Vec3 b, float t);               // t clamped
+Vec3 lerp(Vec3 a, Vec3 b, float t);  // t clamped
 Vec2 lerp(Vec2 a, Vec2 b, float t);
 Color lerp(Color a, Color b, float t);
 Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t);
@@ -70,7 +70,7 @@ Vec3 projectOnPlane(Vec3 v, Vec3 planeNormal);
 Vec3 project(Vec3 v, Vec3 onNormal);
 Vec3 reflect(Vec3 direction, Vec3 normal);
 Vec3 clampMagnitude(Vec3 v, float maxLength);
-float angle(Vec3 from, Vec3 to);                  // unsigned, degrees, 0..180
+float angle(Vec3 from, Vec3 to);  // unsigned, degrees, 0..180
 float signedAngle(Vec3 from, Vec3 to, Vec3 axis);
 float angle(Vec2 from, Vec2 to);
 
@@ -92,11 +92,11 @@ Quat angleAxis(float degrees, Vec3 axis);
 // the identity; a forward parallel to up keeps the shortest turn from the z axis.
 Quat lookRotation(Vec3 forward, Vec3 up = axis::up);
 Quat fromToRotation(Vec3 from, Vec3 to);
-Quat slerp(Quat a, Quat b, float t);              // t clamped
+Quat slerp(Quat a, Quat b, float t);  // t clamped
 Quat inverse(Quat q);
-float angle(Quat a, Quat b);                      // degrees, 0..180
+float angle(Quat a, Quat b);  // degrees, 0..180
 Quat rotateTowards(Quat from, Quat to, float maxDegrees);
 Quat normalize(Quat q);
-bool sameRotation(Quat a, Quat b);                // equal up to float error (and sign)
+bool sameRotation(Quat a, Quat b);  // equal up to float error (and sign)
 
 }  // namespace eng

@@ -39,6 +39,8 @@ void Time::beginFixedStep() {
     m_fixedTime += kFixedDeltaTime;
 }
 
-void Time::endFixedStep() { m_inFixedStep = false; }
+void Time::endFixedStep() {
+    m_inFixedStep = false;
+}
 
 }  // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 // The engine's virtual clock. Nothing reads the wall clock: the engine advances this by the
 // frame time it is given, so a run with the same frame times is the same run.
 class Time {
-public:
+  public:
     static constexpr double kFixedDeltaTime = 0.02;
     // A frame that took longer than this is treated as this long, so a hitch cannot queue up
     // a burst of physics steps.
@@ -37,7 +37,7 @@ public:
     void beginFixedStep();
     void endFixedStep();
 
-private:
+  private:
     double m_time = 0, m_unscaledTime = 0, m_deltaTime = 0, m_unscaledDeltaTime = 0;
     double m_fixedTime = 0, m_accumulator = 0;
     std::int64_t m_frameCount = 0;

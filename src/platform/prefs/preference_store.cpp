@@ -21,7 +21,7 @@ constexpr const char* kSchema =
     ") WITHOUT ROWID;";
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
@@ -29,7 +29,7 @@ public:
     sqlite3_stmt* get() const { return m_stmt; }
     explicit operator bool() const { return m_stmt != nullptr; }
 
-private:
+  private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -49,7 +49,8 @@ struct PreferenceStore::Impl {
     // Opens and checks the file; false when it is not a usable store.
     bool open(const std::string& path) {
         std::string target = path.empty() ? ":memory:" : path;
-        if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
             return false;
         sqlite3_busy_timeout(db, 2000);
         // WAL with NORMAL sync: every committed write survives a crash of the game.
@@ -77,7 +78,8 @@ PreferenceStore::PreferenceStore(const std::string& path) : m_impl(std::make_uni
         std::string aside = path + ".corrupt";
         std::error_code ec;
         std::filesystem::rename(path, aside, ec);
-        for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+        for (const char* suffix : {"-wal", "-shm"})
+            std::filesystem::remove(path + suffix, ec);
         Log::error("prefs", "preference file " + path + " is unreadable; moved aside to " + aside +
                                 " and starting with fresh preferences");
         if (m_impl->open(path)) return;
@@ -89,7 +91,9 @@ PreferenceStore::PreferenceStore(const std::string& path) : m_impl(std::make_uni
 
 PreferenceStore::~PreferenceStore() = default;
 
-std::string PreferenceStore::defaultDirectory() { return defaultDataDir(); }
+std::string PreferenceStore::defaultDirectory() {
+    return defaultDataDir();
+}
 
 namespace {
 
@@ -142,15 +146,19 @@ bool PreferenceStore::hasKey(std::string_view key) const {
 PreferenceStore::Type PreferenceStore::typeOf(std::string_view key) const {
     Row row;
     if (!readRow(m_impl->db, key, row)) return Type::None;
-    return row.type == 1 ? Type::Int : row.type == 2 ? Type::Float : row.type == 3 ? Type::String : Type::None;
+    return row.type == 1   ? Type::Int
+           : row.type == 2 ? Type::Float
+           : row.type == 3 ? Type::String
+                           : Type::None;
 }
 
 namespace {
 
 void write(sqlite3* db, std::string_view key, int type, auto bindValue) {
     if (!db) return;
-    Statement st(db, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;");
+    Statement st(db,
+                 "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;");
     if (!st) return;
     sqlite3_bind_text(st.get(), 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st.get(), 2, type);
@@ -172,8 +180,9 @@ void PreferenceStore::setFloat(std::string_view key, float value) {
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
-    write(m_impl->db, key, 3,
-          [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT); });
+    write(m_impl->db, key, 3, [&](sqlite3_stmt* s) {
+        sqlite3_bind_text(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    });
     if (m_listener) m_listener(key, value);
 }
 

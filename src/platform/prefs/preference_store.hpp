@@ -11,7 +11,7 @@ namespace eng {
 // Absent keys, and keys read with another type than they hold, read 0, 0.0 or "".
 // Every write is committed as it is made, so a crash loses nothing written before it.
 class PreferenceStore {
-public:
+  public:
     enum class Type { None, Int, Float, String };
 
     // Opens (or creates) the store file; a file that cannot be used is moved aside with a log
@@ -43,7 +43,7 @@ public:
     // else ~/.local/share/parkour.
     static std::string defaultDirectory();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_path;

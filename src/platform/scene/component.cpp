@@ -9,12 +9,22 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
-Scene& Component::scene() const { return m_gameObject->scene(); }
-Engine& Component::engine() const { return m_gameObject->engine(); }
-const Time& Component::time() const { return engine().time(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
+Scene& Component::scene() const {
+    return m_gameObject->scene();
+}
+Engine& Component::engine() const {
+    return m_gameObject->engine();
+}
+const Time& Component::time() const {
+    return engine().time();
+}
 
-std::string_view Component::typeName() const { return ComponentRegistry::instance().nameOf(*this); }
+std::string_view Component::typeName() const {
+    return ComponentRegistry::instance().nameOf(*this);
+}
 
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -56,8 +66,12 @@ void Component::stopRoutine(RoutineId id) {
     if (id) engine().routines().stop(id);
 }
 
-void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
+void Component::stopAllRoutines() {
+    engine().routines().stopAll(*this);
+}
 
-bool Component::routineRunning(RoutineId id) const { return id && engine().routines().running(id); }
+bool Component::routineRunning(RoutineId id) const {
+    return id && engine().routines().running(id);
+}
 
 }  // namespace eng

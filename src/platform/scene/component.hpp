@@ -21,7 +21,7 @@ struct ControllerHit;
 // component is enabled and its object is active in the hierarchy (awake runs once, when the
 // object is first active, even for a disabled component).
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -65,7 +65,7 @@ public:
     void stopAllRoutines();
     bool routineRunning(RoutineId id) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void refreshLive();

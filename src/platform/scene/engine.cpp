@@ -13,10 +13,12 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     if (m_options.dataDir.empty() && !m_options.memoryPrefs) m_options.dataDir = defaultDataDir();
     m_trace.setClock([this] { return m_time.time(); });
     std::string prefsPath;
-    if (!m_options.memoryPrefs) prefsPath = (std::filesystem::path(m_options.dataDir) / "prefs.sqlite").string();
+    if (!m_options.memoryPrefs)
+        prefsPath = (std::filesystem::path(m_options.dataDir) / "prefs.sqlite").string();
     m_prefs = std::make_unique<PreferenceStore>(prefsPath);
     m_prefs->setWriteListener([this](std::string_view key, std::string_view value) {
-        if (m_trace.enabled()) m_trace.event("pref_written", {{"key", std::string(key)}, {"value", std::string(value)}});
+        if (m_trace.enabled())
+            m_trace.event("pref_written", {{"key", std::string(key)}, {"value", std::string(value)}});
     });
     m_routines = std::make_unique<RoutineScheduler>(m_time);
     m_scene = std::make_unique<Scene>(*this);
@@ -28,7 +30,8 @@ Engine::~Engine() {
     // Objects go first, while the services their components talk to still exist.
     m_scene.reset();
     m_routines.reset();
-    while (!m_services.empty()) m_services.pop_back();
+    while (!m_services.empty())
+        m_services.pop_back();
 }
 
 std::string Engine::assetPath(std::string_view relative) const {
@@ -36,7 +39,8 @@ std::string Engine::assetPath(std::string_view relative) const {
 }
 
 void Engine::notifySceneCleared() {
-    for (auto& [type, s] : m_services) s->sceneCleared();
+    for (auto& [type, s] : m_services)
+        s->sceneCleared();
 }
 
 // One frame. The game's rules rely on this order.
@@ -45,7 +49,8 @@ void Engine::frame(double realDelta) {
     if (!m_posted.empty()) {
         auto tasks = std::move(m_posted);
         m_posted.clear();
-        for (auto& task : tasks) task();
+        for (auto& task : tasks)
+            task();
     }
 
     const int steps = m_time.beginFrame(realDelta);
@@ -55,12 +60,14 @@ void Engine::frame(double realDelta) {
     for (int i = 0; i < steps; ++i) {
         m_time.beginFixedStep();
         m_scene->runFixedUpdate();
-        for (std::size_t s = 0; s < m_services.size(); ++s) m_services[s].second->fixedStep();
+        for (std::size_t s = 0; s < m_services.size(); ++s)
+            m_services[s].second->fixedStep();
         m_time.endFixedStep();
     }
 
     // 2. Input: pressed and released edges belong to this frame.
-    for (std::size_t s = 0; s < m_services.size(); ++s) m_services[s].second->beginFrame();
+    for (std::size_t s = 0; s < m_services.size(); ++s)
+        m_services[s].second->beginFrame();
 
     // 3. Start for components that have not started, then every update.
     m_scene->runStarts();
@@ -73,7 +80,8 @@ void Engine::frame(double realDelta) {
     m_scene->runLateUpdate();
 
     // 6. Render.
-    for (std::size_t s = 0; s < m_services.size(); ++s) m_services[s].second->render();
+    for (std::size_t s = 0; s < m_services.size(); ++s)
+        m_services[s].second->render();
 
     // 7. Routines waiting for the end of the frame.
     m_routines->resumeEndOfFrameWaits();
@@ -82,11 +90,13 @@ void Engine::frame(double realDelta) {
     m_scene->processDestroys();
     m_routines->collect();
     m_scenes->advance();
-    for (std::size_t s = 0; s < m_services.size(); ++s) m_services[s].second->endFrame();
+    for (std::size_t s = 0; s < m_services.size(); ++s)
+        m_services[s].second->endFrame();
 }
 
 void Engine::runFrames(int count, double realDelta) {
-    for (int i = 0; i < count; ++i) frame(realDelta);
+    for (int i = 0; i < count; ++i)
+        frame(realDelta);
 }
 
 void Engine::runSeconds(double seconds, double realDelta) {

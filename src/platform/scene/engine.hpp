@@ -22,7 +22,7 @@ class PreferenceStore;
 // first use by `Engine::service<T>()` with a constructor taking the engine, and hook into the
 // frame at the steps they need.
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     // Frame step 1, after each fixed step's fixedUpdate calls (the physics step, triggers).
     virtual void fixedStep() {}
@@ -37,14 +37,14 @@ public:
 };
 
 struct EngineOptions {
-    std::string assetsDir;  // empty: PARKOUR_ASSETS or the source tree's assets/
-    std::string dataDir;    // where the preference file lives; empty: PARKOUR_DATA_DIR or XDG
+    std::string assetsDir;     // empty: PARKOUR_ASSETS or the source tree's assets/
+    std::string dataDir;       // where the preference file lives; empty: PARKOUR_DATA_DIR or XDG
     bool memoryPrefs = false;  // keep preferences in memory only (tests)
     bool headless = true;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -99,7 +99,7 @@ public:
 
     void notifySceneCleared();
 
-private:
+  private:
     EngineOptions m_options;
     Time m_time;
     Trace m_trace;

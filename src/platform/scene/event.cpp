@@ -14,7 +14,8 @@ void Event::invoke(const MethodArg& raised) {
         invokeMethod(*target, call.method, call.arg.empty() ? raised : MethodArg(call.arg));
     }
     auto listeners = m_listeners;
-    for (auto& [id, listener] : listeners) listener(raised);
+    for (auto& [id, listener] : listeners)
+        listener(raised);
 }
 
 int Event::addListener(std::function<void(const MethodArg&)> listener) {

@@ -30,7 +30,7 @@ struct EventCall {
 };
 
 class Event {
-public:
+  public:
     void invoke(const MethodArg& raised = {});
     // Listeners added from code; not part of scene data.
     int addListener(std::function<void(const MethodArg&)> listener);
@@ -40,7 +40,7 @@ public:
     std::vector<EventCall>& calls() { return m_calls; }
     std::vector<EventCall>& serializedList() { return m_calls; }
 
-private:
+  private:
     std::vector<EventCall> m_calls;
     std::vector<std::pair<int, std::function<void(const MethodArg&)>>> m_listeners;
     int m_nextId = 1;

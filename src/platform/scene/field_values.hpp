@@ -11,7 +11,7 @@ class Component;
 // A set of field values kept as data: a state preset's overrides, the defaults captured
 // before presets are applied. Can itself be a field, so scene data can carry presets.
 class FieldValues {
-public:
+  public:
     FieldValues();
     ~FieldValues();
     FieldValues(const FieldValues&);
@@ -33,7 +33,7 @@ public:
     const Impl& impl() const { return *m_impl; }
     Impl& impl() { return *m_impl; }
 
-private:
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -31,7 +31,7 @@ bool assignFromGameObject(Handle<T>& handle, GameObject& object);
 
 // A reference field seen by a visitor without its static type.
 class RefSlot {
-public:
+  public:
     virtual ~RefSlot() = default;
     virtual Object* get() const = 0;
     // Sets the reference to this exact object when its type fits; false otherwise.
@@ -43,7 +43,7 @@ public:
 
 template <class T>
 class HandleSlot final : public RefSlot {
-public:
+  public:
     explicit HandleSlot(Handle<T>& handle) : m_handle(handle) {}
     Object* get() const override { return m_handle.get(); }
     bool setObject(Object* object) override {
@@ -61,18 +61,22 @@ public:
     void clear() override { m_handle.reset(); }
     std::unique_ptr<RefSlot> clone() const override { return std::make_unique<HandleSlot<T>>(m_handle); }
 
-private:
+  private:
     Handle<T>& m_handle;
 };
 
 template <class T>
-concept HasFields = requires(T& t, class Fields& f) { t.fields(f); };
+concept HasFields = requires(T& t, class Fields& f) {
+    t.fields(f);
+};
 
 template <class T>
-concept HasSerializedList = requires(T& t) { t.serializedList(); };
+concept HasSerializedList = requires(T& t) {
+    t.serializedList();
+};
 
 class Fields {
-public:
+  public:
     virtual ~Fields() = default;
 
     // True for visitors that assign fields (loading, presets, cloning into a copy).
@@ -81,9 +85,9 @@ public:
     template <class T>
     void operator()(std::string_view name, T& v) {
         if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> ||
-                      std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Quat> ||
-                      std::is_same_v<T, FieldValues>) {
+                      std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+                      std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
+                      std::is_same_v<T, Quat> || std::is_same_v<T, FieldValues>) {
             value(name, v);
         } else if constexpr (std::is_enum_v<T>) {
             int i = static_cast<int>(v);
@@ -101,7 +105,7 @@ public:
         }
     }
 
-protected:
+  protected:
     virtual void value(std::string_view name, bool& v) = 0;
     virtual void value(std::string_view name, int& v) = 0;
     virtual void value(std::string_view name, float& v) = 0;
@@ -120,7 +124,7 @@ protected:
     virtual bool beginStruct(std::string_view name) = 0;
     virtual void endStruct() = 0;
 
-private:
+  private:
     template <class T>
     void visitSpecial(std::string_view name, Handle<T>& h) {
         HandleSlot<T> slot(h);
@@ -132,7 +136,8 @@ private:
         std::size_t size = list.size();
         if (!beginList(name, size)) return;
         if (reading()) list.resize(size);
-        for (auto& element : list) (*this)("", element);
+        for (auto& element : list)
+            (*this)("", element);
         endList();
     }
 };

@@ -7,15 +7,19 @@
 
 namespace eng {
 
-GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), m_scene(scene), m_transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string n)
+    : name(std::move(n)), m_scene(scene), m_transform(*this) {}
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return m_scene.engine(); }
+Engine& GameObject::engine() const {
+    return m_scene.engine();
+}
 
 std::string GameObject::path() const {
     std::string p = "/" + name;
-    for (const Transform* t = m_transform.parent(); t; t = t->parent()) p = "/" + t->gameObject().name + p;
+    for (const Transform* t = m_transform.parent(); t; t = t->parent())
+        p = "/" + t->gameObject().name + p;
     return p;
 }
 
@@ -49,7 +53,9 @@ void GameObject::setActive(bool active) {
     refreshActiveInHierarchy();
 }
 
-void GameObject::parentChanged() { refreshActiveInHierarchy(); }
+void GameObject::parentChanged() {
+    refreshActiveInHierarchy();
+}
 
 void GameObject::refreshActiveInHierarchy() {
     Transform* p = m_transform.parent();
@@ -61,12 +67,15 @@ void GameObject::refreshActiveInHierarchy() {
     m_activeInHierarchy = now;
     if (!now) {
         // Routines end with their object's deactivation.
-        for (auto& c : m_components) engine().routines().stopAll(*c);
+        for (auto& c : m_components)
+            engine().routines().stopAll(*c);
     }
-    for (std::size_t i = 0; i < m_components.size(); ++i) m_components[i]->refreshLive();
+    for (std::size_t i = 0; i < m_components.size(); ++i)
+        m_components[i]->refreshLive();
     // Copy: enable handlers may re-parent children.
     auto children = m_transform.children();
-    for (Transform* c : children) c->gameObject().refreshActiveInHierarchy();
+    for (Transform* c : children)
+        c->gameObject().refreshActiveInHierarchy();
 }
 
 }  // namespace eng

@@ -15,7 +15,7 @@ class Scene;
 class Engine;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -85,7 +85,7 @@ public:
     Component* getComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -93,8 +93,10 @@ private:
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
-        for (Transform* c : m_transform.children()) c->gameObject().collectInChildren(out, includeInactive);
+        for (auto* t : getComponents<T>())
+            out.push_back(t);
+        for (Transform* c : m_transform.children())
+            c->gameObject().collectInChildren(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> component);
     void parentChanged();

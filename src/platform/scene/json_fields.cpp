@@ -72,7 +72,8 @@ const Json* JsonReader::lookup(std::string_view n) {
 }
 
 void JsonReader::complain(std::string_view n, const char* expected) {
-    Log::warn("scene", m_where + ": field '" + std::string(n) + "' should be " + expected + "; kept its default");
+    Log::warn("scene",
+              m_where + ": field '" + std::string(n) + "' should be " + expected + "; kept its default");
 }
 
 void JsonReader::value(std::string_view n, bool& v) {
@@ -223,7 +224,9 @@ FieldValues& FieldValues::operator=(const FieldValues& o) {
     *m_impl = *o.m_impl;
     return *this;
 }
-FieldValues::FieldValues(FieldValues&& o) noexcept : m_impl(std::make_unique<Impl>()) { std::swap(m_impl, o.m_impl); }
+FieldValues::FieldValues(FieldValues&& o) noexcept : m_impl(std::make_unique<Impl>()) {
+    std::swap(m_impl, o.m_impl);
+}
 FieldValues& FieldValues::operator=(FieldValues&& o) noexcept {
     std::swap(m_impl, o.m_impl);
     return *this;
@@ -239,8 +242,12 @@ FieldValues FieldValues::fromJson(std::string_view text) {
     return v;
 }
 
-std::string FieldValues::toJson() const { return m_impl->json.dump(); }
-bool FieldValues::empty() const { return m_impl->json.empty(); }
+std::string FieldValues::toJson() const {
+    return m_impl->json.dump();
+}
+bool FieldValues::empty() const {
+    return m_impl->json.empty();
+}
 
 FieldValues FieldValues::capture(Component& component) {
     JsonWriter w;

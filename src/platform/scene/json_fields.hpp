@@ -27,13 +27,13 @@ enum class RefMode {
 };
 
 class JsonWriter final : public Fields {
-public:
+  public:
     explicit JsonWriter(RefMode mode = RefMode::Paths, std::vector<Object*>* table = nullptr)
         : m_mode(mode), m_table(table) {}
     bool reading() const override { return false; }
     Json& result() { return m_root; }
 
-protected:
+  protected:
     void value(std::string_view n, bool& v) override { put(n, v); }
     void value(std::string_view n, int& v) override { put(n, v); }
     void value(std::string_view n, float& v) override { put(n, v); }
@@ -50,7 +50,7 @@ protected:
     bool beginStruct(std::string_view n) override;
     void endStruct() override { m_stack.pop_back(); }
 
-private:
+  private:
     void put(std::string_view n, Json v);
     Json& top() { return m_stack.empty() ? m_root : *m_stack.back(); }
 
@@ -61,17 +61,18 @@ private:
 };
 
 class JsonReader final : public Fields {
-public:
+  public:
     // Resolves a reference value later (after the whole file exists); the slot stays valid
     // as long as its component lives.
     using DeferRef = std::function<void(std::unique_ptr<RefSlot> slot, const Json& value)>;
 
-    JsonReader(const Json& root, std::string where, DeferRef defer) : m_where(std::move(where)), m_defer(std::move(defer)) {
+    JsonReader(const Json& root, std::string where, DeferRef defer)
+        : m_where(std::move(where)), m_defer(std::move(defer)) {
         m_stack.push_back({&root, 0});
     }
     bool reading() const override { return true; }
 
-protected:
+  protected:
     void value(std::string_view n, bool& v) override;
     void value(std::string_view n, int& v) override;
     void value(std::string_view n, float& v) override;
@@ -88,7 +89,7 @@ protected:
     bool beginStruct(std::string_view n) override;
     void endStruct() override { m_stack.pop_back(); }
 
-private:
+  private:
     struct Level {
         const Json* node;
         std::size_t next;  // next element when the node is a list

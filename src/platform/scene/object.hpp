@@ -12,7 +12,7 @@ struct LifeToken {
 
 // Base of everything a handle can point at (game objects and components).
 class Object {
-public:
+  public:
     Object() : m_life(std::make_shared<LifeToken>(LifeToken{this})) {}
     virtual ~Object() { m_life->target = nullptr; }
     Object(const Object&) = delete;
@@ -20,7 +20,7 @@ public:
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return m_life; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> m_life;
 };
 
@@ -28,7 +28,7 @@ private:
 // Copyable and cheap; this is what code keeps instead of a raw pointer.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) { reset(target); }
@@ -51,7 +51,7 @@ public:
 
     const std::shared_ptr<LifeToken>& token() const { return m_life; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> m_life;
     T* m_ptr = nullptr;
 };

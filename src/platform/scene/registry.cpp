@@ -23,9 +23,13 @@ std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) cons
     return it->second();
 }
 
-bool ComponentRegistry::has(std::string_view name) const { return m_factories.find(name) != m_factories.end(); }
+bool ComponentRegistry::has(std::string_view name) const {
+    return m_factories.find(name) != m_factories.end();
+}
 
-std::string_view ComponentRegistry::nameOf(const Component& c) const { return nameOf(typeid(c)); }
+std::string_view ComponentRegistry::nameOf(const Component& c) const {
+    return nameOf(typeid(c));
+}
 
 std::string_view ComponentRegistry::nameOf(std::type_index type) const {
     auto it = m_names.find(type);

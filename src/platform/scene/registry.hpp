@@ -17,7 +17,7 @@ namespace eng {
 class Component;
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     static ComponentRegistry& instance();
@@ -34,7 +34,7 @@ public:
     std::string_view nameOf(const Component& c) const;
     std::string_view nameOf(std::type_index type) const;
 
-private:
+  private:
     std::map<std::string, Factory, std::less<>> m_factories;
     std::map<std::type_index, std::string> m_names;
 };
@@ -43,9 +43,9 @@ private:
 
 #define ENG_COMPONENT_CAT2(a, b) a##b
 #define ENG_COMPONENT_CAT(a, b) ENG_COMPONENT_CAT2(a, b)
-#define ENG_COMPONENT(Type)                                                                  \
+#define ENG_COMPONENT(Type)                                                           \
     [[maybe_unused]] static const bool ENG_COMPONENT_CAT(kRegistered_, __COUNTER__) = \
         ::eng::ComponentRegistry::instance().add<Type>(#Type)
-#define ENG_COMPONENT_AS(Type, Name)                                                         \
+#define ENG_COMPONENT_AS(Type, Name)                                                  \
     [[maybe_unused]] static const bool ENG_COMPONENT_CAT(kRegistered_, __COUNTER__) = \
         ::eng::ComponentRegistry::instance().add<Type>(Name)

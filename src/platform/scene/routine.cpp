@@ -103,12 +103,17 @@ std::size_t RoutineScheduler::count() const {
 
 Routine::Handle RoutineScheduler::leafOf(Routine::Handle root) {
     Routine::Handle h = root;
-    while (h.promise().child) h = h.promise().child;
+    while (h.promise().child)
+        h = h.promise().child;
     return h;
 }
 
-void RoutineScheduler::resumeFrameWaits() { resume(false); }
-void RoutineScheduler::resumeEndOfFrameWaits() { resume(true); }
+void RoutineScheduler::resumeFrameWaits() {
+    resume(false);
+}
+void RoutineScheduler::resumeEndOfFrameWaits() {
+    resume(true);
+}
 
 void RoutineScheduler::resume(bool endOfFrame) {
     ++m_pass;
@@ -124,9 +129,15 @@ void RoutineScheduler::resume(bool endOfFrame) {
         auto& p = leaf.promise();
         bool ready = false;
         switch (p.wait) {
-            case Routine::WaitKind::None: ready = !endOfFrame; break;
-            case Routine::WaitKind::EndOfFrame: ready = endOfFrame && p.waitPass < m_pass; break;
-            case Routine::WaitKind::NextFrame: ready = !endOfFrame && p.waitFrame < frame; break;
+            case Routine::WaitKind::None:
+                ready = !endOfFrame;
+                break;
+            case Routine::WaitKind::EndOfFrame:
+                ready = endOfFrame && p.waitPass < m_pass;
+                break;
+            case Routine::WaitKind::NextFrame:
+                ready = !endOfFrame && p.waitFrame < frame;
+                break;
             case Routine::WaitKind::Seconds:
                 ready = !endOfFrame && p.waitFrame < frame && m_time.time() >= p.deadline;
                 break;
@@ -136,7 +147,8 @@ void RoutineScheduler::resume(bool endOfFrame) {
             case Routine::WaitKind::Until:
                 ready = !endOfFrame && p.waitFrame < frame && (!p.condition || p.condition());
                 break;
-            case Routine::WaitKind::Child: break;
+            case Routine::WaitKind::Child:
+                break;
         }
         if (!ready) continue;
         p.wait = Routine::WaitKind::None;

@@ -25,7 +25,7 @@ namespace eng {
 class RoutineScheduler;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -74,7 +74,7 @@ public:
     std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     void destroy() {
         if (m_handle) m_handle.destroy();
         m_handle = {};
@@ -94,13 +94,21 @@ struct WaitAwaiter {
 };
 
 // Resumes in the next frame, after its updates.
-inline WaitAwaiter nextFrame() { return {Routine::WaitKind::NextFrame}; }
+inline WaitAwaiter nextFrame() {
+    return {Routine::WaitKind::NextFrame};
+}
 // Resumes after this frame has been rendered.
-inline WaitAwaiter endOfFrame() { return {Routine::WaitKind::EndOfFrame}; }
+inline WaitAwaiter endOfFrame() {
+    return {Routine::WaitKind::EndOfFrame};
+}
 // Resumes once `s` seconds of scaled time have passed (held while paused), never this frame.
-inline WaitAwaiter seconds(double s) { return {Routine::WaitKind::Seconds, s}; }
+inline WaitAwaiter seconds(double s) {
+    return {Routine::WaitKind::Seconds, s};
+}
 // Resumes once `s` seconds of unscaled time have passed.
-inline WaitAwaiter realSeconds(double s) { return {Routine::WaitKind::RealSeconds, s}; }
+inline WaitAwaiter realSeconds(double s) {
+    return {Routine::WaitKind::RealSeconds, s};
+}
 // Resumes at the first frame (from the next one on) at which `condition` holds.
 inline WaitAwaiter until(std::function<bool()> condition) {
     return {Routine::WaitKind::Until, 0, std::move(condition)};

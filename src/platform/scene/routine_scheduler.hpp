@@ -13,7 +13,7 @@ class Time;
 
 // Owns every running routine and resumes them at their waits.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : m_time(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -36,7 +36,7 @@ public:
     const Time& time() const { return m_time; }
     std::uint64_t pass() const { return m_pass; }
 
-private:
+  private:
     struct Entry {
         RoutineId id;
         Handle<Component> owner;

@@ -25,8 +25,8 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> position, std::optional<Quat> rotation,
-                               Transform* parent) {
+GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> position,
+                               std::optional<Quat> rotation, Transform* parent) {
     GameObject* copy = nullptr;
     {
         Batch batch(*this);
@@ -129,7 +129,9 @@ void Scene::activateBatch() {
         if (Component* c = h.get()) c->refreshLive();
 }
 
-void Scene::attachRoot(GameObject& object) { m_roots.push_back(&object.m_transform); }
+void Scene::attachRoot(GameObject& object) {
+    m_roots.push_back(&object.m_transform);
+}
 
 void Scene::detachRoot(GameObject& object) {
     m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), &object.m_transform), m_roots.end());
@@ -203,10 +205,12 @@ void Scene::destroyNow(GameObject& object) {
     std::vector<GameObject*> subtree;
     auto collect = [&](auto&& self, GameObject& o) -> void {
         subtree.push_back(&o);
-        for (Transform* c : o.m_transform.children()) self(self, c->gameObject());
+        for (Transform* c : o.m_transform.children())
+            self(self, c->gameObject());
     };
     collect(collect, object);
-    for (GameObject* o : subtree) o->m_destroyPending = true;
+    for (GameObject* o : subtree)
+        o->m_destroyPending = true;
     for (GameObject* o : subtree)
         for (auto& c : o->m_components)
             if (c->m_live) {

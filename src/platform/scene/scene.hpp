@@ -16,7 +16,7 @@ class Engine;
 // Every game object of the running game, in creation order. Loading a scene replaces the
 // objects that are not kept across loads. Destruction is deferred to the end of the frame.
 class Scene {
-public:
+  public:
     explicit Scene(Engine& engine);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -56,7 +56,8 @@ public:
         std::vector<T*> out;
         for (auto& o : m_objects)
             if (!o->m_destroyPending && (includeInactive || o->activeInHierarchy()))
-                for (auto* c : o->getComponents<T>()) out.push_back(c);
+                for (auto* c : o->getComponents<T>())
+                    out.push_back(c);
         return out;
     }
 
@@ -67,7 +68,7 @@ public:
     // Objects created inside a batch get their awake and enable calls when the outermost
     // batch ends, once all their fields and references are set (scene loading, copies).
     class Batch {
-    public:
+      public:
         explicit Batch(Scene& s) : m_scene(s) { ++m_scene.m_batchDepth; }
         ~Batch() {
             if (--m_scene.m_batchDepth == 0) m_scene.activateBatch();
@@ -75,7 +76,7 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-    private:
+      private:
         Scene& m_scene;
     };
 
@@ -88,7 +89,7 @@ public:
     // Destroys every object that is not kept across loads, at once (a scene change).
     void clear();
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;

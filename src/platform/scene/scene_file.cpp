@@ -21,7 +21,9 @@ struct SceneData::Impl {
 
 SceneData::SceneData(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 SceneData::~SceneData() = default;
-const std::string& SceneData::source() const { return m_impl->source; }
+const std::string& SceneData::source() const {
+    return m_impl->source;
+}
 
 namespace {
 
@@ -58,9 +60,12 @@ struct Checker {
             if (prefabs && !prefabs->prefab(p->get<std::string>()))
                 return fail(where + "/prefab", "no usable prefab '" + p->get<std::string>() + "'");
         }
-        if (auto n = o.find("name"); n != o.end() && !n->is_string()) return fail(where + "/name", "should be text");
-        if (auto t = o.find("tag"); t != o.end() && !t->is_string()) return fail(where + "/tag", "should be text");
-        if (auto l = o.find("layer"); l != o.end() && (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31))
+        if (auto n = o.find("name"); n != o.end() && !n->is_string())
+            return fail(where + "/name", "should be text");
+        if (auto t = o.find("tag"); t != o.end() && !t->is_string())
+            return fail(where + "/tag", "should be text");
+        if (auto l = o.find("layer");
+            l != o.end() && (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31))
             return fail(where + "/layer", "should be a whole number 0..31");
         for (const char* key : {"position", "scale"})
             if (auto v = o.find(key); v != o.end()) {
@@ -72,7 +77,8 @@ struct Checker {
             if (!jsonFloats(*r, f, 3) && !jsonFloats(*r, f, 4))
                 return fail(where + "/rotation", "should be [pitch, yaw, roll] or [x, y, z, w]");
         }
-        if (auto c = o.find("components"); c != o.end() && !components(*c, where + "/components")) return false;
+        if (auto c = o.find("components"); c != o.end() && !components(*c, where + "/components"))
+            return false;
         if (auto ch = o.find("children"); ch != o.end()) {
             if (!ch->is_array()) return fail(where + "/children", "should be a list");
             for (std::size_t i = 0; i < ch->size(); ++i)
@@ -83,7 +89,8 @@ struct Checker {
             for (auto& [path, entry] : ov->items()) {
                 std::string at = where + "/overrides/" + path;
                 if (!entry.is_object()) return fail(at, "should be an object");
-                if (auto c = entry.find("components"); c != entry.end() && !components(*c, at + "/components"))
+                if (auto c = entry.find("components");
+                    c != entry.end() && !components(*c, at + "/components"))
                     return false;
             }
         }
@@ -114,7 +121,7 @@ struct PendingRef {
 };
 
 class Builder {
-public:
+  public:
     Builder(Scene& scene, std::string source, bool prefabFile)
         : m_scene(scene), m_source(std::move(source)), m_prefabFile(prefabFile) {}
 
@@ -133,7 +140,8 @@ public:
                 for (auto& [path, entry] : ov->items()) {
                     Transform* t = go->transform().find(path);
                     if (!t) {
-                        Log::warn("scene", m_source + ": at " + where + "/overrides: the prefab has no '" + path + "'");
+                        Log::warn("scene", m_source + ": at " + where + "/overrides: the prefab has no '" +
+                                               path + "'");
                         continue;
                     }
                     applyHeader(t->gameObject(), entry);
@@ -145,7 +153,8 @@ public:
             go = &m_scene.createObject(o.value("name", "GameObject"), parent);
             if (!m_root) m_root = go;
             applyHeader(*go, o);
-            if (auto c = o.find("components"); c != o.end()) components(*go, *c, where + "/components", false);
+            if (auto c = o.find("components"); c != o.end())
+                components(*go, *c, where + "/components", false);
         }
         if (auto ch = o.find("children"); ch != o.end())
             for (std::size_t i = 0; i < ch->size(); ++i)
@@ -155,16 +164,18 @@ public:
 
     // References resolve once every object of the file exists.
     void resolve() {
-        for (auto& r : m_refs) resolveOne(r);
+        for (auto& r : m_refs)
+            resolveOne(r);
         m_refs.clear();
     }
     // A nested prefab's references resolve with the file that contains it.
     void handOver(std::vector<PendingRef>& outer) {
-        for (auto& r : m_refs) outer.push_back(std::move(r));
+        for (auto& r : m_refs)
+            outer.push_back(std::move(r));
         m_refs.clear();
     }
 
-private:
+  private:
     // Where relative paths start: a prefab's root, or the scene's roots.
     GameObject* fileBase() const { return m_prefabFile ? m_root : nullptr; }
 
@@ -227,7 +238,9 @@ private:
         }
         bool ok = component.empty() ? r.slot->setFromGameObject(*target)
                                     : r.slot->setObject(target->getComponent(component));
-        if (!ok) Log::warn("scene", r.where + ": '" + path + "' has no component of the referenced type; left empty");
+        if (!ok)
+            Log::warn("scene",
+                      r.where + ": '" + path + "' has no component of the referenced type; left empty");
     }
 
     Scene& m_scene;
@@ -260,12 +273,14 @@ void dumpObject(Json& out, GameObject& o) {
     }
     j["components"] = std::move(comps);
     out.push_back(std::move(j));
-    for (Transform* c : o.transform().children()) dumpObject(out, c->gameObject());
+    for (Transform* c : o.transform().children())
+        dumpObject(out, c->gameObject());
 }
 
 }  // namespace
 
-std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source, const SceneManager* prefabs) {
+std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source,
+                                          const SceneManager* prefabs) {
     auto impl = std::make_unique<SceneData::Impl>();
     impl->source = source;
     try {
@@ -281,7 +296,8 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
     if (j.is_object() && j.contains("objects")) {
         const Json& list = j["objects"];
         ok = list.is_array() ? true : check.fail("/objects", "should be a list");
-        for (std::size_t i = 0; ok && i < list.size(); ++i) ok = check.object(list[i], "/objects/" + std::to_string(i));
+        for (std::size_t i = 0; ok && i < list.size(); ++i)
+            ok = check.object(list[i], "/objects/" + std::to_string(i));
     } else {
         impl->prefabFile = true;
         ok = check.object(j, "");
@@ -361,7 +377,8 @@ GameObject& cloneObject(Scene& scene, const GameObject& original, Transform* par
             entry.values = std::move(w.result());
             copied.push_back(std::move(entry));
         }
-        for (Transform* ch : st.children()) self(self, ch->gameObject(), &dst.transform());
+        for (Transform* ch : st.children())
+            self(self, ch->gameObject(), &dst.transform());
         return dst;
     };
     GameObject& root = copyTree(copyTree, original, parent);
@@ -382,7 +399,8 @@ GameObject& cloneObject(Scene& scene, const GameObject& original, Transform* par
 
 std::string dumpScene(const Scene& scene) {
     Json objects = Json::array();
-    for (Transform* r : scene.rootTransforms()) dumpObject(objects, r->gameObject());
+    for (Transform* r : scene.rootTransforms())
+        dumpObject(objects, r->gameObject());
     Json out;
     out["objects"] = std::move(objects);
     return out.dump(1);

@@ -34,14 +34,14 @@ class Component;
 
 // A parsed scene or prefab file.
 class SceneData {
-public:
+  public:
     struct Impl;
     explicit SceneData(std::unique_ptr<Impl> impl);
     ~SceneData();
     const Impl& impl() const { return *m_impl; }
     const std::string& source() const;
 
-private:
+  private:
     std::unique_ptr<Impl> m_impl;
 };
 

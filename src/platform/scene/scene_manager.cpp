@@ -98,7 +98,9 @@ bool SceneManager::loadNow(int index) {
     return loadNow(name);
 }
 
-void SceneManager::load(std::string_view name) { m_pending = std::string(name); }
+void SceneManager::load(std::string_view name) {
+    m_pending = std::string(name);
+}
 
 void SceneManager::load(int index) {
     std::string name = nameOf(index);

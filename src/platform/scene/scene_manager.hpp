@@ -15,13 +15,13 @@ class SceneData;
 // A background load: completes over frames and reports progress. With activation held back
 // it stops at 0.9, as the menus' loading screens expect, until activation is allowed.
 class AsyncLoad {
-public:
+  public:
     float progress() const { return m_progress; }
     bool isDone() const { return m_done; }
     bool failed() const { return m_failed; }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class SceneManager;
     std::string m_name;
     std::shared_ptr<SceneData> m_data;
@@ -33,7 +33,7 @@ private:
 
 // The build list (assets/scenes/build.json: index -> scene name) and scene loading.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
@@ -41,7 +41,7 @@ public:
     bool loadBuildList();
     const std::vector<std::string>& buildList() const { return m_buildList; }
     int buildIndexOf(std::string_view name) const;  // -1 when not in the list
-    std::string nameOf(int buildIndex) const;        // "" when out of range
+    std::string nameOf(int buildIndex) const;       // "" when out of range
 
     // Immediate: replaces the current scene now. False, keeping the scene it had, when the
     // file cannot be read or parsed.
@@ -64,7 +64,7 @@ public:
     std::shared_ptr<SceneData> prefab(std::string_view name) const;
     std::string scenePath(std::string_view name) const;
 
-private:
+  private:
     bool activate(const std::string& name, const SceneData& data);
 
     Engine& m_engine;

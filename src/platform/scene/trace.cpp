@@ -19,7 +19,8 @@ std::string Trace::toLine(double t, std::string_view kind, const std::vector<Fie
     // Rounded to the microsecond so lines stay short and identical between identical runs.
     j["t"] = double(std::llround(t * 1e6)) / 1e6;
     j["event"] = std::string(kind);
-    for (auto& field : fields) std::visit([&](auto& v) { j[field.first] = v; }, field.second);
+    for (auto& field : fields)
+        std::visit([&](auto& v) { j[field.first] = v; }, field.second);
     return j.dump();
 }
 
@@ -30,7 +31,8 @@ void Trace::event(std::string_view kind, std::vector<Field> fields) {
         m_file << line << '\n';
         m_file.flush();
     }
-    for (auto& [id, listener] : m_listeners) listener(line);
+    for (auto& [id, listener] : m_listeners)
+        listener(line);
 }
 
 int Trace::addListener(std::function<void(const std::string&)> listener) {

@@ -15,7 +15,7 @@ namespace eng {
 // started, sound played, preference written...), each with the scaled time it happened at.
 // Off unless a file is opened or a listener is added; checks and bug reports read it.
 class Trace {
-public:
+  public:
     using Value = std::variant<bool, std::int64_t, double, std::string>;
     using Field = std::pair<std::string, Value>;
 
@@ -32,7 +32,7 @@ public:
 
     static std::string toLine(double t, std::string_view kind, const std::vector<Field>& fields);
 
-private:
+  private:
     std::ofstream m_file;
     std::function<double()> m_clock;
     std::vector<std::pair<int, std::function<void(const std::string&)>>> m_listeners;

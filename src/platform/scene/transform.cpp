@@ -12,7 +12,8 @@ namespace eng {
 void Transform::markDirty() {
     m_dirty = true;
     ++m_version;
-    for (Transform* c : m_children) c->markDirty();
+    for (Transform* c : m_children)
+        c->markDirty();
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -40,7 +41,9 @@ const Mat4& Transform::localToWorld() const {
     return m_world;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
     if (!m_parent) return m_localPosition;
@@ -73,9 +76,15 @@ void Transform::setPositionAndRotation(Vec3 p, Quat r) {
     markDirty();
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1.f)); }
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1.f)); }
-Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0.f)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorld() * Vec4(p, 1.f));
+}
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1.f));
+}
+Vec3 Transform::transformVector(Vec3 v) const {
+    return Vec3(localToWorld() * Vec4(v, 0.f));
+}
 
 void Transform::translate(Vec3 delta, bool worldSpace) {
     setPosition(position() + (worldSpace ? delta : transformDirection(delta)));
@@ -123,7 +132,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         m_localPosition = parent ? parent->inverseTransformPoint(p) : p;
         m_localRotation = glm::normalize(parent ? glm::inverse(parent->rotation()) * r : r);
         Vec3 ps = parent ? parent->lossyScale() : Vec3(1.f);
-        m_localScale = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+        m_localScale =
+            Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
     }
     markDirty();
     m_owner.parentChanged();
@@ -131,7 +141,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->m_parent) t = t->m_parent;
+    while (t->m_parent)
+        t = t->m_parent;
     return *t;
 }
 

@@ -13,7 +13,7 @@ class GameObject;
 // Position, rotation and scale of a game object, relative to its parent. World values are
 // derived on demand and cached until something above changes.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -74,7 +74,7 @@ public:
     // when to follow.
     std::uint64_t version() const { return m_version; }
 
-private:
+  private:
     void markDirty();
 
     GameObject& m_owner;

@@ -12,10 +12,11 @@ TEST(Format, NumberPatterns) {
         const char* expected;
     };
     const Case cases[] = {
-        {59.6, "00", "60"},  {5, "00", "05"},   {7, "000", "007"}, {123.4, "000", "123"}, {1234, "00", "1234"},
-        {0.4, "0", "0"},     {2.5, "0", "3"},   {0, "00", "00"},   {3.14159, "0.0", "3.1"}, {-4.6, "00", "-05"},
+        {59.6, "00", "60"}, {5, "00", "05"}, {7, "000", "007"}, {123.4, "000", "123"},   {1234, "00", "1234"},
+        {0.4, "0", "0"},    {2.5, "0", "3"}, {0, "00", "00"},   {3.14159, "0.0", "3.1"}, {-4.6, "00", "-05"},
     };
-    for (auto& c : cases) EXPECT_EQ(formatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+    for (auto& c : cases)
+        EXPECT_EQ(formatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
 }
 
 TEST(Format, CompositeTexts) {

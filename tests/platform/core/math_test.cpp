@@ -27,7 +27,8 @@ TEST(Rotation, FollowsTheWorldConventions) {
         {"euler yaw 90", euler(0, 90, 0), axis::forward, axis::right},
         {"euler pitch 30 then yaw 90 applies yaw last", euler(30, 90, 0), axis::forward,
          Vec3(std::cos(30 * kDeg2Rad), -std::sin(30 * kDeg2Rad), 0)},
-        {"look rotation points forward along d", lookRotation({1, 0, 1}), axis::forward, normalized(Vec3(1, 0, 1))},
+        {"look rotation points forward along d", lookRotation({1, 0, 1}), axis::forward,
+         normalized(Vec3(1, 0, 1))},
         {"look rotation keeps up as close to u as possible", lookRotation({0, 0, 1}, {1, 1, 0}), axis::up,
          normalized(Vec3(1, 1, 0))},
     };
@@ -47,7 +48,8 @@ TEST(Rotation, EulerAnglesReadBackInZeroTo360) {
             EXPECT_LT(out[i], 360.f);
         }
         EXPECT_TRUE(sameRotation(euler(out), euler(in)));
-        Vec3 wrapped{std::fmod(in.x + 360.f, 360.f), std::fmod(in.y + 360.f, 360.f), std::fmod(in.z + 360.f, 360.f)};
+        Vec3 wrapped{std::fmod(in.x + 360.f, 360.f), std::fmod(in.y + 360.f, 360.f),
+                     std::fmod(in.z + 360.f, 360.f)};
         expectNear(out, wrapped, 1e-2f);
     }
 }
@@ -78,8 +80,10 @@ TEST(Rounding, HalfToEven) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}, {12.5f, 12}};
-    for (auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+    const Case cases[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2}, {3.5f, 4},
+                          {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}, {12.5f, 12}};
+    for (auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
 
 TEST(Angles, DeltaAndRepeat) {

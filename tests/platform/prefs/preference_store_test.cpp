@@ -1,5 +1,5 @@
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "platform/core/log.hpp"
 #include "platform/prefs/preference_store.hpp"
@@ -48,7 +48,8 @@ TEST(PreferenceStore, WritesSurviveAReopen) {
 TEST(PreferenceStore, ACorruptFileIsMovedAsideAndAFreshStoreUsed) {
     test::TempDir dir;
     std::string path = dir.file("prefs.sqlite");
-    dir.write("prefs.sqlite", std::string("this is not a database at all, it is garbage") + std::string(5000, 'x'));
+    dir.write("prefs.sqlite",
+              std::string("this is not a database at all, it is garbage") + std::string(5000, 'x'));
     eng::LogCapture log;
     PreferenceStore s(path);
     EXPECT_TRUE(log.contains("moved aside"));

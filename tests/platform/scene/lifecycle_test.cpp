@@ -15,7 +15,7 @@ std::vector<std::string> g_calls;
 
 // Records every step it receives as "name:step".
 class Recorder : public Component {
-public:
+  public:
     std::string label = "r";
     void awake() override { g_calls.push_back(label + ":awake"); }
     void onEnable() override { g_calls.push_back(label + ":enable"); }
@@ -29,7 +29,7 @@ public:
 };
 
 class LifecycleTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     Recorder& add(GameObject& o, std::string label) {
         auto& r = o.addComponent<Recorder>();
@@ -49,8 +49,8 @@ TEST_F(LifecycleTest, OneFrameRunsTheStepsInOrder) {
     add(b, "b");
     g_calls.clear();
     world.engine().frame(0.02);  // exactly one fixed step
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:start", "b:start", "a:fixed", "b:fixed", "a:update", "b:update",
-                                                 "a:late", "b:late"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:start", "b:start", "a:fixed", "b:fixed", "a:update",
+                                                 "b:update", "a:late", "b:late"}));
     g_calls.clear();
     world.engine().frame(0.0);  // a frame that owes no fixed step
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:update", "b:update", "a:late", "b:late"}));
@@ -112,9 +112,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     world.engine().frame(0.0);
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childHandle);
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"o:update", "c:update", "o:late", "c:late", "o:disable", "c:disable",
-                                        "o:destroy", "c:destroy"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"o:update", "c:update", "o:late", "c:late", "o:disable",
+                                                 "c:disable", "o:destroy", "c:destroy"}));
     EXPECT_EQ(world.scene().find("/Doomed"), nullptr);
     EXPECT_EQ(world.scene().componentCount(), 0u);
 }

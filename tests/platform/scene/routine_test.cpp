@@ -11,7 +11,7 @@ using namespace eng;
 namespace {
 
 class Runner : public Component {
-public:
+  public:
     std::vector<std::string> log;
 
     Routine waitSeconds(double s, std::string tag) {
@@ -50,7 +50,7 @@ public:
 };
 
 class RoutineTest : public testing::Test {
-protected:
+  protected:
     test::World world;
     GameObject& obj = world.object("O");
     Runner& r = obj.addComponent<Runner>();
@@ -97,8 +97,8 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndFirst) {
     r.log.clear();
     r.startRoutine(r.outer());
     world.frames(2);
-    EXPECT_EQ(r.log,
-              (std::vector<std::string>{"outer:begin", "inner:begin", "update", "inner:end", "outer:end", "update"}));
+    EXPECT_EQ(r.log, (std::vector<std::string>{"outer:begin", "inner:begin", "update", "inner:end",
+                                               "outer:end", "update"}));
 }
 
 TEST_F(RoutineTest, StoppingAndDeactivationEndRoutinesButDisablingDoesNot) {

@@ -25,7 +25,7 @@ struct Waypoint {
 enum class Mode { Walk, Run };
 
 class Patrol : public Component {
-public:
+  public:
     float speed = 1;
     int laps = 0;
     bool loop = false;
@@ -70,7 +70,7 @@ public:
 ENG_COMPONENT(Patrol);
 
 class SceneFileTest : public testing::Test {
-protected:
+  protected:
     test::TempDir assets;
     std::unique_ptr<test::World> world;
 
@@ -177,8 +177,9 @@ TEST_F(SceneFileTest, BrokenFilesAreReportedAndTheSceneIsKept) {
 }
 
 TEST_F(SceneFileTest, FieldOfTheWrongTypeKeepsItsDefaultWithAWarning) {
-    assets.write("scenes/Odd.json",
-                 R"({"objects": [{"name": "A", "components": [{"type": "Patrol", "speed": "fast", "target": "/Nobody"}]}]})");
+    assets.write(
+        "scenes/Odd.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Patrol", "speed": "fast", "target": "/Nobody"}]}]})");
     LogCapture log;
     ASSERT_TRUE(world->engine().scenes().loadNow("Odd"));
     auto* p = scene().find("/A")->getComponent<Patrol>();
@@ -199,9 +200,9 @@ TEST_F(SceneFileTest, InstantiateRemapsReferencesInsideTheCopy) {
     auto* c = copy.getComponent<Patrol>();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->laps, 7);
-    EXPECT_EQ(c->partner.get(), c);                                     // inside: to the copy
+    EXPECT_EQ(c->partner.get(), c);  // inside: to the copy
     EXPECT_EQ(c->target.get(), &copy.transform().find("Eyes")->gameObject());
-    EXPECT_EQ(c->stops[0].get(), goal);                                 // outside: unchanged
+    EXPECT_EQ(c->stops[0].get(), goal);  // outside: unchanged
     EXPECT_EQ(c->stops[1].get(), &copy);
     GameObject* fromPrefab = scene().instantiatePrefab("Guard", Vec3(0, 3, 0));
     ASSERT_NE(fromPrefab, nullptr);
