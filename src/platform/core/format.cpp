@@ -72,12 +72,12 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
             out += pattern.substr(i);
             break;
         }
-        std::string_view spec = pattern.substr(i + 1, close - i - 1);
+        std::string_view field = pattern.substr(i + 1, close - i - 1);
         i = close;
-        std::size_t colon = spec.find(':');
-        std::string_view indexText = spec.substr(0, colon);
+        std::size_t colon = field.find(':');
+        std::string_view indexText = field.substr(0, colon);
         std::string_view format =
-            colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
+            colon == std::string_view::npos ? std::string_view{} : field.substr(colon + 1);
         std::size_t index = 0;
         std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         if (index >= args.size()) continue;
