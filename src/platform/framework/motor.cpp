@@ -165,8 +165,11 @@ void FPMotor::moveCharacter(float delta, float dt) {
     }
 
     if (m_state.grounded && !wasGrounded) {
-        // Landing: the speed it came down at, in motor units.
+        // Landing: the speed it came down at, in motor units. The ground ends every upward
+        // push, the lingering share of a push given in the air included, or it would bounce the
+        // character off the floor (and land it again) for as long as the push takes to die away.
         m_state.throttle.y = std::min(m_state.throttle.y, 0.f);
+        m_state.externalForce.y = std::min(m_state.externalForce.y, 0.f);
         if (m_state.fallSpeed <= 0.f) m_state.fallSpeed = gravityY() * (PhysicsGravityModifier * 0.002f);
         if (auto* h = dynamic_cast<FPPlayerEventHandler*>(m_Player.get()))
             h->FallImpact.send(std::fabs(fallSpeed));

@@ -158,6 +158,24 @@ TEST_F(MotorTest, FallImpactGrowsWithTheHeight) {
     }
 }
 
+TEST_F(MotorTest, ALandingEndsAnUpwardPushGivenInTheAir) {
+    // A push up in the air (a wall run's lift) dies away slowly; without the landing ending it,
+    // it bounced the character off the floor and landed it again for half a second.
+    floor();
+    PlayerRig p = makePlayer(world, {0, 1.5f, 0});
+    std::vector<float> impacts;
+    p.events->FallImpact.add({}, [&](const float& f) { impacts.push_back(f); });
+    world.steps(2);
+    p.motor->addForce({0, 0.03f, 0});
+    int airborneAfterLanding = 0;
+    for (int i = 0; i < 150; ++i) {
+        world.steps(1);
+        if (!impacts.empty() && !p.motor->grounded()) ++airborneAfterLanding;
+    }
+    EXPECT_EQ(impacts.size(), 1u);
+    EXPECT_EQ(airborneAfterLanding, 0);
+}
+
 TEST_F(MotorTest, CrouchRefusesToStandUnderACeiling) {
     floor();
     box(world, "Ceiling", {0, 1.5f + 0.25f, 5}, {4, 0.5f, 4});  // underside 1.5 m up, 3..7 along z
