@@ -105,6 +105,10 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool writeDump(eng::Engine& engine, const std::string& path) {
+    return writeFile(path, eng::dumpScene(engine.scene()) + "\n");
+}
+
 int runHeadless(const Options& o) {
     eng::Engine engine;
     installServices(engine, /*headless=*/true);
@@ -123,7 +127,7 @@ int runHeadless(const Options& o) {
     for (int i = 0; i < frames; ++i)
         engine.frame(1.0 / 60.0);
     int code = 0;
-    if (!o.dump.empty() && !writeFile(o.dump, eng::dumpScene(engine.scene()) + "\n")) code = 4;
+    if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
     engine.trace().event("run_ended", {{"frames", std::int64_t(frames)}});
     engine.trace().close();
     return code;

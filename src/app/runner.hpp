@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Engine;
+}
+
 namespace app {
 
 // What the command line asked for.
@@ -25,6 +29,9 @@ std::string usage();
 
 // Runs the game as asked; returns the process exit code.
 int run(int argc, char** argv);
+// Writes every object and component of the running scene to `path`; false (logged) on failure.
+bool writeDump(eng::Engine& engine, const std::string& path);
+
 // The headless run: fixed 1/60 s frames of virtual time, so the same input gives the same run.
 int runHeadless(const Options& options);
 

@@ -149,6 +149,7 @@ int runWindowed(const Options& o) {
             std::this_thread::sleep_until(due);
         }
     }
+    if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
     engine.trace().close();
     // The renderer's GL objects go while the window's context still exists.
     engine.setService(std::make_unique<eng::Renderer>(engine));
