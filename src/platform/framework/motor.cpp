@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/net/network_view.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
@@ -43,7 +44,16 @@ void FPMotor::awake() {
 }
 
 void FPMotor::start() {
-    // A network view on this object is wired by the multiplayer layer through setNetworkView.
+    // A networked player carries a network view beside its motor; a single-player one does not.
+    if (auto* view = getComponent<net::NetworkView>()) {
+        m_motorView.reset(view);
+        Handle<net::NetworkView> h(view);
+        setNetworkView([h] { return !h || h->isMine(); });
+        const Ref<Component> self(this);
+        if (std::none_of(view->observed.begin(), view->observed.end(),
+                         [&](const Ref<Component>& c) { return c.get() == this; }))
+            view->observed.push_back(self);
+    }
 }
 
 void FPMotor::bindEvents(EventBinder& b) {
@@ -297,6 +307,27 @@ void FPMotor::OnValue_SetInputMoveVector(Vec2 v) {
 void FPMotor::setNetworkView(std::function<bool()> controlledLocally) {
     m_controlledLocally = std::move(controlledLocally);
     isNetwork = bool(m_controlledLocally);
+    TargetPosition = transform().position();
+    TargerRotation = transform().rotation();
+}
+
+net::NetworkView* FPMotor::motorView() const {
+    return m_motorView.get();
+}
+
+void FPMotor::onSerializeView(net::ViewStream& stream) {
+    if (stream.isWriting()) {
+        stream.send(transform().position());
+        stream.send(transform().rotation());
+        return;
+    }
+    const Vec3 position = stream.receiveVec3();
+    const Quat rotation = stream.receiveQuat();
+    if (!stream.ok()) {
+        Log::warn("motor", "'" + gameObject().name + "' got a broken pose; it keeps the last one");
+        return;
+    }
+    readStream(position, rotation);
 }
 
 bool FPMotor::isRemoteCopy() const {

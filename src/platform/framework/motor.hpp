@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "platform/framework/fp_component.hpp"
+#include "platform/net/view_stream.hpp"
 #include "platform/physics/character_controller.hpp"
 
 namespace eng {
+
+namespace net {
+class NetworkView;
+}
 
 // Everything the motor's step reads and writes besides its tuning: enough to replay a run,
 // rewind for a server-side check, or ghost a player.
@@ -27,7 +32,7 @@ struct MotorState {
 // The first-person character motor. Velocities are in motor units, metres per 1/60 s, and a
 // physics step scales them by Delta = step time x 60, so tuning values mean the same thing at
 // any step length. Horizontal terminal speed is 6 x MotorAcceleration / MotorDamping m/s.
-class FPMotor : public FPComponent {
+class FPMotor : public FPComponent, public net::Observed {
   public:
     // --- walking ---
     // Push per step from full input, in tenths of motor units. Raise to run faster.
@@ -66,6 +71,8 @@ class FPMotor : public FPComponent {
     bool frozen = false;
 
     // --- network mode (remote copies follow received poses) ---
+    // Set at start when the object carries a network view; the view's owner simulates, every
+    // other copy follows the pose the owner streams.
     bool isNetwork = false;
     Vec3 TargetPosition{0.f};
     Quat TargerRotation{1, 0, 0, 0};
@@ -99,11 +106,17 @@ class FPMotor : public FPComponent {
     const MotorState& state() const { return m_state; }
 
     // Network mode: `controlledLocally` tells whether this copy is the local client's. A
-    // copy that is not follows TargetPosition / TargerRotation and does not simulate.
+    // copy that is not follows TargetPosition / TargerRotation and does not simulate. The
+    // targets start at the current pose, so a copy waits where it is for its first pose.
     void setNetworkView(std::function<bool()> controlledLocally);
     bool isRemoteCopy() const;
     void writeStream(Vec3& position, Quat& rotation) const;
     void readStream(Vec3 position, Quat rotation);
+    // The network view found on this object at start (null in single-player).
+    net::NetworkView* motorView() const;
+    // The view's state stream: the owner writes its position, then its rotation; the other
+    // copies read them into the targets. A short or broken stream keeps the last pose.
+    void onSerializeView(net::ViewStream& stream) override;
 
     // --- handlers bound to the player's events ---
     virtual bool CanStart_Jump();
@@ -143,6 +156,7 @@ class FPMotor : public FPComponent {
     float m_standHeight = 2.f;
     Vec3 m_standCenter{0.f, 1.f, 0.f};
     std::function<bool()> m_controlledLocally;
+    Handle<net::NetworkView> m_motorView;
 };
 
 }  // namespace eng

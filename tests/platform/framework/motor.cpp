@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/net/network_view.hpp"
 #include "player_fixture.hpp"
 
 using namespace eng;
@@ -267,6 +268,53 @@ TEST_F(MotorTest, RemoteCopiesFollowTheStreamInsteadOfSimulating) {
     local.motor->setNetworkView([] { return true; });
     world.steps(10);
     EXPECT_LT(local.root->transform().position().y, 10.f);  // the owner simulates
+}
+
+TEST_F(MotorTest, ANetworkViewOnThePlayerPutsTheMotorInNetworkMode) {
+    PlayerRig single = makePlayer(world, {0, 10, 0});
+    PlayerRig networked = makePlayer(world, {10, 10, 0});
+    auto& view = networked.root->addComponent<net::NetworkView>();
+    world.frames(1);
+    EXPECT_FALSE(single.motor->isNetwork);
+    EXPECT_EQ(single.motor->motorView(), nullptr);
+    EXPECT_TRUE(networked.motor->isNetwork);
+    EXPECT_EQ(networked.motor->motorView(), &view);
+    ASSERT_EQ(view.observed.size(), 1u);  // the view streams the motor's pose
+    EXPECT_EQ(view.observed[0].get(), networked.motor);
+    // Outside a room the view is this client's own: the motor simulates as usual.
+    EXPECT_FALSE(networked.motor->isRemoteCopy());
+    world.steps(10);
+    EXPECT_LT(networked.root->transform().position().y, 10.f);
+}
+
+TEST_F(MotorTest, TheStreamCarriesPositionThenRotation) {
+    PlayerRig owner = makePlayer(world, {3, 4, 5});
+    owner.root->transform().setRotation(euler(0, 45, 0));
+    PlayerRig copy = makePlayer(world, {0, 10, 0});
+    copy.motor->setNetworkView([] { return false; });
+
+    net::ViewStream out;
+    owner.motor->onSerializeView(out);
+    EXPECT_EQ(out.data().size(), 28u);
+    net::ViewStream in(out.data());
+    copy.motor->onSerializeView(in);
+    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 1e-5f);
+    EXPECT_LT(angle(copy.motor->TargerRotation, euler(0, 45, 0)), 0.01f);
+
+    // A cut-off pose is dropped: the copy keeps following the last good one.
+    net::Bytes cut(out.data().begin(), out.data().begin() + 20);
+    net::ViewStream broken(cut);
+    copy.motor->onSerializeView(broken);
+    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 1e-5f);
+}
+
+TEST_F(MotorTest, ARemoteCopyWaitsWhereItIsForItsFirstPose) {
+    PlayerRig p = makePlayer(world, {5, 10, 5});
+    p.root->transform().setRotation(euler(0, 30, 0));
+    p.motor->setNetworkView([] { return false; });
+    world.frames(10);
+    EXPECT_LT(distance(p.root->transform().position(), Vec3(5, 10, 5)), 1e-4f);
+    EXPECT_LT(angle(p.root->transform().rotation(), euler(0, 30, 0)), 0.01f);
 }
 
 }  // namespace
