@@ -79,6 +79,9 @@ void PlayerDamageHandler::Damage(const DamageInfo& info) {
 
 void PlayerDamageHandler::Die() {
     if (!isActiveAndEnabled()) return;
+    // A kill zone or a countdown may call this again on a dead player: one death is enough
+    // (no second death sound, no second set of death objects, no second announcement).
+    if (dead()) return;
     if (auto* source = m_Audio.get(); source && !DeathSound.empty()) {
         source->setPitch(time().timeScale());
         source->playOneShot(DeathSound);

@@ -52,6 +52,8 @@ class PlayerDamageHandler : public FPComponent {
     virtual void Damage(float damage);
     // The health step: ignored once dead; death is scheduled when health runs out.
     virtual void Damage(const DamageInfo& info);
+    // The death: sound, death objects, body colliders off, `Dead` started, movement stopped,
+    // announced. Does nothing on a player already dead.
     virtual void Die();
     // Health and state back to the start.
     virtual void Reset();

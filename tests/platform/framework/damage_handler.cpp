@@ -122,6 +122,22 @@ TEST_F(DamageTest, DeathStopsMovementAndBodyCollidersAndResetRestores) {
     EXPECT_TRUE(body.enabled());
 }
 
+TEST_F(DamageTest, ASecondDeathChangesNothing) {
+    int died = 0;
+    world.engine().service<FPGlobalEvents>().PlayerDied.add({}, [&](const Handle<GameObject>&) { ++died; });
+    damage->Die();
+    damage->Die();  // a kill zone on a player already dead
+    EXPECT_TRUE(p.events->Dead.active());
+    EXPECT_EQ(plays("death"), 1);
+    EXPECT_EQ(died, 1);
+}
+
+TEST_F(DamageTest, HealthNeverRisesAboveItsMaximum) {
+    damage->Damage(0.5f);
+    damage->Damage(-2.f);
+    EXPECT_FLOAT_EQ(damage->CurrentHealth, damage->MaxHealth);
+}
+
 TEST_F(DamageTest, ADisabledHandlerTakesNoDamage) {
     damage->setEnabled(false);
     damage->Damage(0.5f);
