@@ -95,6 +95,12 @@ void BodyAnimator::UpdateAnimator() {
     FPPlayerEventHandler* p = fpPlayer();
     const Vec2 view = viewAngles();
     const float dt = time().deltaTime();
+    // The first frame has no turn to measure (and UpdateBody may be skipped, by a game
+    // variant holding the body still, so it cannot be left to seed the last yaw).
+    if (!m_turnInitialised) {
+        m_lastViewYaw = view.y;
+        m_turnInitialised = true;
+    }
     Vec3 v = m_motor ? m_motor->velocity() : Vec3(0.f);
     const Vec3 local = inverse(euler(0.f, view.y, 0.f)) * v;
     Vec3 flat = v;

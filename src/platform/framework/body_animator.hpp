@@ -58,6 +58,7 @@ class BodyAnimator : public FPComponent {
     bool m_adjusting = false;
     Vec2 m_spine{0.f};
     bool m_yawInitialised = false;
+    bool m_turnInitialised = false;
     bool m_fastFall = false;
     Vec3 m_restPosition{0.f};
 };

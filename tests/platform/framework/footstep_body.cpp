@@ -90,6 +90,25 @@ class ShiftingBody : public BodyAnimator {
     void OnFastFall() override { ++fastFalls; }
 };
 
+// What a game variant does while the player hangs: the body is held, not turned.
+class HeldBody : public BodyAnimator {
+  public:
+    void UpdateBody() override {}
+    void UpdateSpine() override {}
+};
+
+TEST_F(PlayerPartsTest, TurnStartsAtZeroEvenWhenTheBodyIsHeld) {
+    p.events->Rotation.set({0, 90});
+    auto& bodyObject = world.object("Body", {0, 0.05f, 0}, &p.root->transform());
+    auto& body = bodyObject.addComponent<HeldBody>();
+    world.frames(1);
+    EXPECT_NEAR(body.animator()->getFloat("Turn"), 0.f, 1e-3f);
+    p.events->Rotation.set({0, 100});
+    world.frames(1);
+    EXPECT_NEAR(body.animator()->getFloat("Turn"), 10.f * 60.f, 1.f);  // 10 degrees in a 1/60 s frame
+    EXPECT_NEAR(body.bodyYaw(), 0.f, 1e-3f);
+}
+
 TEST_F(PlayerPartsTest, BodyPlacementIsFreshEachFrameAndAHardFallIsSeenOnce) {
     auto& bodyObject = world.object("Body", {0, 0.05f, 0}, &p.root->transform());
     auto& body = bodyObject.addComponent<ShiftingBody>();
