@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/framework/event_handler.hpp"
 #include "platform/framework/input.hpp"
@@ -50,10 +51,19 @@ void TouchController::fields(Fields& f) {
     f("HorizontalAxis", HorizontalAxis);
     f("VerticalAxis", VerticalAxis);
     f("onControllerTypeChanged", onControllerTypeChanged);
+    if (f.reading()) ControllerType = validType(ControllerType);
+}
+
+TouchControllerType TouchController::validType(TouchControllerType type) {
+    const int i = int(type);
+    if (i >= 0 && i <= 2) return type;
+    Log::warn("touch", "controller type " + std::to_string(i) +
+                           " is none of dynamic (0), static (1) or touch pad (2); using a static joystick");
+    return TouchControllerType::StaticJoystick;
 }
 
 void TouchController::setControllerType(TouchControllerType type) {
-    ControllerType = type;
+    ControllerType = validType(type);
     ControllerTypeChanged();
 }
 

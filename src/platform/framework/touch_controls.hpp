@@ -51,7 +51,10 @@ class TouchController : public TouchControl {
     void pointerDrag(const PointerEvent& e) override;
     void pointerUp(const PointerEvent& e) override;
 
+    // A type outside 0..2 (from scene data or a stored setting) is logged and taken as a
+    // static joystick.
     void setControllerType(TouchControllerType type);
+    static TouchControllerType validType(TouchControllerType type);
     // The type-changed notification: re-centres the stick and raises the event.
     virtual void ControllerTypeChanged();
 

@@ -92,6 +92,21 @@ TEST_F(TouchTest, TypeChangeRaisesTheNotificationAndLetsGo) {
     EXPECT_EQ(axes(), Vec2(0.f));
 }
 
+TEST_F(TouchTest, AnUnknownControllerTypeFallsBackToAStaticJoystick) {
+    auto& stick = control<TouchController>("Stick", {50, 50}, {300, 300});
+    std::vector<int> seen;
+    stick.onControllerTypeChanged.addListener([&](const MethodArg& a) { seen.push_back(Methods::asInt(a)); });
+    stick.setControllerType(TouchControllerType(7));
+    EXPECT_EQ(stick.ControllerType, TouchControllerType::StaticJoystick);
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+
+    stick.ControllerType = TouchControllerType::DynamicJoystick;
+    FieldValues::fromJson(R"({"ControllerType": -3})").applyTo(stick);
+    EXPECT_EQ(stick.ControllerType, TouchControllerType::StaticJoystick);
+    FieldValues::fromJson(R"({"ControllerType": 2})").applyTo(stick);
+    EXPECT_EQ(stick.ControllerType, TouchControllerType::TouchPad);
+}
+
 TEST_F(TouchTest, LookPadTurnsByItsSensitivity) {
     auto& pad = control<TouchLookPad>("Look", {640, 0}, {640, 720});
     pad.RotationSensitivity = {0.5f, 0.25f};
