@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/audio/audio.hpp"
 #include "player_fixture.hpp"
 
@@ -101,6 +104,26 @@ TEST_F(DamageTest, DeathWaitsForItsDelay) {
     // Further damage is ignored once health is gone.
     damage->Damage(1.f);
     EXPECT_FLOAT_EQ(damage->CurrentHealth, -1.f);
+}
+
+TEST_F(DamageTest, DeathDelayIsPickedInItsRange) {
+    damage->MinDeathDelay = 0.2f;
+    damage->MaxDeathDelay = 0.6f;
+    std::vector<int> framesToDeath;
+    for (int i = 0; i < 6; ++i) {
+        damage->Reset();
+        damage->Damage(2.f);
+        int frames = 0;
+        while (!p.events->Dead.active() && frames < 120) {
+            world.frames(1);
+            ++frames;
+        }
+        framesToDeath.push_back(frames);
+        EXPECT_GE(frames, 12);  // 0.2 s at 60 frames a second
+        EXPECT_LE(frames, 37);  // 0.6 s, and the frame it falls in
+    }
+    const auto [lo, hi] = std::minmax_element(framesToDeath.begin(), framesToDeath.end());
+    EXPECT_GT(*hi - *lo, 2);  // not one fixed delay
 }
 
 TEST_F(DamageTest, DeathStopsMovementAndBodyCollidersAndResetRestores) {
