@@ -47,61 +47,56 @@ TEST(LedgeProbe, FindsTheLedgeAndItsHangData) {
     }
 }
 
+// What an exit does to m_LedgeGrabable: keeps what it was (tried from both values), clears it.
+enum class Flag { Kept, Cleared };
+
 struct ExitCase {
     const char* name;
     float top;
     std::function<void(LedgeWorld&)> arrange;
-    bool flagBefore;
-    bool flagAfter;
+    Flag flag;
     bool hangDataChanges;
 };
 
 TEST(LedgeProbe, ExitsKeepOrClearTheFlag) {
     const ExitCase cases[] = {
-        {"no wall ahead clears", 1.0f, nullptr, true, false, false},
-        {"ceiling within 3 m keeps (true)", 1.0f,
+        {"no wall ahead clears", 1.0f, nullptr, Flag::Cleared, false},
+        {"ceiling within 3 m keeps", 1.0f,
          [](LedgeWorld& w) {
              box(w.world, "Ceiling", {0, 3.1f, 0}, {4, 0.4f, 4});
          },
-         true, true, false},
-        {"ceiling within 3 m keeps (false)", 2.5f,
+         Flag::Kept, false},
+        {"ceiling within 3 m over a grabbable ledge keeps", 2.5f,
          [](LedgeWorld& w) {
              box(w.world, "Ceiling", {0, 2.9f, -0.5f}, {4, 0.4f, 1.4f});
          },
-         false, false, false},
+         Flag::Kept, false},
         {"ignored tag keeps", 2.5f, [](LedgeWorld& w) { w.world.scene().find("Ledge")->tag = "NoGrab"; },
-         false, false, false},
+         Flag::Kept, false},
         {"WallRun tag keeps when an ignore tag is set", 2.5f,
-         [](LedgeWorld& w) { w.world.scene().find("Ledge")->tag = "WallRun"; }, false, false, false},
+         [](LedgeWorld& w) { w.world.scene().find("Ledge")->tag = "WallRun"; }, Flag::Kept, false},
         {"top of another object keeps", 2.5f,
          [](LedgeWorld& w) {
              box(w.world, "Slab", {0, 2.6f, kFace + 1.5f}, {4, 0.2f, 3.2f});
          },
-         false, false, false},
+         Flag::Kept, false},
         {"too high clears but refreshes", 2.5f, [](LedgeWorld& w) { w.r.parkour->MinDistanceToClimb = 2.f; },
-         true, false, true},
-        {"range 0 keeps", 2.5f, [](LedgeWorld& w) { w.r.parkour->LedgeGrabRange = 0; }, false, false, false},
+         Flag::Cleared, true},
+        {"range 0 keeps", 2.5f, [](LedgeWorld& w) { w.r.parkour->LedgeGrabRange = 0; }, Flag::Kept, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LedgeWorld w(c.top, [](ac_FPParkour& p) { p.IgnoreLedgeGrabTag = "NoGrab"; });
-        if (c.arrange) c.arrange(w);
-        auto& p = *w.r.parkour;
-        p.m_LedgeGrabable = c.flagBefore;
-        p.m_ClimbObjectPosition = {9, 9, 9};
-        p.UpdateLedgeGrab();
-        EXPECT_EQ(p.m_LedgeGrabable, c.flagAfter);
-        EXPECT_EQ(!sameVector(p.m_ClimbObjectPosition, {9, 9, 9}), c.hangDataChanges);
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (before ? ", flag was set" : ", flag was clear"));
+            LedgeWorld w(c.top, [](ac_FPParkour& p) { p.IgnoreLedgeGrabTag = "NoGrab"; });
+            if (c.arrange) c.arrange(w);
+            auto& p = *w.r.parkour;
+            p.m_LedgeGrabable = before;
+            p.m_ClimbObjectPosition = {9, 9, 9};
+            p.UpdateLedgeGrab();
+            EXPECT_EQ(p.m_LedgeGrabable, c.flag == Flag::Kept && before);
+            EXPECT_EQ(!sameVector(p.m_ClimbObjectPosition, {9, 9, 9}), c.hangDataChanges);
+        }
     }
-}
-
-TEST(LedgeProbe, LowCeilingAboveTheClimbEndMeansCrouching) {
-    LedgeWorld w(2.5f, [](ac_FPParkour& p) { p.ClimbPositionOffset = {0, 0, 0.6f}; });
-    // A roof 1.5 m above the ledge top, over where the climb ends.
-    box(w.world, "Roof", {0, 2.5f + 1.5f + 0.2f, kFace + 1.5f}, {4, 0.4f, 2});
-    w.r.parkour->UpdateLedgeGrab();
-    EXPECT_TRUE(w.r.parkour->m_LedgeGrabable);
-    EXPECT_TRUE(w.r.parkour->shouldCrouch);
 }
 
 // Jumps at the ledge with forward input and waits for the line-up to finish.
@@ -227,27 +222,41 @@ TEST(LedgeHang, ClimbWinsOverCrouchAndBackDrops) {
     }
 }
 
-TEST(LedgeHang, ClimbEndsOnTheLedgeAndRunsOnAfterALanding) {
-    LedgeWorld w(2.5f, [](ac_FPParkour& p) { p.ClimbPositionOffset = {0, 0, 0.6f}; });
-    jumpIntoHang(w);
-    auto& p = *w.r.parkour;
-    script(w.world).setAxis("Vertical", 1);
-    w.world.steps(2);
-    ASSERT_FALSE(p.m_IsHanging);
-    ASSERT_TRUE(p.m_IsLedgeGrabbing);
-    // A landing mid-climb clears the grab, but the climb goes on to its end.
-    w.r.events->FallImpact.send(0.f);
-    EXPECT_FALSE(p.m_IsLedgeGrabbing);
-    script(w.world).setAxis("Vertical", 0);
-    w.world.seconds(0.7);
-    EXPECT_FALSE(w.r.events->LedgeGrab.active());
-    EXPECT_TRUE(w.r.events->InputAllowGameplay.get());
-    EXPECT_FALSE(p.m_LedgeGrabable);
-    w.world.seconds(0.5);
-    const Vec3 pos = w.r.root->transform().position();
-    EXPECT_GT(pos.y, 2.45f);  // standing on the top
-    EXPECT_GT(pos.z, kFace);
-    EXPECT_TRUE(w.r.motor->grounded());
+TEST(LedgeHang, ClimbEndsOnTheLedgeStandingOrCrouchedAndRunsOnAfterALanding) {
+    struct Case {
+        const char* name;
+        bool lowRoof, landsMidClimb;
+    };
+    for (Case c : {Case{"open sky, a landing mid-climb", false, true}, Case{"low roof", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const bool lowRoof = c.lowRoof;
+        LedgeWorld w(2.5f, [](ac_FPParkour& p) { p.ClimbPositionOffset = {0, 0, 0.6f}; });
+        // 1.5 m of room above the top: too low to stand in.
+        if (lowRoof) box(w.world, "Roof", {0, 2.5f + 1.5f + 0.2f, kFace + 1.5f}, {4, 0.4f, 2});
+        jumpIntoHang(w);
+        auto& p = *w.r.parkour;
+        script(w.world).setAxis("Vertical", 1);
+        w.world.steps(2);
+        ASSERT_FALSE(p.m_IsHanging);
+        ASSERT_TRUE(p.m_IsLedgeGrabbing);
+        // A landing mid-climb clears the grab, but the climb goes on to its end.
+        if (c.landsMidClimb) {
+            w.r.events->FallImpact.send(0.f);
+            EXPECT_FALSE(p.m_IsLedgeGrabbing);
+        }
+        script(w.world).setAxis("Vertical", 0);
+        w.world.seconds(0.7);
+        EXPECT_FALSE(w.r.events->LedgeGrab.active());
+        EXPECT_TRUE(w.r.events->InputAllowGameplay.get());
+        EXPECT_FALSE(p.m_LedgeGrabable);
+        w.world.seconds(0.5);
+        const Vec3 pos = w.r.root->transform().position();
+        EXPECT_GT(pos.y, 2.45f);  // on the top
+        EXPECT_GT(pos.z, kFace);
+        EXPECT_TRUE(w.r.motor->grounded());
+        EXPECT_EQ(w.r.events->Crouch.active(), lowRoof);
+        EXPECT_EQ(w.r.motor->saveState().crouched, lowRoof);
+    }
 }
 
 TEST(LedgeHang, VaultGoesStraightOntoTheLedgeKeepingTheLastWeaponIndex) {

@@ -35,31 +35,35 @@ TEST_F(AirMoves, ArmingTable) {
         const char* jumpTag;
         const char* hangTag;
         bool onGlass;
+        bool hungPlane;  // the hit's plane is the one last armed for a hang
         bool jumpArmed, hangArmed, doubleDisarmed;
     };
     const Case cases[] = {
-        {"vertical wall in the air", false, 0.f, "", "", false, true, true, true},
-        {"normal y 0.099", false, 0.099f, "", "", false, true, true, true},
-        {"normal y 0.1", false, 0.1f, "", "", false, false, false, false},
-        {"normal y -0.1", false, -0.1f, "", "", false, false, false, false},
-        {"grounded", true, 0.f, "", "", false, false, false, false},
-        {"ignored wall-jump tag", false, 0.f, "Glass", "", true, false, true, false},
-        {"ignored wall-hang tag", false, 0.f, "", "Glass", true, true, false, true},
-        {"ignore tag on another wall", false, 0.f, "Glass", "Glass", false, true, true, true},
-        {"ignore tag Untagged ignores nothing", false, 0.f, "Untagged", "Untagged", false, true, true, true},
+        {"vertical wall in the air", false, 0.f, "", "", false, false, true, true, true},
+        {"normal y 0.099", false, 0.099f, "", "", false, false, true, true, true},
+        {"normal y 0.1", false, 0.1f, "", "", false, false, false, false, false},
+        {"normal y -0.1", false, -0.1f, "", "", false, false, false, false, false},
+        {"grounded", true, 0.f, "", "", false, false, false, false, false},
+        // The same-plane test comes before the grounded one: the hang stays armed.
+        {"grounded on the hung plane", true, 0.f, "", "", false, true, false, true, false},
+        {"ignored wall-jump tag", false, 0.f, "Glass", "", true, false, false, true, false},
+        {"ignored wall-hang tag", false, 0.f, "", "Glass", true, false, true, false, true},
+        {"ignore tag on another wall", false, 0.f, "Glass", "Glass", false, false, true, true, true},
+        {"ignore tag Untagged ignores nothing", false, 0.f, "Untagged", "Untagged", false, false, true, true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto& p = *r.parkour;
         p.m_WallJumpAble = c.grounded;  // a grounded contact clears what was armed
         p.m_CanWallHang = c.grounded;
-        p.m_WallHangHitNormal = {0, 0, 1};
         p.m_DoubleJumpAble = true;
         p.IgnoreWallJumpTag = c.jumpTag;
         p.IgnoreWallHangTag = c.hangTag;
         setMotion(r, c.grounded);
         const Vec3 n =
             normalized(Vec3(1, 0, 0)) * std::sqrt(1 - c.normalY * c.normalY) + Vec3(0, c.normalY, 0);
+        p.m_WallHangHitNormal = c.hungPlane ? n : Vec3(0, 0, 1);
         const RaycastHit hit = hitOn(c.onGlass ? glass : untagged, n);
         p.CheckWallJump(hit);
         p.CheckWallHang(hit);
