@@ -19,6 +19,15 @@ void ParkourArm::crossFade(const std::string& clip) {
     m_time = 0;
 }
 
+// A hidden arm drops back to rest, so the next climb reaches up from below the view instead of
+// blending down from where the last one ended.
+void ParkourArm::onDisable() {
+    m_clip.clear();
+    m_time = 0;
+    m_reach = 0;
+    m_fadeFrom = 0;
+}
+
 void ParkourArm::update() {
     m_time += time().deltaTime();
     const float target = m_clip == ClimbClip && ClipLength > 0.f ? clamp01(m_time / ClipLength) : 0.f;

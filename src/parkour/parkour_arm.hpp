@@ -15,6 +15,7 @@ class ParkourArm : public eng::Component {
     float FadeTime = 0.1f;     // s the blend into a new clip takes
 
     void update() override;
+    void onDisable() override;
     void fields(eng::Fields& f) override;
 
     void crossFade(const std::string& clip);

@@ -158,9 +158,14 @@ TEST(LedgeHang, ArmShowsDuringTheHangAndHidesOnTheDrop) {
     // The offset is in the player's frame (facing +z here).
     EXPECT_TRUE(
         nearlyEqual(arm->transform().position(), p.m_ClimbObjectPosition + Vec3(0, -0.3f, -0.2f), 1e-4f));
+    EXPECT_GT(arm->getComponent<ParkourArm>()->reach(), 0.9f);
     script(w.world).setAxis("Vertical", -1);
     w.world.steps(2);
     EXPECT_FALSE(arm->activeSelf());
+    // Shown again, it reaches up from below the view, not from where the last climb left it.
+    p.ParkourArmClimb();
+    w.world.frames(1);
+    EXPECT_LT(arm->getComponent<ParkourArm>()->reach(), 0.1f);
 }
 
 TEST(LedgeHang, SettlesDownByPullUpSpeedPerStep) {
