@@ -16,6 +16,7 @@ ac_FPParkour::~ac_FPParkour() = default;
 // --- life cycle ------------------------------------------------------------------------------
 
 void ac_FPParkour::awake() {
+    FPComponent::awake();  // the audio slot
     GameObject& root = transform().root().gameObject();
     m_CharacterController.reset(getComponent<CharacterController>());
     m_Controller.reset(root.getComponentInChildren<FPMotor>(true));
@@ -439,7 +440,7 @@ void ac_FPParkour::OnStart_WallJump() {
     h.MotorJumpDone.set(false);
     m_MotorWallJumpDone = m_WallJumpAble = m_CanWallHang = false;
     const float k = GetLocalVelocity().z * 0.1f;
-    const Vec3 view = m_Camera ? m_Camera->forward() : transform().forward();
+    const Vec3 view = m_Camera ? m_Camera->transform().forward() : transform().forward();
     const Vec3 throttle = m_WallJumpHitNormal * WallJumpForce + view * (k * WallJumpForwardForce) +
                           Vec3(0.f, perTimeScale(WallJumpUpForce, time().timeScale()), 0.f);
     h.FallSpeed.set(gravityY() * (m_Controller->PhysicsGravityModifier * 0.002f));

@@ -97,7 +97,9 @@ void ac_FPParkour::UpdateWallrun() {
         m_WallRunTimer += time().deltaTime();
 
         // Full speed when the camera looks along the wall, in tenths down to 0.2 at right angles.
-        const Vec3 view = m_Camera ? m_Camera->forward() : fwd;
+        // The camera's transform, as it stands: a step earlier in this frame may have turned
+        // the body along the wall before the camera applies its own angles again.
+        const Vec3 view = m_Camera ? m_Camera->transform().forward() : fwd;
         const float s = roundHalfEven(dot(view, m_WallRunLookDirection) * 10.f);
         if (m_WallAngle > 50.f || m_WallAngle < -50.f) {
             transform().setRotation(lookRotation(m_WallRunLookDirection, axis::up));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "parkour_fixture.hpp"
+#include "platform/audio/audio_source.hpp"
 
 using namespace eng;
 using namespace pktest;
@@ -35,6 +36,26 @@ TEST(ParkourStart, FirstActivationRunsOneWholeWallRunAndBlocksTheNext) {
     r.parkour->m_LedgeGrabable = false;
     setMotion(r, false, {0, 0, 10});
     EXPECT_TRUE(r.parkour->CanStart_WallRun());
+}
+
+TEST(ParkourStart, CreationFindsItsPartsAndTheAudioSlot) {
+    test::World world;
+    world.engine().runSeconds(0.5);
+    AudioSource* audio = nullptr;
+    Rig r = makeRig(world, {0, 5, 0}, Variant::Base, [&](ac_FPParkour& p) {
+        audio = &p.gameObject().addComponent<AudioSource>();
+        p.DoubleJumpCount = 3;
+        p.DashCount = 2;
+    });
+    world.frames(1);
+    EXPECT_EQ(r.parkour->audio(), audio);
+    EXPECT_EQ(r.parkour->motor(), r.motor);
+    EXPECT_EQ(r.parkour->camera(), r.camera);
+    EXPECT_EQ(r.parkour->parkourPlayer(), r.events);
+    EXPECT_EQ(r.parkour->m_currentDoubleJump, 3);
+    EXPECT_EQ(r.parkour->m_CurrentDash, 2);
+    EXPECT_NEAR(r.parkour->m_CanDashAgain, 0.5, 1e-6);
+    EXPECT_NEAR(r.parkour->m_CanGroundslideAgain, 0.5, 1e-6);
 }
 
 TEST(ParkourStart, WithoutAMotorTheMovesStayOffAndNothingBreaks) {
@@ -271,6 +292,20 @@ TEST_F(ParkourEffects, WallJumpDuringAWallRunEndsItAndRestoresDoubleJumpsWhenDon
     EXPECT_TRUE(p.m_DoubleJumpAble);
     EXPECT_EQ(p.m_currentDoubleJump, 2);
     EXPECT_FALSE(p.m_WallJumpAble);
+}
+
+TEST_F(ParkourEffects, WallJumpPushesAlongTheCameraAsItStandsNow) {
+    auto& p = *r.parkour;
+    // The camera applied yaw 0, then the body turned to +x without it applying again (the
+    // wall-run steering does this between camera updates): the camera now looks along +x.
+    r.camera->setRotation({0, 0}, true, true);
+    r.root->transform().setRotation(euler(0.f, 90.f, 0.f));
+    setMotion(r, false, {10, 0, 0});  // forward speed 10: k = 1
+    p.m_WallJumpHitNormal = {0, 0, 1};
+    r.events->WallJump.start();
+    const Vec3 t = r.events->MotorThrottle.get();
+    EXPECT_NEAR(t.x, p.WallJumpForwardForce, 1e-5f);
+    EXPECT_NEAR(t.z, p.WallJumpForce, 1e-5f);
 }
 
 TEST_F(ParkourEffects, FlagsMirrorTheirActivities) {

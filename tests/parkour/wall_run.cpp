@@ -217,19 +217,23 @@ TEST_F(WallRunUpdate, AccelerationFollowsTheCameraInTenthsRoundedHalfToEven) {
     struct Case {
         float dot;
         float share;  // of the way from 0.2 to the wall-run acceleration
+        float bodyYaw = 0;
+        float wallAngle = 90;  // wall on the right
     };
-    // The look direction's length sets the dot with a camera looking straight along +z.
+    // The look direction's length sets the dot with a camera looking straight along +z. A
+    // body turned after the camera last applied its angles (as the steering of an earlier step
+    // of the same frame does) turns the camera's transform with it: that is the view used.
     for (Case c : {Case{1.f, 1.f}, Case{0.25f, 0.2f}, Case{0.35f, 0.4f}, Case{0.05f, 0.f}, Case{-0.5f, 0.f},
-                   Case{0.74f, 0.7f}}) {
-        SCOPED_TRACE(c.dot);
+                   Case{0.74f, 0.7f}, Case{1.f, 0.5f, -60.f, 150.f}}) {
+        SCOPED_TRACE(testing::Message() << c.dot << " body yaw " << c.bodyYaw);
         r.camera->setRotation({0, 0}, true, true);
         p.m_WallRunLookDirection = {0, 0, c.dot};
-        p.m_WallRunHitNormal = {-1, 0, 0};  // wall on the right: angle 90
-        r.root->transform().setRotation(kIdentity);
+        p.m_WallRunHitNormal = {-1, 0, 0};
+        r.root->transform().setRotation(euler(0.f, c.bodyYaw, 0.f));
         p.UpdateWallrun();
         ASSERT_TRUE(r.events->WallRun.active());
         EXPECT_NEAR(r.motor->MotorAcceleration, lerp(0.2f, p.m_WallRunMaxSpeed, c.share), 1e-6f);
-        EXPECT_NEAR(p.m_WallAngle, 90.f, 1e-3f);
+        EXPECT_NEAR(p.m_WallAngle, c.wallAngle, 1e-3f);
     }
 }
 
