@@ -120,6 +120,19 @@ TEST_F(AirMoves, TwoHangsShareTheTimer) {
     EXPECT_FALSE(p.m_IsWallHanging);
 }
 
+TEST_F(AirMoves, ARefusedStopRestartsTheCountWithTheGripStillWeak) {
+    auto& p = *r.parkour;
+    // Carried over from earlier hangs, the time runs out before the hang's minimum duration.
+    r.events->WallHang.MinDuration = 0.2f;
+    p.m_WallHangTimer = 2.95f;
+    p.m_CanWallHang = true;
+    ASSERT_TRUE(r.events->WallHang.tryStart());
+    world.steps(4);
+    EXPECT_TRUE(r.events->WallHang.active());
+    EXPECT_LT(p.m_WallHangTimer, 0.05f);
+    EXPECT_EQ(r.motor->PhysicsGravityModifier, p.LosingGripGravity);
+}
+
 TEST_F(AirMoves, DoubleJumpCountPerAirtime) {
     auto& p = *r.parkour;
     ASSERT_EQ(p.DoubleJumpCount, 1);
