@@ -5,6 +5,18 @@
 
 using namespace eng;
 
+namespace {
+// The camera keeps its yaw window relative to its initial yaw, within -180..180. A window written
+// about a yaw far from the initial one crosses 180 and would snap the view to its far edge, so
+// the window is moved onto `yaw` itself: the initial yaw becomes `yaw` and the view is put back.
+void limitYawAbout(FPCamera& cam, float yaw, float halfRange) {
+    const Vec2 view = cam.angles();
+    cam.setRotation(Vec2(view.x, yaw), false, true);
+    cam.YawLimit = Vec2(-halfRange, halfRange);
+    cam.setRotation(view, false, false);
+}
+}  // namespace
+
 void ac_FPParkour::UpdateDash() {
     if (m_CurrentDash < DashCount) {
         if (m_DashTimer >= DashRecoverSpeed) {
@@ -30,9 +42,10 @@ void ac_FPParkour::UpdateGroundSliding() {
         m_GroundSlideBuildup = 0;
 
     if (!h.GroundSlide.active()) return;
-    // The body keeps the slide's direction; the view may turn 120 degrees either way.
+    // The body keeps the slide's direction; the view may turn 120 degrees either way. The camera
+    // turns the body with the view whenever it is set, so the window goes first.
+    if (FPCamera* cam = m_Camera.get()) limitYawAbout(*cam, m_CachedRotation.y, 120.f);
     transform().setRotation(lookRotation(m_GroundSlideLookDirection, axis::up));
-    cameraLimitYaw(m_CachedRotation.y, 120.f);
     if (v < GroundSlideSpeedMinimum) h.GroundSlide.stop();
 }
 

@@ -165,22 +165,40 @@ TEST_F(Slide, SlowSlideEndsAtItsFirstStepAndStillCoolsDown) {
 }
 
 TEST_F(Slide, BodyKeepsTheSlideDirectionAndTheViewIsLimited) {
+    struct Case {
+        const char* name;
+        float initialYaw, slideYaw;  // the camera's initial yaw (last reset) and the view's at the start
+        float turnTo, expectedYaw;
+    };
+    const Case cases[] = {
+        {"past the limit", 30, 30, 30 + 170, 150},
+        {"the other way", 30, 30, 30 - 170, -90},
+        // Far from the initial yaw the window crosses 180 degrees: the view turns on, no snap.
+        {"across 180 within the limit", 0, 170, 185, -175},
+        {"across 180 past the limit", 0, 170, 300, -70},
+    };
     start();
     auto& p = *r.parkour;
-    r.camera->setRotation({0, 30}, true, true);
-    world.frames(1);
-    setMotion(r, true, {0, 0, 10});
-    r.events->GroundSlide.start();
-    const Vec3 slideDir = p.m_GroundSlideLookDirection;
-    EXPECT_NEAR(p.m_CachedRotation.y, 30.f, 1e-3f);
-    // The view turns; the body does not.
-    r.camera->setRotation({0, 100}, false, false);
-    setMotion(r, true, {0, 0, 10});
-    p.UpdateGroundSliding();
-    EXPECT_TRUE(nearlyEqual(r.root->transform().forward(), slideDir, 1e-6f));
-    // Yaw limited to 120 degrees either side of where the slide began.
-    r.camera->setRotation({0, 30 + 170}, false, false);
-    EXPECT_NEAR(deltaAngle(r.camera->angles().y, 150.f), 0.f, 0.01f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.camera->YawLimit = {-360, 360};  // as the "Default" preset leaves it
+        r.camera->setRotation({0, c.initialYaw}, true, true);
+        r.camera->setRotation({0, c.slideYaw}, false, false);
+        world.frames(1);
+        setMotion(r, true, {0, 0, 10});
+        r.events->GroundSlide.start();
+        const Vec3 slideDir = p.m_GroundSlideLookDirection;
+        EXPECT_NEAR(deltaAngle(p.m_CachedRotation.y, c.slideYaw), 0.f, 1e-3f);
+        // The view turns; the body does not.
+        r.camera->setRotation({0, c.slideYaw + 10}, false, false);
+        setMotion(r, true, {0, 0, 10});
+        p.UpdateGroundSliding();
+        EXPECT_TRUE(nearlyEqual(r.root->transform().forward(), slideDir, 1e-6f));
+        // Yaw limited to 120 degrees either side of where the slide began.
+        r.camera->setRotation({0, c.turnTo}, false, false);
+        EXPECT_NEAR(deltaAngle(r.camera->angles().y, c.expectedYaw), 0.f, 0.01f);
+        r.events->GroundSlide.stop();
+    }
 }
 
 TEST_F(Slide, LandingCoolDownRestartsWithEachLanding) {
