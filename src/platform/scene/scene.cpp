@@ -76,7 +76,7 @@ void Scene::dontDestroyOnLoad(GameObject& object) {
 }
 
 bool Scene::persistent(const GameObject& object) const {
-    const GameObject& root = const_cast<GameObject&>(object).transform().root().gameObject();
+    const GameObject& root = object.transform().root().gameObject();
     for (auto& h : m_persistent)
         if (h.get() == &root) return true;
     return false;

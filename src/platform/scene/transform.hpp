@@ -64,6 +64,7 @@ class Transform {
     Transform& child(std::size_t i) const { return *m_children[i]; }
     const std::vector<Transform*>& children() const { return m_children; }
     Transform& root();
+    const Transform& root() const;
     // Child by relative path "A/B", or null.
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& other) const;
