@@ -146,6 +146,13 @@ Transform& Transform::root() {
     return *t;
 }
 
+const Transform& Transform::root() const {
+    const Transform* t = this;
+    while (t->m_parent)
+        t = t->m_parent;
+    return *t;
+}
+
 Transform* Transform::find(std::string_view path) const {
     const Transform* t = this;
     while (!path.empty()) {
