@@ -218,3 +218,37 @@ TEST(Rooms, AnEmptyRoomIsGone) {
     ASSERT_TRUE(net.until([&] { return host.rec.has("leftRoom"); }));
     EXPECT_FALSE(net.server().core().findRoom("eu", "1.20", "Brief"));
 }
+
+TEST(Rooms, ANameChangedWhileTheConnectionOpensIsTheOneOthersSee) {
+    Loopback net;
+    auto& host = net.add("Host");
+    ASSERT_TRUE(net.room(host, "Room", {}));
+    eng::net::ServiceSettings s;
+    s.address = "127.0.0.1";
+    s.port = net.port();
+    s.embeddedServer = false;
+    eng::net::Client late(s);
+    test::Recorder rec;
+    late.setListener(&rec);
+    late.setNickName("Player 17");
+    // The greeting goes out with the first name; the welcome is held, so the client is still
+    // connecting when the player types another name.
+    late.setMessageQueueRunning(false);
+    ASSERT_TRUE(late.connectUsingSettings("1.20"));
+    ASSERT_TRUE(net.until([&] {
+        late.poll();
+        return late.pendingNotifications() > 0;
+    }));
+    late.setNickName("Typed");
+    late.setMessageQueueRunning(true);
+    ASSERT_TRUE(net.until([&] {
+        late.poll();
+        return rec.has("connected");
+    }));
+    ASSERT_TRUE(late.joinRoom("Room"));
+    ASSERT_TRUE(net.until([&] {
+        late.poll();
+        return !host.rec.with("entered:").empty();
+    }));
+    EXPECT_EQ(host.rec.with("entered:"), std::vector<std::string>{"entered:Typed"});
+}

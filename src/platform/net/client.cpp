@@ -249,7 +249,9 @@ void Client::setNickName(std::string_view name) {
                 if (p.isLocal) p.nickName = m_nickName;
         return;
     }
-    if (isConnected()) send(SetName{m_nickName});
+    // Once the greeting is out (even before the welcome is delivered) only a change reaches
+    // the server; before that the greeting carries the name.
+    if (m_impl->transportUp) send(SetName{m_nickName});
 }
 
 void Client::setLocalPlayerProperties(const Properties& properties) {
@@ -421,9 +423,10 @@ bool Client::instantiate(const InstantiateInfo& info) {
 bool Client::rpc(std::int32_t viewId, std::string_view method, const ValueArray& args, RpcTarget target,
                  bool buffered) {
     if (!inRoom()) return false;
+    std::string why;
     if (method.empty() || method.size() > Limits::kMaxMethodName || args.size() > Limits::kMaxArgs ||
-        encodedSize(Value(args)) > Limits::kMaxContentBytes) {
-        Log::warn("net", "rpc '" + std::string(method) + "': out of limits");
+        !validContent(Value(args), &why)) {
+        Log::warn("net", "rpc '" + std::string(method) + "': out of limits " + why);
         return false;
     }
     const bool runHere = target == RpcTarget::All || (target == RpcTarget::MasterClient && isMasterClient());
@@ -436,8 +439,9 @@ bool Client::rpc(std::int32_t viewId, std::string_view method, const ValueArray&
 
 bool Client::raiseEvent(std::uint8_t code, const Value& content, bool reliable) {
     if (!inRoom()) return false;
-    if (encodedSize(content) > Limits::kMaxContentBytes) {
-        Log::warn("net", "event " + std::to_string(code) + ": content too large");
+    // Checked as the server will check it: a refused event would count against this client.
+    if (std::string why; !validContent(content, &why)) {
+        Log::warn("net", "event " + std::to_string(code) + ": content not sent, " + why);
         return false;
     }
     if (m_offline) return true;

@@ -717,6 +717,51 @@ std::size_t encodedSize(const Value& value) {
     return buffer.size();
 }
 
+namespace {
+
+bool validValue(const Value& value, int depth, std::string& why) {
+    if (auto* s = std::get_if<std::string>(&value.v); s && s->size() > Limits::kMaxText) {
+        why = "a text is longer than " + std::to_string(Limits::kMaxText) + " bytes";
+        return false;
+    }
+    if (auto* b = std::get_if<Bytes>(&value.v); b && b->size() > Limits::kMaxText) {
+        why = "bytes longer than " + std::to_string(Limits::kMaxText);
+        return false;
+    }
+    if (auto* d = std::get_if<double>(&value.v); d && !std::isfinite(*d)) {
+        why = "a number is not finite";
+        return false;
+    }
+    if (auto* a = std::get_if<ValueArray>(&value.v)) {
+        if (depth >= Limits::kMaxDepth) {
+            why = "arrays nested too deep";
+            return false;
+        }
+        if (a->size() > Limits::kMaxArray) {
+            why = "an array has more than " + std::to_string(Limits::kMaxArray) + " elements";
+            return false;
+        }
+        for (auto& e : *a)
+            if (!validValue(e, depth + 1, why)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool validContent(const Value& content, std::string* error) {
+    std::string why;
+    if (!validValue(content, 0, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    if (encodedSize(content) > Limits::kMaxContentBytes) {
+        if (error) *error = "larger than " + std::to_string(Limits::kMaxContentBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 bool validProperties(const Properties& properties, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);

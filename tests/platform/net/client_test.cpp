@@ -50,6 +50,22 @@ TEST(Client, OfflineModePlaysAloneWithTheSameNotifications) {
     EXPECT_EQ(c.region(), "none");
 }
 
+TEST(Client, ContentTheServerWouldRefuseIsNotSent) {
+    net::Client c;
+    c.setOfflineMode(true);
+    c.poll();
+    ASSERT_TRUE(c.createRoom("Solo"));
+    c.poll();
+    ASSERT_TRUE(c.inRoom());
+    eng::LogCapture capture;
+    // A pasted chat line past the text limit: the server would refuse it and count it against us.
+    const net::Value longLine(net::ValueArray{std::string(net::Limits::kMaxText + 1, 'x')});
+    EXPECT_FALSE(c.raiseEvent(0, longLine));
+    EXPECT_FALSE(c.rpc(1001, "Say", longLine.asArray(), net::RpcTarget::All, false));
+    EXPECT_TRUE(capture.contains("longer than"));
+    EXPECT_TRUE(c.raiseEvent(0, net::Value(net::ValueArray{"short"})));
+}
+
 TEST(Client, HeldNotificationsWaitForTheQueueAndKeepTheirOrder) {
     net::Client c;
     Log log;

@@ -163,3 +163,36 @@ TEST(Protocol, IntegralFloatsTravelAsIntegersAndHugeOnesStayNumbers) {
     EXPECT_EQ(a[1].asDouble(), 1.8e19);
     EXPECT_EQ(a[2].asDouble(), -0.5);
 }
+
+TEST(Protocol, SendersCheckContentExactlyAsTheDecoderDoes) {
+    auto nested = [](int levels) {
+        net::Value v = 1;
+        for (int i = 0; i < levels; ++i)
+            v = net::Value(net::ValueArray{v});
+        return v;
+    };
+    struct Case {
+        const char* what;
+        net::Value content;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a chat line", net::ValueArray{"hello"}, true},
+        {"the longest text", net::ValueArray{std::string(net::Limits::kMaxText, 'x')}, true},
+        {"a text one byte too long", net::ValueArray{std::string(net::Limits::kMaxText + 1, 'x')}, false},
+        {"bytes too long", net::Bytes(net::Limits::kMaxText + 1, 1), false},
+        {"arrays four deep", nested(4), true},
+        {"arrays five deep", nested(5), false},
+        {"the most elements", net::ValueArray(net::Limits::kMaxArray, 1), true},
+        {"one element too many", net::ValueArray(net::Limits::kMaxArray + 1, 1), false},
+        {"not a number", net::ValueArray{std::nan("")}, false},
+        {"over the size limit", net::ValueArray(8, std::string(400, 'y')), false},
+    };
+    for (auto& c : cases) {
+        std::string why;
+        const bool decoded = bool(net::decode(net::encode(net::Event{0, 0, c.content}), Direction::ToServer));
+        EXPECT_EQ(decoded, c.valid) << c.what;
+        EXPECT_EQ(net::validContent(c.content, &why), c.valid) << c.what;
+        EXPECT_EQ(why.empty(), c.valid) << c.what;
+    }
+}
