@@ -195,3 +195,17 @@ TEST_F(SceneSync, MasterChangesTheMapForEverybody) {
     }));
     EXPECT_TRUE(runners(1).empty()) << "the old scene's players went with it";
 }
+
+TEST_F(SceneSync, MasterReloadingTheMapPlayingNowReloadsItEverywhere) {
+    playTogether();
+    eng::Handle<eng::GameObject> oldManager(&manager(1)->gameObject());
+    ASSERT_EQ(runners(1).size(), 1u);
+    service(*worlds[0]).loadLevel("Arena");
+    ASSERT_TRUE(until([&] { return !oldManager && manager(1); }))
+        << "the other client reloads the scene, not only the master";
+    EXPECT_TRUE(runners(1).empty()) << "the master's player of the old load is gone";
+    // Everybody spawns again into the fresh scene; a later joiner would see exactly these.
+    manager(0)->getComponent<net::NetworkView>()->rpc("CreatePlayer", net::RpcTarget::All);
+    ASSERT_TRUE(until([&] { return runners(0).size() == 2 && runners(1).size() == 2; }));
+    EXPECT_EQ(server->core().findRoom("eu", "1.20", "R")->cached, 4u) << "two creations and two skins";
+}

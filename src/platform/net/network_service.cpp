@@ -85,6 +85,7 @@ void NetworkService::beginFrame() {
         registerSceneViews();
     }
     m_client->poll();
+    m_sceneFromJoin = false;
     writeStreams();
 }
 
@@ -343,6 +344,7 @@ void NetworkService::onCreateRoomFailed(ErrorCode code, const std::string& text)
     notify([&](ClientListener& l) { l.onCreateRoomFailed(code, text); });
 }
 void NetworkService::onJoinedRoom() {
+    m_sceneFromJoin = true;
     notify([](ClientListener& l) { l.onJoinedRoom(); });
 }
 void NetworkService::onJoinRoomFailed(ErrorCode code, const std::string& text) {
@@ -381,7 +383,10 @@ void NetworkService::onError(ErrorCode code, const std::string& text) {
     notify([&](ClientListener& l) { l.onError(code, text); });
 }
 void NetworkService::onLoadScene(const std::string& scene) {
-    if (m_engine.scenes().currentName() != scene) {
+    // The master's map change reloads even the map playing now: every client's objects go and
+    // every client spawns again, as the room's cache (cleared by the change) expects.
+    const bool fromJoin = std::exchange(m_sceneFromJoin, false);
+    if (!fromJoin || m_engine.scenes().currentName() != scene) {
         m_engine.scenes().load(scene);
         holdMessagesForLoad();
     }

@@ -125,6 +125,9 @@ class NetworkService final : public Subsystem, private ClientListener {
     double m_lastSend = -1e9;
     int m_callSender = 0;
     bool m_holding = false, m_sceneChanged = false;
+    // The scene announced with a join is loaded only when it is not the one already playing;
+    // a scene the master client loads later is loaded again even under the same name.
+    bool m_sceneFromJoin = false;
     int m_framesHeld = 0;
 };
 
