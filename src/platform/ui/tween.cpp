@@ -47,6 +47,12 @@ void Tween::methods(Methods& m) {
 }
 
 void Tween::awake() {
+    prepare();
+}
+
+void Tween::prepare() {
+    if (m_ready) return;
+    m_ready = true;
     if (auto* rt = getComponent<RectTransform>())
         m_openPosition = rt->anchoredPosition;
     else
@@ -56,6 +62,7 @@ void Tween::awake() {
 }
 
 void Tween::toggle() {
+    prepare();
     go(isOpen() ? 0.f : 1.f);
 }
 void Tween::open() {
@@ -66,11 +73,13 @@ void Tween::close() {
 }
 
 void Tween::snap(bool opened) {
+    prepare();
     m_progress = m_target = opened ? 1.f : 0.f;
     apply();
 }
 
 void Tween::go(float target) {
+    prepare();
     m_target = target;
     if (target > 0.5f && hideWhenClosed && !gameObject().activeSelf()) gameObject().setActive(true);
     if (!enabled() || duration <= 0.f) {

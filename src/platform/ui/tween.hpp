@@ -3,7 +3,8 @@
 // Open/close animations for interface objects: a tween eases its object between a closed and
 // an open pose (scale, position offset, alpha); toggle() turns it around from wherever it is.
 // A tween runs in unscaled time by default, so windows still open while the game is paused.
-// A disabled tween does not animate: toggling it jumps straight to the other end.
+// A disabled tween does not animate: toggling it jumps straight to the other end. A toggle
+// before the object was ever shown is kept: the tween heads there once the object runs.
 
 #include <string>
 
@@ -42,21 +43,25 @@ class Tween : public Component {
     void close();
     // Jumps to an end without animating.
     void snap(bool opened);
-    bool isOpen() const { return m_target >= 0.5f; }
+    bool isOpen() const { return m_ready ? m_target >= 0.5f : startOpen; }
     bool playing() const { return m_progress != m_target; }
-    float progress() const { return m_progress; }  // 0 closed .. 1 open
+    float progress() const { return m_ready ? m_progress : (startOpen ? 1.f : 0.f); }  // 0 closed .. 1 open
 
     void Toggle() { toggle(); }
     void Open() { open(); }
     void Close() { close(); }
 
   private:
+    // Takes the open pose and the start state once: at awake, or at the first command when
+    // that comes first (the object has not been active yet).
+    void prepare();
     void go(float target);
     void apply();
     float m_progress = 0.f;
     float m_target = 0.f;
     Vec2 m_openPosition{0.f};
     bool m_appliedOnce = false;
+    bool m_ready = false;
 };
 
 }  // namespace eng

@@ -52,6 +52,27 @@ TEST_F(AnimationTest, ADisabledTweenJumpsToTheOtherEnd) {
     EXPECT_EQ(finished, 1);
 }
 
+// A tip or a text box that the scene starts hidden: the toggle comes before the tween has
+// ever woken up, and must not be undone when it does.
+TEST_F(AnimationTest, ATweenToggledBeforeItsObjectWasEverShownStillOpens) {
+    for (bool hideWhenClosed : {true, false}) {
+        SCOPED_TRACE(hideWhenClosed ? "shown by the tween" : "shown by the game");
+        auto& o = box("Tip", 100, 100, 300, 100);
+        o.setActive(false);
+        auto& tween = o.addComponent<eng::Tween>();
+        tween.hideWhenClosed = hideWhenClosed;
+        tween.duration = 0.2f;
+        EXPECT_FALSE(tween.isOpen());
+        tween.toggle();
+        if (!hideWhenClosed) o.setActive(true);
+        EXPECT_TRUE(o.activeSelf());
+        EXPECT_TRUE(tween.isOpen());
+        world.seconds(0.5);
+        EXPECT_FLOAT_EQ(tween.progress(), 1.f);
+        EXPECT_EQ(o.transform().localScale(), eng::Vec3(1.f));
+    }
+}
+
 TEST_F(AnimationTest, NamedClipsMoveTheBoxBetweenKeys) {
     auto& o = box("Box", 0, 0, 200, 200);
     auto& anim = o.addComponent<eng::ClipAnimation>();
