@@ -69,6 +69,11 @@ Vec2 UIService::canvasToScreen(Vec2 canvas) const {
     return canvas * scale;
 }
 
+Vec2 UIService::inputToScreen(Vec2 p) const {
+    Vec2 screen = screenSize();
+    return {p.x / kReferenceResolution.x * screen.x, (1.f - p.y / kReferenceResolution.y) * screen.y};
+}
+
 void UIService::addCanvas(Canvas& canvas) {
     for (auto& h : m_canvases)
         if (h.get() == &canvas) return;
@@ -470,12 +475,8 @@ void UIService::beginFrame() {
 void UIService::routeInput() {
     auto* input = m_engine.findService<Input>();
     if (!input) return;
-    Vec2 screen = screenSize();
     // The input service speaks reference coordinates with y down; widgets get window pixels, y up.
-    auto toScreen = [&](Vec2 ref) {
-        return Vec2(ref.x / kReferenceResolution.x * screen.x,
-                    (1.f - ref.y / kReferenceResolution.y) * screen.y);
-    };
+    auto toScreen = [&](Vec2 ref) { return inputToScreen(ref); };
     for (const Touch& t : input->touches()) {
         Vec2 p = toScreen(t.position);
         switch (t.phase) {

@@ -62,6 +62,11 @@ class UIService : public Subsystem, public DeviceEventSink {
     // Window pixels to the reference units of the top canvas (of the first when none).
     Vec2 screenToCanvas(Vec2 screen) const;
     Vec2 canvasToScreen(Vec2 canvas) const;
+    // The input service's pointer and touch positions (reference coordinates, origin top-left,
+    // y down) in window pixels, and in the top canvas's units: the interface point under them,
+    // where the layout editor drags the touch buttons to.
+    Vec2 inputToScreen(Vec2 inputPosition) const;
+    Vec2 inputToCanvas(Vec2 inputPosition) const { return screenToCanvas(inputToScreen(inputPosition)); }
 
     // --- canvases ---
     void addCanvas(Canvas& canvas);

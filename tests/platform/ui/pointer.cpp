@@ -159,6 +159,35 @@ TEST_F(PointerTest, ScriptedTouchesThroughTheInputServiceClickButtons) {
     EXPECT_EQ(clicks, std::vector<std::string>{"A"});
 }
 
+// The layout editor finds what lies under a touch itself: the input service's position must
+// land on the canvas point where the routed touch lands, at any window shape.
+class InputOnCanvas : public PointerTest, public testing::WithParamInterface<Vec2> {};
+
+TEST_P(InputOnCanvas, ATouchPositionLandsOnTheWidgetItPresses) {
+    auto& corner = button("Corner", 0, 0, 100, 100);
+    auto* rt = corner.getComponent<eng::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1.f, 1.f};
+    rt->anchoredPosition = {0.f, 0.f};
+    ui.setScreenSize(GetParam());
+    ui.layout();
+    EXPECT_EQ(ui.inputToCanvas({0.f, 720.f}), Vec2(0.f));
+    EXPECT_NEAR(ui.inputToCanvas({1280.f, 0.f}).x, canvas->size().x, 0.01f);
+    EXPECT_NEAR(ui.inputToCanvas({1280.f, 0.f}).y, canvas->size().y, 0.01f);
+    Vec2 touch{1275.f, 5.f};
+    EXPECT_TRUE(rt->worldRect().contains(ui.inputToCanvas(touch)));
+    EXPECT_EQ(ui.raycast(ui.inputToCanvas(touch)), &corner.gameObject());
+    auto& input = world.engine().service<eng::Input>();
+    input.scripted().touchDown(2, touch);
+    world.frames(1);
+    input.scripted().touchUp(2, touch);
+    world.frames(2);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Corner"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InputOnCanvas,
+                         testing::Values(Vec2(1280, 720), Vec2(1920, 1080), Vec2(2400, 1080),
+                                         Vec2(1024, 768)));
+
 TEST_F(PointerTest, TheGameCanAskWhetherAPressBeganOnTheInterface) {
     button("A", 100, 100, 200, 80);
     ui.pressAt({150, 120}, 3);
