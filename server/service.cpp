@@ -159,12 +159,19 @@ void Service::handle(Peer& peer, Message& message, Channel channel, double now) 
         if (!master)
             return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the scene", now);
         room->scene = m->scene;
+        m->epoch = ++room->sceneEpoch;
         // The cached objects lived in the old scene; a later joiner must not get them.
         room->cache.clear();
         relayToOthers(*room, peer.actor, kReliableChannel, encode(*m));
         return;
     }
     if (auto* m = std::get_if<Instantiate>(&message)) {
+        if (m->epoch != room->sceneEpoch) {
+            // Made in the old scene by a client that had not heard of the change yet: that
+            // object is already gone there, so nobody else gets it.
+            ++m_stats.dropped;
+            return;
+        }
         for (auto id : m->viewIds)
             if (ownerOfView(id) != peer.actor)
                 return refuse(peer, ErrorCode::NotAllowed, "view id " + std::to_string(id) + " is not yours",
@@ -335,6 +342,7 @@ void Service::enterRoom(Peer& peer, Room& room, bool created) {
     j.scene = room.scene;
     j.actor = peer.actor;
     j.master = room.master;
+    j.sceneEpoch = room.sceneEpoch;
     for (auto& mem : room.members)
         j.players.push_back(playerInfo(m_peers.at(mem.peer)));
     sendTo(peer.id, j);

@@ -115,6 +115,7 @@ class Service {
         std::vector<Member> members;
         int nextActor = 1, master = 0;
         std::string scene;
+        std::uint32_t sceneEpoch = 0;  // scene changes so far; creations carry the count they knew
         std::vector<CacheEntry> cache;
     };
     struct Lobby {

@@ -164,3 +164,32 @@ TEST(Traffic, CallsToTheMasterOnly) {
     EXPECT_TRUE(c.rec.with("rpc:Ask").empty());
     EXPECT_TRUE(b.rec.with("rpc:Tell").empty());
 }
+
+TEST(Traffic, ACreationSentBeforeTheCreatorHeardOfAMapChangeIsDropped) {
+    Loopback net;
+    auto& a = net.add("A");
+    auto& b = net.add("B");
+    auto& late = net.add("Late");
+    ASSERT_TRUE(net.room(a, "Maps", {&b}));
+    a.client->setRoomScene("Towers");
+    a.client->poll();
+    // The server takes the change before B has polled, so B still plays the old map when it
+    // creates its player there.
+    for (int i = 0; i < 300 && net.server().core().findRoom("eu", "1.20", "Maps")->scene != "Towers"; ++i)
+        net.server().service(1);
+    ASSERT_EQ(net.server().core().findRoom("eu", "1.20", "Maps")->scene, "Towers");
+    spawn(b, 1);
+    ASSERT_TRUE(
+        net.until([&] { return b.rec.has("scene:Towers") && a.rec.with("rpc:SendSkin").size() == 1; }));
+    net.settle();
+    EXPECT_TRUE(a.rec.with("create:").empty()) << "the object of the old map would linger in the new one";
+    // After the change, creations go through as before.
+    const auto vb = spawn(b, 2);
+    ASSERT_TRUE(net.until([&] { return a.rec.with("create:").size() == 1; }));
+    ASSERT_TRUE(late.client->joinRoom("Maps"));
+    ASSERT_TRUE(net.until([&] { return late.rec.with("create:").size() == 1; }));
+    net.settle();
+    EXPECT_EQ(late.rec.with("create:"),
+              std::vector<std::string>{"create:NetworkPlayer@" + std::to_string(b.client->localActor()) +
+                                       "[" + std::to_string(vb) + "]"});
+}

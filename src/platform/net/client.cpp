@@ -398,7 +398,8 @@ void Client::setRoomScene(std::string_view scene) {
             return;
         }
         m_room->scene = std::string(scene);
-        if (!m_offline) send(LoadScene{std::string(scene)});
+        // The server counts the change the same way when it gets it (the channel is ordered).
+        if (!m_offline && send(LoadScene{std::string(scene)})) ++m_sceneEpoch;
     } else {
         m_pendingScene = std::string(scene);
     }
@@ -416,7 +417,7 @@ std::int32_t Client::allocateViewId() {
 bool Client::instantiate(const InstantiateInfo& info) {
     if (!inRoom()) return false;
     if (m_offline) return true;
-    Instantiate m{0, info.prefab, info.position, info.rotation, info.group, info.viewIds};
+    Instantiate m{0, info.prefab, info.position, info.rotation, info.group, info.viewIds, m_sceneEpoch};
     return send(m);
 }
 
@@ -637,7 +638,7 @@ void Client::deliver(Incoming& item) {
 void Client::afterJoined() {
     if (m_syncScene && !m_pendingScene.empty() && isMasterClient() && m_room->scene != m_pendingScene) {
         m_room->scene = m_pendingScene;
-        if (!m_offline) send(LoadScene{m_pendingScene});
+        if (!m_offline && send(LoadScene{m_pendingScene})) ++m_sceneEpoch;
     }
     m_pendingScene.clear();
 }
@@ -683,6 +684,7 @@ void Client::apply(Message& message) {
         m_room = std::move(room);
         m_localActor = j->actor;
         m_nextView = 1;
+        m_sceneEpoch = j->sceneEpoch;
         m_state = ClientState::InRoom;
         m_inLobby = false;
         m_roomList.clear();
@@ -734,6 +736,7 @@ void Client::apply(Message& message) {
         if (l) l->onRoomPropertiesUpdate();
     } else if (auto* ls = std::get_if<LoadScene>(&message)) {
         m_room->scene = ls->scene;
+        m_sceneEpoch = ls->epoch;
         if (m_syncScene && l) l->onLoadScene(ls->scene);
     } else if (auto* in = std::get_if<Instantiate>(&message)) {
         if (l)

@@ -236,6 +236,7 @@ class Client {
     std::string m_pendingScene;
     int m_localActor = 0;
     std::int32_t m_nextView = 1;
+    std::uint32_t m_sceneEpoch = 0;  // the room's scene changes this client has seen or made
     std::vector<std::pair<int, EventReceiver>> m_eventReceivers;
     int m_nextReceiverId = 1;
 };

@@ -130,7 +130,7 @@ struct Encoder {
         packString(p, m.text);
     }
     void operator()(const Joined& m) {
-        head(11);
+        head(12);
         m.created ? p.pack_true() : p.pack_false();
         packString(p, m.room);
         p.pack_uint8(m.maxPlayers);
@@ -144,6 +144,7 @@ struct Encoder {
         p.pack_array(std::uint32_t(m.players.size()));
         for (auto& pl : m.players)
             packPlayer(p, pl);
+        p.pack_uint32(m.sceneEpoch);
     }
     void operator()(const LeaveRoom& m) {
         head(1);
@@ -187,11 +188,12 @@ struct Encoder {
         packProperties(p, m.properties);
     }
     void operator()(const LoadScene& m) {
-        head(1);
+        head(2);
         packString(p, m.scene);
+        p.pack_uint32(m.epoch);
     }
     void operator()(const Instantiate& m) {
-        head(6);
+        head(7);
         p.pack_int32(m.actor);
         packString(p, m.prefab);
         p.pack_array(3);
@@ -204,6 +206,7 @@ struct Encoder {
         p.pack_array(std::uint32_t(m.viewIds.size()));
         for (auto id : m.viewIds)
             p.pack_int32(id);
+        p.pack_uint32(m.epoch);
     }
     void operator()(const Rpc& m) {
         head(6);
@@ -385,7 +388,7 @@ constexpr std::size_t kFieldCount<JoinRoom> = 3;
 template <>
 constexpr std::size_t kFieldCount<JoinFailed> = 3;
 template <>
-constexpr std::size_t kFieldCount<Joined> = 11;
+constexpr std::size_t kFieldCount<Joined> = 12;
 template <>
 constexpr std::size_t kFieldCount<LeaveRoom> = 1;
 template <>
@@ -405,9 +408,9 @@ constexpr std::size_t kFieldCount<SetRoom> = 3;
 template <>
 constexpr std::size_t kFieldCount<RoomChanged> = 3;
 template <>
-constexpr std::size_t kFieldCount<LoadScene> = 1;
+constexpr std::size_t kFieldCount<LoadScene> = 2;
 template <>
-constexpr std::size_t kFieldCount<Instantiate> = 6;
+constexpr std::size_t kFieldCount<Instantiate> = 7;
 template <>
 constexpr std::size_t kFieldCount<Rpc> = 6;
 template <>
@@ -486,6 +489,7 @@ void readBody(Joined& m, Body b) {
     auto& players = readArray(b[10], Limits::kMaxPlayersListed, "players");
     for (std::uint32_t i = 0; i < players.size; ++i)
         m.players.push_back(readPlayer(players.ptr[i]));
+    m.sceneEpoch = std::uint32_t(readInt(b[11], 0, UINT32_MAX, "scene epoch"));
 }
 void readBody(LeaveRoom& m, Body b) {
     m.becomeInactive = readBool(b[0], "become inactive");
@@ -521,6 +525,7 @@ void readBody(RoomChanged& m, Body b) {
 void readBody(LoadScene& m, Body b) {
     m.scene = readString(b[0], Limits::kMaxSceneName, "scene");
     if (m.scene.empty()) reject("scene: empty");
+    m.epoch = std::uint32_t(readInt(b[1], 0, UINT32_MAX, "scene epoch"));
 }
 void readBody(Instantiate& m, Body b) {
     m.actor = readActor(b[0]);
@@ -538,6 +543,7 @@ void readBody(Instantiate& m, Body b) {
     auto& ids = readArray(b[5], Limits::kMaxViewsPerCreation, "view ids");
     for (std::uint32_t i = 0; i < ids.size; ++i)
         m.viewIds.push_back(readViewId(ids.ptr[i]));
+    m.epoch = std::uint32_t(readInt(b[6], 0, UINT32_MAX, "scene epoch"));
 }
 void readBody(Rpc& m, Body b) {
     m.actor = readActor(b[0]);

@@ -22,7 +22,7 @@
 
 namespace eng::net {
 
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 // View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
 // views are actor * 1000 + 1 .. actor * 1000 + 999.
@@ -137,6 +137,7 @@ struct Joined {
     std::string scene;
     std::int32_t actor = 0, master = 0;
     std::vector<PlayerInfo> players;
+    std::uint32_t sceneEpoch = 0;  // how many times the room's scene has changed
 };
 struct LeaveRoom {
     bool becomeInactive = false;
@@ -170,6 +171,7 @@ struct RoomChanged {
 };
 struct LoadScene {
     std::string scene;
+    std::uint32_t epoch = 0;  // filled in by the server: the room's scene count after this change
 };
 // Networked creation. The creator picks the view ids (its actor number's range), so its
 // local copy exists before the server has heard of it.
@@ -180,6 +182,9 @@ struct Instantiate {
     std::array<float, 4> rotation{0, 0, 0, 1};  // x, y, z, w
     std::uint8_t group = 0;
     std::vector<std::int32_t> viewIds;
+    // The room's scene count as the creator knew it: a creation made in a scene the room has
+    // since left (sent before the creator heard of the change) is dropped, not replayed.
+    std::uint32_t epoch = 0;
 };
 struct Rpc {
     std::int32_t actor = 0;  // filled in by the server
