@@ -53,9 +53,13 @@ void UILayout::layoutChildren(Transform& parent, const Rect& parentLocal, Frame 
             (any ? end - group->spacing : end) + (group->vertical ? group->padding.w : group->padding.y);
     }
 
+    std::vector<UiNode> hidden;
     for (Transform* child : parent.children()) {
         GameObject& o = child->gameObject();
-        if (!o.activeSelf() || o.destroyPending()) continue;
+        if (o.destroyPending()) continue;
+        // A hidden subtree is placed too (code sets and reads positions of objects in closed
+        // panels), but neither drawn nor touched: its nodes go nowhere.
+        std::vector<UiNode>& sink = o.activeSelf() ? out : hidden;
         Rect childLocal;
         if (auto* rt = o.getComponent<RectTransform>()) {
             // Code (a drag, a tween) moved the transform since the last layout: keep that move.
@@ -107,13 +111,14 @@ void UILayout::layoutChildren(Transform& parent, const Rect& parentLocal, Frame 
             childClip.min = glm::max(clip.min, world.min);
             childClip.max = glm::max(childClip.min, glm::min(clip.max, world.max));
         }
-        out.push_back({&o, world, childAlpha, childInteractable, blocks, depth, childClip});
-        std::size_t before = out.size();
+        sink.push_back({&o, world, childAlpha, childInteractable, blocks, depth, childClip});
+        std::size_t before = sink.size();
         layoutChildren(*child, childLocal, childFrame, childAlpha, childInteractable, depth + 1, childClip,
-                       out);
+                       sink);
         if (!blocks)
-            for (std::size_t i = before; i < out.size(); ++i)
-                out[i].blocksRaycasts = false;
+            for (std::size_t i = before; i < sink.size(); ++i)
+                sink[i].blocksRaycasts = false;
+        hidden.clear();
     }
 }
 

@@ -9,9 +9,9 @@ namespace eng {
 
 class Canvas;
 
-// Places every RectTransform of a canvas for a screen size and lists the canvas's objects in
-// drawing order (parents before children, siblings in order), with the group alpha and
-// pointer flags each inherits.
+// Places every RectTransform of a canvas for a screen size (hidden ones too) and lists the
+// canvas's active objects in drawing order (parents before children, siblings in order), with the group alpha
+// and pointer flags each inherits.
 class UILayout {
   public:
     static void run(Canvas& canvas, Vec2 screenPixels, std::vector<UiNode>& out);

@@ -78,6 +78,9 @@ void UIService::addCanvas(Canvas& canvas) {
     for (auto& h : m_canvases)
         if (h.get() == &canvas) return;
     m_canvases.emplace_back(&canvas);
+    // Placed at once: the start steps of a freshly loaded scene run before the next layout and
+    // may read or move interface objects by their world positions.
+    if (isRootCanvas(canvas)) UILayout::run(canvas, screenSize(), m_nodes[&canvas]);
 }
 
 void UIService::removeCanvas(Canvas& canvas) {

@@ -149,6 +149,38 @@ TEST_F(LayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_EQ(o.transform().position(), eng::Vec3(400, 300, 0));
 }
 
+// What the touch-button layout editor does in its start step, right after the level loaded:
+// the stored place goes to the real button, and the copy in the closed customisation panel
+// takes the real button's position. Both must still be there once the panel opens.
+TEST_F(LayoutTest, WorldPositionsSetBeforeTheFirstLayoutAndInHiddenPanelsStay) {
+    eng::GameObject *jump = nullptr, *copy = nullptr, *panel = nullptr;
+    {
+        eng::Scene::Batch load(world.scene());
+        auto& root = world.scene().createObject("LevelCanvas");
+        root.addComponent<eng::RectTransform>();
+        root.addComponent<eng::Canvas>();
+        auto place = [&](const std::string& name, eng::GameObject& parent, eng::Vec2 anchor, eng::Vec2 at) {
+            auto& o = world.scene().createObject(name, &parent.transform());
+            o.addComponent<eng::RectTransform>().place(anchor, {120, 120}, at);
+            o.addComponent<eng::Sprite>();
+            return &o;
+        };
+        jump = place("Jump", root, {1.f, 0.f}, {-150, 150});
+        panel = place("Customise", root, {0.5f, 0.5f}, {0, 0});
+        panel->getComponent<eng::RectTransform>()->stretchToParent();
+        panel->setActive(false);
+        copy = place("JumpCopy", *panel, {0.f, 0.f}, {200, 200});
+    }
+    jump->transform().setPosition({300.f, 200.f, 0.f});
+    copy->transform().setPosition(jump->transform().position());
+    EXPECT_EQ(copy->transform().position(), eng::Vec3(300, 200, 0));
+    panel->setActive(true);
+    world.frames(1);
+    EXPECT_EQ(jump->getComponent<eng::RectTransform>()->worldRect().center(), eng::Vec2(300, 200));
+    EXPECT_EQ(copy->getComponent<eng::RectTransform>()->worldRect().center(), eng::Vec2(300, 200));
+    EXPECT_EQ(ui.raycast({300, 200}), copy);
+}
+
 TEST_F(LayoutTest, AVerticalGroupStacksActiveChildrenFromTheTop) {
     auto& list = box("List", 0, 0, 300, 400);
     auto& group = list.addComponent<eng::LayoutGroup>();
