@@ -276,8 +276,11 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
         while (lobby.rooms.count(m.name));
     }
     if (lobby.rooms.count(m.name)) return fail(ErrorCode::NameTaken, "a room of that name exists");
-    if (!mergeProperties(peer.properties, m.playerProperties))
+    // The request carries the player's whole table: keys set for an earlier room are gone.
+    eng::net::Properties table;
+    if (!mergeProperties(table, m.playerProperties))
         return fail(ErrorCode::BadMessage, "too many player properties");
+    peer.properties = std::move(table);
     peer.creates.push_back(now);
 
     const std::uint64_t id = m_nextRoom++;
@@ -319,8 +322,11 @@ void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
             return fail(ErrorCode::WrongPassword, "wrong password");
         }
     }
-    if (!mergeProperties(peer.properties, m.playerProperties))
+    // The request carries the player's whole table: keys set for an earlier room are gone.
+    eng::net::Properties table;
+    if (!mergeProperties(table, m.playerProperties))
         return fail(ErrorCode::BadMessage, "too many player properties");
+    peer.properties = std::move(table);
     enterRoom(peer, room, false);
 }
 

@@ -252,3 +252,21 @@ TEST(Rooms, ANameChangedWhileTheConnectionOpensIsTheOneOthersSee) {
     }));
     EXPECT_EQ(host.rec.with("entered:"), std::vector<std::string>{"entered:Typed"});
 }
+
+TEST(Rooms, AJoinCarriesThePlayersWholeTableNotWhatItSetForAnEarlierRoom) {
+    Loopback net;
+    auto& first = net.add("First");
+    auto& second = net.add("Second");
+    auto& p = net.add("P");
+    p.client->localPlayerProperties() = {{"skin", 1}, {"team", "red"}};
+    ASSERT_TRUE(net.room(first, "One", {&p}));
+    ASSERT_TRUE(p.client->leaveRoom());
+    ASSERT_TRUE(net.until([&] { return p.rec.has("leftRoom"); }));
+    // The lobby's join path: the table is cleared and filled with the skin alone.
+    p.client->localPlayerProperties().clear();
+    p.client->localPlayerProperties()["skin"] = 3;
+    ASSERT_TRUE(net.room(second, "Two", {&p}));
+    const auto* seen = second.client->player(p.client->localActor());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->customProperties, (eng::net::Properties{{"skin", 3}}));
+}
