@@ -76,6 +76,10 @@ void InputField::onDisable() {
     unfocus();
 }
 
+void InputField::lateUpdate() {
+    if (m_focused && !interactable) unfocus();
+}
+
 void InputField::pointerDown(const PointerEvent& e) {
     Selectable::pointerDown(e);
     if (interactable) focus();
@@ -130,6 +134,8 @@ void InputField::setText(std::string value) {
 }
 
 void InputField::insertText(std::string_view utf8) {
+    // Switched off while focused (a password entry closed by the private switch).
+    if (!interactable) return unfocus();
     std::string add = cleanInput(utf8);
     if (add.empty()) return;
     if (characterLimit > 0) {
@@ -149,6 +155,7 @@ void InputField::insertText(std::string_view utf8) {
 }
 
 void InputField::key(Key k) {
+    if (!interactable) return unfocus();
     switch (k) {
         case Key::Return:
             submit();

@@ -1,8 +1,9 @@
 #pragma once
 
 // A one-line text entry. A press focuses it (the keyboard then types into it); Return
-// submits; Escape or a press elsewhere ends the edit. The placeholder shows while the text is
-// empty.
+// submits; Escape or a press elsewhere ends the edit, and so does switching it off
+// (interactable false), after which it takes no typing. The placeholder shows while the text
+// is empty.
 
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ class InputField : public Selectable {
     void fields(Fields& f) override;
     void methods(Methods& m) override;
     void onDisable() override;
+    void lateUpdate() override;
     void pointerDown(const PointerEvent& e) override;
     void draw(Painter& painter) override;
 

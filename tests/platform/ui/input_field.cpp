@@ -91,6 +91,29 @@ TEST_F(InputFieldTest, HidingTheFieldDropsTheFocus) {
     EXPECT_EQ(field.text, "");
 }
 
+// The private-room switch turns the password entry off and clears it while it may still have
+// the focus.
+TEST_F(InputFieldTest, SwitchingTheFieldOffEndsTheEditAndTakesNoMoreTyping) {
+    ui.click({200, 120});
+    ui.typeText("ab");
+    field.setInteractable(false);
+    field.setText("");
+    ui.typeText("c");
+    ui.pressKey(Key::Return);
+    EXPECT_EQ(field.text, "");
+    EXPECT_TRUE(submitted.empty());
+    EXPECT_EQ(changes, (std::vector<std::string>{"ab", ""}));
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_EQ(endEdits, 1);
+    // Left focused without any typing, it lets go by the end of the frame.
+    field.setInteractable(true);
+    field.focus();
+    field.setInteractable(false);
+    world.frames(1);
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_EQ(ui.focused(), nullptr);
+}
+
 TEST_F(InputFieldTest, ThePlaceholderCanBeLocalizedOrSetByCode) {
     localization("Russian");
     field.placeholderKey = "back_btn";
