@@ -135,6 +135,13 @@ void Service::handle(Peer& peer, Message& message, Channel channel, double now) 
         return;
     }
 
+    if (std::get_if<LeaveRoom>(&message)) {
+        // Also answered outside a room: a leave sent while a join was on its way, which the
+        // server refused, still needs its answer, or the client would wait for it for good.
+        leaveRoom(peer);
+        sendTo(peer.id, Left{});
+        return;
+    }
     Room* room = roomOf(peer);
     if (!room) {
         if (std::get_if<Stream>(&message) || std::get_if<Event>(&message) || std::get_if<Rpc>(&message)) {
@@ -145,11 +152,6 @@ void Service::handle(Peer& peer, Message& message, Channel channel, double now) 
     }
     const bool master = room->master == peer.actor;
 
-    if (std::get_if<LeaveRoom>(&message)) {
-        leaveRoom(peer);
-        sendTo(peer.id, Left{});
-        return;
-    }
     if (auto* m = std::get_if<SetRoom>(&message)) {
         if (!master)
             return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the room", now);

@@ -270,3 +270,14 @@ TEST(Rooms, AJoinCarriesThePlayersWholeTableNotWhatItSetForAnEarlierRoom) {
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->customProperties, (eng::net::Properties{{"skin", 3}}));
 }
+
+TEST(Rooms, LeavingWhileARefusedJoinIsOnItsWayStillEndsInTheLeftNotification) {
+    Loopback net;
+    auto& p = net.add("P");
+    ASSERT_TRUE(p.client->joinRoom("Nowhere"));
+    ASSERT_TRUE(p.client->leaveRoom());
+    ASSERT_TRUE(net.until([&] { return p.rec.has("leftRoom"); }));
+    EXPECT_EQ(p.client->state(), eng::net::ClientState::ConnectedToMaster);
+    EXPECT_TRUE(p.rec.with("error:").empty());
+    EXPECT_TRUE(p.client->createRoom("Next")) << "the client is not stuck leaving";
+}
