@@ -240,9 +240,14 @@ void Client::setOfflineMode(bool offline) {
 }
 
 void Client::setNickName(std::string_view name) {
-    m_nickName = std::string(name.substr(0, Limits::kMaxPlayerName));
-    if (name.size() > Limits::kMaxPlayerName)
-        Log::warn("net", "player name cut to " + std::to_string(Limits::kMaxPlayerName) + " bytes");
+    std::size_t keep = std::min(name.size(), Limits::kMaxPlayerName);
+    if (keep < name.size()) {
+        // Cut before a whole character, so other players never get half of one.
+        while (keep > 0 && (std::uint8_t(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        Log::warn("net", "player name cut to " + std::to_string(keep) + " bytes");
+    }
+    m_nickName = std::string(name.substr(0, keep));
     if (m_offline) {
         if (m_room)
             for (auto& p : m_room->players)

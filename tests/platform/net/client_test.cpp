@@ -66,6 +66,26 @@ TEST(Client, ContentTheServerWouldRefuseIsNotSent) {
     EXPECT_TRUE(c.raiseEvent(0, net::Value(net::ValueArray{"short"})));
 }
 
+TEST(Client, ALongNameIsCutBeforeAWholeCharacter) {
+    net::Client c;
+    eng::LogCapture capture;
+    struct Case {
+        std::string name, kept;
+    };
+    const std::string a31(31, 'a');
+    const Case cases[] = {
+        {"Player 17", "Player 17"},
+        {std::string(40, 'b'), std::string(32, 'b')},
+        {a31 + "\xc3\xa9", a31},                          // a two-byte letter across the limit
+        {a31 + "\xe2\x82\xac", a31},                      // three bytes
+        {"aa" + a31 + "\xc3\xa9", std::string(32, 'a')},  // the limit falls between characters
+    };
+    for (auto& k : cases) {
+        c.setNickName(k.name);
+        EXPECT_EQ(c.nickName(), k.kept) << k.name;
+    }
+}
+
 TEST(Client, HeldNotificationsWaitForTheQueueAndKeepTheirOrder) {
     net::Client c;
     Log log;
