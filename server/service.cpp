@@ -460,15 +460,24 @@ void Service::markDirty(const std::string& lobby) {
 
 void Service::sendRoomList(Lobby& lobby, PeerId only) {
     RoomList list;
+    // A list over the clients' message limit would be refused by every one of them, so rooms
+    // with bulky listed properties cannot blank the lobby: the list stops before the limit.
+    std::size_t listBytes = 8;
     for (auto& [name, id] : lobby.rooms) {
         const Room& r = m_rooms.at(id);
         if (!r.visible) continue;  // hidden rooms are not offered
         if (list.rooms.size() >= Limits::kMaxListedRooms) break;
         RoomSummary s{r.name, int(r.members.size()), r.maxPlayers, r.visible, r.open, r.password.has_value(),
                       {}};
+        // An upper bound of the entry's encoding: headers, three numbers, three flags.
+        std::size_t size = 32 + r.name.size();
         for (auto& key : r.lobbyKeys)
-            if (auto p = r.properties.find(key); p != r.properties.end())
+            if (auto p = r.properties.find(key); p != r.properties.end()) {
+                size += 8 + key.size() + encodedSize(p->second);
                 s.properties.emplace(key, p->second);
+            }
+        if (listBytes + size > Limits::kMaxServerMessage) break;
+        listBytes += size;
         list.rooms.push_back(std::move(s));
     }
     auto bytes = encode(list);

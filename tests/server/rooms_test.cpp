@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "loopback.hpp"
+#include "server/service.hpp"
 
 using eng::net::ErrorCode;
 using eng::net::RoomOptions;
@@ -280,4 +284,54 @@ TEST(Rooms, LeavingWhileARefusedJoinIsOnItsWayStillEndsInTheLeftNotification) {
     EXPECT_EQ(p.client->state(), eng::net::ClientState::ConnectedToMaster);
     EXPECT_TRUE(p.rec.with("error:").empty());
     EXPECT_TRUE(p.client->createRoom("Next")) << "the client is not stuck leaving";
+}
+
+namespace {
+
+// The service alone, without sockets: what it sends to one peer is kept.
+struct Capture final : server::Outbox {
+    server::PeerId watch = 0;
+    std::vector<std::vector<std::uint8_t>> got;
+    void send(std::span<const server::PeerId> to, eng::net::Channel,
+              const std::vector<std::uint8_t>& bytes) override {
+        if (std::find(to.begin(), to.end(), watch) != to.end()) got.push_back(bytes);
+    }
+    void disconnect(server::PeerId, ErrorCode) override {}
+};
+
+}  // namespace
+
+TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
+    Capture out;
+    server::Options o;
+    server::Service service(o, out);
+    const server::PeerId watcher = 1000;
+    out.watch = watcher;
+    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
+        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
+    };
+    // Each room lists sixteen properties near the size limit: some 4.5 KB of list per room.
+    eng::net::Properties bulky;
+    std::vector<std::string> keys;
+    for (int k = 0; k < 16; ++k) {
+        keys.push_back("key" + std::to_string(k) + std::string(24, 'k'));
+        bulky[keys.back()] = std::string(240, 'v');
+    }
+    for (server::PeerId p = 1; p <= 80; ++p) {
+        service.peerConnected(p, 1.0);
+        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P"});
+        feed(p, eng::net::CreateRoom{"Room " + std::to_string(p), 5, true, true, bulky, keys, "", {}});
+    }
+    ASSERT_EQ(service.stats().rooms, 80u);
+    service.peerConnected(watcher, 1.0);
+    feed(watcher, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Watcher"});
+    feed(watcher, eng::net::JoinLobby{});
+    std::optional<eng::net::RoomList> list;
+    for (auto& bytes : out.got)
+        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
+            if (auto* l = std::get_if<eng::net::RoomList>(&*m)) list = *l;
+    ASSERT_TRUE(list) << "the list a client would refuse";
+    EXPECT_GT(list->rooms.size(), 40u);
+    EXPECT_LT(list->rooms.size(), 80u);
+    EXPECT_EQ(list->rooms[0].properties.size(), 16u);
 }
