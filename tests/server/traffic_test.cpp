@@ -193,3 +193,17 @@ TEST(Traffic, ACreationSentBeforeTheCreatorHeardOfAMapChangeIsDropped) {
               std::vector<std::string>{"create:NetworkPlayer@" + std::to_string(b.client->localActor()) +
                                        "[" + std::to_string(vb) + "]"});
 }
+
+TEST(Traffic, ASceneLoadedOnTheWayBackToTheLobbyIsNotTheNextRoomsScene) {
+    Loopback net;
+    auto& a = net.add("A", "eu", "1.20", false);
+    auto& b = net.add("B");
+    // Leaving a room loads the menu through the service before the lobby is joined again.
+    a.client->setRoomScene("Menu");
+    ASSERT_TRUE(a.client->joinLobby());
+    ASSERT_TRUE(net.until([&] { return a.rec.has("lobby"); }));
+    ASSERT_TRUE(net.room(a, "Plain", {&b}));
+    net.settle();
+    EXPECT_TRUE(b.rec.with("scene:").empty());
+    EXPECT_EQ(net.server().core().findRoom("eu", "1.20", "Plain")->scene, "");
+}

@@ -271,6 +271,9 @@ void Client::setLocalPlayerProperties(const Properties& properties) {
 
 bool Client::joinLobby() {
     if (m_state != ClientState::ConnectedToMaster) return false;
+    // A scene loaded on the way back to the lobby (the menu after leaving) is nobody's room
+    // scene; only one loaded around a later create request is.
+    m_pendingScene.clear();
     if (m_offline) {
         queueLocal(LobbyJoined{});
         queueLocal(RoomList{});
