@@ -189,6 +189,12 @@ void Service::handle(Peer& peer, Message& message, Channel channel, double now) 
         return;
     }
     if (auto* m = std::get_if<Rpc>(&message)) {
+        if (m->epoch != room->sceneEpoch) {
+            // Every receiver has left the scene it was meant for (scene views keep their ids
+            // from map to map, so it would reach the wrong scene's object).
+            ++m_stats.dropped;
+            return;
+        }
         m->actor = peer.actor;
         auto bytes = encode(*m);
         if (m->target == RpcTarget::MasterClient) {

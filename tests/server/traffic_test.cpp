@@ -165,7 +165,7 @@ TEST(Traffic, CallsToTheMasterOnly) {
     EXPECT_TRUE(b.rec.with("rpc:Tell").empty());
 }
 
-TEST(Traffic, ACreationSentBeforeTheCreatorHeardOfAMapChangeIsDropped) {
+TEST(Traffic, CreationsAndCallsSentBeforeTheSenderHeardOfAMapChangeAreDropped) {
     Loopback net;
     auto& a = net.add("A");
     auto& b = net.add("B");
@@ -179,10 +179,14 @@ TEST(Traffic, ACreationSentBeforeTheCreatorHeardOfAMapChangeIsDropped) {
         net.server().service(1);
     ASSERT_EQ(net.server().core().findRoom("eu", "1.20", "Maps")->scene, "Towers");
     spawn(b, 1);
-    ASSERT_TRUE(
-        net.until([&] { return b.rec.has("scene:Towers") && a.rec.with("rpc:SendSkin").size() == 1; }));
-    net.settle();
+    // A buffered call on the scene's own view would reach the new scene's object of that id.
+    ASSERT_TRUE(b.client->rpc(1, "Stale", {}, RpcTarget::All, true));
+    ASSERT_TRUE(net.until([&] { return b.rec.has("scene:Towers"); }));
+    ASSERT_TRUE(b.client->rpc(1, "Fresh", {}, RpcTarget::Others, false));
+    ASSERT_TRUE(net.until([&] { return !a.rec.with("rpc:Fresh").empty(); }));
     EXPECT_TRUE(a.rec.with("create:").empty()) << "the object of the old map would linger in the new one";
+    EXPECT_TRUE(a.rec.with("rpc:SendSkin").empty());
+    EXPECT_TRUE(a.rec.with("rpc:Stale").empty());
     // After the change, creations go through as before.
     const auto vb = spawn(b, 2);
     ASSERT_TRUE(net.until([&] { return a.rec.with("create:").size() == 1; }));
@@ -192,6 +196,8 @@ TEST(Traffic, ACreationSentBeforeTheCreatorHeardOfAMapChangeIsDropped) {
     EXPECT_EQ(late.rec.with("create:"),
               std::vector<std::string>{"create:NetworkPlayer@" + std::to_string(b.client->localActor()) +
                                        "[" + std::to_string(vb) + "]"});
+    EXPECT_TRUE(late.rec.with("rpc:Stale").empty());
+    EXPECT_EQ(late.rec.with("rpc:SendSkin").size(), 1u) << "the skin sent in the new scene";
 }
 
 TEST(Traffic, ASceneLoadedOnTheWayBackToTheLobbyIsNotTheNextRoomsScene) {

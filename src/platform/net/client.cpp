@@ -441,7 +441,7 @@ bool Client::rpc(std::int32_t viewId, std::string_view method, const ValueArray&
     const bool runHere = target == RpcTarget::All || (target == RpcTarget::MasterClient && isMasterClient());
     bool sent = true;
     if (!m_offline && (target != RpcTarget::MasterClient || !isMasterClient() || buffered))
-        sent = send(Rpc{0, viewId, std::string(method), args, target, buffered});
+        sent = send(Rpc{0, viewId, std::string(method), args, target, buffered, m_sceneEpoch});
     if (runHere && m_listener) m_listener->onRpc(m_localActor, viewId, std::string(method), args);
     return sent;
 }

@@ -209,7 +209,7 @@ struct Encoder {
         p.pack_uint32(m.epoch);
     }
     void operator()(const Rpc& m) {
-        head(6);
+        head(7);
         p.pack_int32(m.actor);
         p.pack_int32(m.viewId);
         packString(p, m.method);
@@ -218,6 +218,7 @@ struct Encoder {
             packValue(p, a);
         p.pack_uint8(std::uint8_t(m.target));
         m.buffered ? p.pack_true() : p.pack_false();
+        p.pack_uint32(m.epoch);
     }
     void operator()(const Event& m) {
         head(3);
@@ -412,7 +413,7 @@ constexpr std::size_t kFieldCount<LoadScene> = 2;
 template <>
 constexpr std::size_t kFieldCount<Instantiate> = 7;
 template <>
-constexpr std::size_t kFieldCount<Rpc> = 6;
+constexpr std::size_t kFieldCount<Rpc> = 7;
 template <>
 constexpr std::size_t kFieldCount<Event> = 3;
 template <>
@@ -556,6 +557,7 @@ void readBody(Rpc& m, Body b) {
     if (encodedSize(Value(m.args)) > Limits::kMaxContentBytes) reject("arguments: too large");
     m.target = RpcTarget(readInt(b[4], 0, 2, "target"));
     m.buffered = readBool(b[5], "buffered");
+    m.epoch = std::uint32_t(readInt(b[6], 0, UINT32_MAX, "scene epoch"));
 }
 void readBody(Event& m, Body b) {
     m.actor = readActor(b[0]);

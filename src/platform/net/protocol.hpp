@@ -193,6 +193,7 @@ struct Rpc {
     ValueArray args;
     RpcTarget target = RpcTarget::All;
     bool buffered = false;
+    std::uint32_t epoch = 0;  // as for creations: a call made in a scene the room has left is dropped
 };
 struct Event {
     std::int32_t actor = 0;  // filled in by the server
