@@ -1,5 +1,7 @@
 #include "platform/render/renderer.hpp"
 
+#include "platform/render/gl_program.hpp"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -37,49 +39,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-GLuint compileShader(GLenum type, const std::string& source, std::string_view name) {
-    GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::error("render", std::string("shader ") + std::string(name) +
-                                 (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                                 " does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 GLuint linkProgram(const shaders::ProgramSource& src, bool gles) {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, shaders::shaderSource(src.vertex, gles, false), src.name);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, shaders::shaderSource(src.fragment, gles, true), src.name);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::error("render", std::string("shader ") + std::string(src.name) + " does not link: " + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return buildGlProgram(shaders::shaderSource(src.vertex, gles, false),
+                          shaders::shaderSource(src.fragment, gles, true), src.name, "render");
 }
 
 struct GpuMesh {

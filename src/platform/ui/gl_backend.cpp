@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/render/gl_program.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -23,23 +25,6 @@ std::string picturePath(std::string_view name, const std::string& assetsDir) {
 bool generated(std::string_view name) {
     const auto& names = TextureLibrary::builtInNames();
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-GLuint compile(GLenum kind, const std::string& source) {
-    GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::error(kChannel, std::string("interface shader does not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
 }
 
 GLuint upload(int width, int height, const void* rgba, bool smooth) {
@@ -91,41 +76,26 @@ bool GlBackend::init() {
     m_context = SDL_GL_GetCurrentContext();
     bool es = m_glsl.find(" es") != std::string::npos;
     std::string header = m_glsl + "\n" + (es ? "precision mediump float;\n" : "");
-    GLuint vs = compile(GL_VERTEX_SHADER, header +
-                                              "uniform mat4 uProjection;\n"
-                                              "layout(location = 0) in vec2 aPosition;\n"
-                                              "layout(location = 1) in vec2 aUV;\n"
-                                              "layout(location = 2) in vec4 aColor;\n"
-                                              "out vec2 vUV;\n"
-                                              "out vec4 vColor;\n"
-                                              "void main() {\n"
-                                              "    vUV = aUV;\n"
-                                              "    vColor = aColor;\n"
-                                              "    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);\n"
-                                              "}\n");
-    GLuint fs =
-        compile(GL_FRAGMENT_SHADER, header +
-                                        "uniform sampler2D uTexture;\n"
-                                        "in vec2 vUV;\n"
-                                        "in vec4 vColor;\n"
-                                        "out vec4 fragColor;\n"
-                                        "void main() { fragColor = vColor * texture(uTexture, vUV); }\n");
-    if (!vs || !fs) {
-        m_failed = true;
-        return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::error(kChannel, "interface shader does not link");
-        glDeleteProgram(m_program);
-        m_program = 0;
+    std::string vertex = header +
+                         "uniform mat4 uProjection;\n"
+                         "layout(location = 0) in vec2 aPosition;\n"
+                         "layout(location = 1) in vec2 aUV;\n"
+                         "layout(location = 2) in vec4 aColor;\n"
+                         "out vec2 vUV;\n"
+                         "out vec4 vColor;\n"
+                         "void main() {\n"
+                         "    vUV = aUV;\n"
+                         "    vColor = aColor;\n"
+                         "    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);\n"
+                         "}\n";
+    std::string fragment = header +
+                           "uniform sampler2D uTexture;\n"
+                           "in vec2 vUV;\n"
+                           "in vec4 vColor;\n"
+                           "out vec4 fragColor;\n"
+                           "void main() { fragColor = vColor * texture(uTexture, vUV); }\n";
+    m_program = buildGlProgram(vertex, fragment, "interface", kChannel);
+    if (!m_program) {
         m_failed = true;
         return false;
     }
