@@ -4,7 +4,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
-#include "loopback.hpp"
+#include "loopback_fixture.hpp"
 #include "platform/net/enet_library.hpp"
 #include "platform/net/protocol.hpp"
 #include "server/embedded.hpp"

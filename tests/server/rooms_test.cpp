@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "loopback.hpp"
+#include "loopback_fixture.hpp"
 #include "server/service.hpp"
 
 using eng::net::ErrorCode;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "loopback.hpp"
+#include "loopback_fixture.hpp"
 
 using eng::net::InstantiateInfo;
 using eng::net::RpcTarget;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "display.hpp"
+#include "display_fixture.hpp"
 #include "platform/framework/camera.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/block_level.hpp"

@@ -1,4 +1,4 @@
-#include "display.hpp"
+#include "display_fixture.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

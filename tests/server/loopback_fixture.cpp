@@ -1,4 +1,4 @@
-#include "loopback.hpp"
+#include "loopback_fixture.hpp"
 
 #include <algorithm>
 #include <chrono>
