@@ -41,5 +41,3 @@ void AudioPlayOneShotSilent(benchmark::State& state) {
 BENCHMARK(AudioPlayOneShotSilent);
 
 }  // namespace
-
-BENCHMARK_MAIN();

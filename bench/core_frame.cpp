@@ -18,7 +18,8 @@ class Idle : public eng::Component {
     float value = 0;
     void fields(eng::Fields& f) override { f("value", value); }
 };
-ENG_COMPONENT(Idle);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kIdleRegistered = eng::ComponentRegistry::instance().add<Idle>("Idle");
 
 void FrameWithIdleComponents(benchmark::State& state) {
     eng::Engine engine({.memoryPrefs = true});

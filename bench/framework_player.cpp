@@ -79,5 +79,3 @@ void BM_MotorStep(benchmark::State& state) {
 BENCHMARK(BM_MotorStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

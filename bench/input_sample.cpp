@@ -50,5 +50,3 @@ void InputButtonQuery(benchmark::State& state) {
 BENCHMARK(InputButtonQuery);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -101,5 +101,3 @@ void ParkourUpdatesOnly(benchmark::State& state) {
 BENCHMARK(ParkourUpdatesOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

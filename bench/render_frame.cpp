@@ -164,5 +164,3 @@ void BM_GatherBlockLevel(benchmark::State& state) {
 BENCHMARK(BM_GatherBlockLevel)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -109,5 +109,3 @@ void BM_UiRenderedMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_UiRenderedMenuFrame)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

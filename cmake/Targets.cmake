@@ -1,30 +1,17 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 #
-# Every library is shared: components register their type names from static initialisers in
-# their own .cpp files, and a shared library keeps every such initialiser, where a static
-# archive would silently drop the ones no code references.
+# Every library is shared, so a change in one folder relinks quickly. Each library that has
+# components lists them in its registration.cpp; programs call those functions (the game in
+# app/registration.cpp, each test program in its folder's registration_fixture.cpp).
 
 # parkour_library(NAME FOLDER PUBLIC deps... PRIVATE deps...): one library made of every .cpp in FOLDER.
 # Third-party libraries are PRIVATE, so the game never sees their headers (GLM, the math types, is the one exception).
 function(parkour_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  if(sources)
-    add_library(${name} SHARED ${sources})
-  else()
-    add_library(${name} INTERFACE)
-  endif()
-  get_target_property(kind ${name} TYPE)
-  if(kind STREQUAL "INTERFACE_LIBRARY")
-    # A folder with no sources yet: pass its dependencies through.
-    set(deps ${ARGN})
-    list(REMOVE_ITEM deps PUBLIC PRIVATE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${deps})
-  else()
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} ${ARGN})
-    target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
-  endif()
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
 endfunction()
 
 # parkour_tests(NAME FOLDER DEPS...): one GoogleTest program made of every .cpp in FOLDER,
@@ -35,7 +22,7 @@ function(parkour_tests name folder)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;PARKOUR_DATA_DIR=${CMAKE_BINARY_DIR}/test-data;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

@@ -1,16 +1,21 @@
 #include "app/services.hpp"
 
+#include "app/registration.hpp"
+
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preference_store.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/scene/registry.hpp"
 #include "platform/services/localization.hpp"
 #include "server/embedded.hpp"
 
 namespace app {
 
 void installServices(eng::Engine& engine, bool) {
+    // Scene files name component types; they must all be known before the first scene loads.
+    registerGameComponents(eng::ComponentRegistry::instance());
     // Input first: services sample in the order they were made, and the interface reads
     // this frame's touches after input has taken them.
     engine.service<eng::Input>();

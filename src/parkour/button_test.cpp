@@ -1,7 +1,6 @@
 #include "parkour/button_test.hpp"
 
 #include "platform/input/input.hpp"
-#include "platform/scene/registry.hpp"
 
 void buttonTest::inputJump() {
     eng::FPPlayerEventHandler* p = fpPlayer();
@@ -11,5 +10,3 @@ void buttonTest::inputJump() {
     else
         p->Jump.tryStop();
 }
-
-ENG_COMPONENT(buttonTest);

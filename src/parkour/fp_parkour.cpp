@@ -7,7 +7,6 @@
 #include "platform/input/input.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 using namespace eng;
 
@@ -515,5 +514,3 @@ void ac_FPParkour::OnMessage_FallImpact(float) {
     // Forget the last wall so it can be run on again after touching the ground.
     m_WallRunHitNormal = Vec3(0.f);
 }
-
-ENG_COMPONENT(ac_FPParkour);

@@ -1,7 +1,6 @@
 #include "parkour/fp_parkour_mobile.hpp"
 
 #include "platform/input/input.hpp"
-#include "platform/scene/registry.hpp"
 
 using namespace eng;
 
@@ -44,5 +43,3 @@ void ac_FPParkourMobile::InputGroundSlide() {
         h.Dash.tryStop();
     }
 }
-
-ENG_COMPONENT(ac_FPParkourMobile);

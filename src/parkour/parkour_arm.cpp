@@ -3,7 +3,6 @@
 #include "platform/core/math.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 using namespace eng;
 
@@ -45,5 +44,3 @@ void ParkourArm::pose() {
     if (Transform* fore = t.find("Upper/Fore"))
         fore->setLocalRotation(euler(lerp(-60.f, 10.f, m_reach), 0.f, 0.f));
 }
-
-ENG_COMPONENT(ParkourArm);

@@ -1,7 +1,5 @@
 #include "parkour/parkour_event_handler.hpp"
 
-#include "platform/scene/registry.hpp"
-
 ac_FPParkourEventHandler::ac_FPParkourEventHandler() {
     // The base constructor has declared the shared events; each move then gets the state of
     // its name, so its presets hold while it runs.
@@ -23,5 +21,3 @@ void ac_FPParkourEventHandler::fields(eng::Fields& f) {
     f("Dash", Dash);
     f("DoubleJump", DoubleJump);
 }
-
-ENG_COMPONENT(ac_FPParkourEventHandler);

@@ -40,7 +40,9 @@ class NetProbe : public eng::Component, public net::Observed {
         }
     }
 };
-ENG_COMPONENT(NetProbe);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kNetProbeRegistered =
+    eng::ComponentRegistry::instance().add<NetProbe>("NetProbe");
 
 // The scene's manager: makes the local player once, whoever's call asks for it.
 class SpawnProbe : public eng::Component {
@@ -59,7 +61,9 @@ class SpawnProbe : public eng::Component {
     }
     void methods(eng::Methods& m) override { m("CreatePlayer", &SpawnProbe::CreatePlayer); }
 };
-ENG_COMPONENT(SpawnProbe);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kSpawnProbeRegistered =
+    eng::ComponentRegistry::instance().add<SpawnProbe>("SpawnProbe");
 
 class SceneSync : public ::testing::Test {
   protected:

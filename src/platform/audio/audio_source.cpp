@@ -4,11 +4,8 @@
 #include <cmath>
 
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(AudioSource);
 
 void AudioSource::fields(Fields& f) {
     f("clip", clip);

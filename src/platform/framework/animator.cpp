@@ -1,7 +1,5 @@
 #include "platform/framework/animator.hpp"
 
-#include "platform/scene/registry.hpp"
-
 namespace eng {
 
 Animator::Parameter& Animator::slot(std::string_view name, Kind kind) {
@@ -54,7 +52,5 @@ bool Animator::consumeTrigger(std::string_view name) {
     it->second.b = false;
     return true;
 }
-
-ENG_COMPONENT(Animator);
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include "platform/framework/camera.hpp"
 #include "platform/framework/motor.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -128,7 +127,5 @@ void BodyAnimator::UpdateAnimator() {
     a->setBool("IsFirstPerson", !p || p->IsFirstPerson.get());
     m_lastViewYaw = view.y;
 }
-
-ENG_COMPONENT(BodyAnimator);
 
 }  // namespace eng

@@ -5,7 +5,6 @@
 #include "platform/core/time.hpp"
 #include "platform/framework/motor.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -138,7 +137,5 @@ void FPCamera::updateBob(float dt) {
 void FPCamera::OnMessage_HeadImpact(float impact) {
     addRollForce(impact * HeadImpactRollFactor);
 }
-
-ENG_COMPONENT(FPCamera);
 
 }  // namespace eng

@@ -8,7 +8,6 @@
 #include "platform/physics/collider.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -114,7 +113,5 @@ void PlayerDamageHandler::setBodyCollidersEnabled(bool on) {
     for (auto& c : BodyColliders)
         if (Collider* col = c.get()) col->setEnabled(on);
 }
-
-ENG_COMPONENT(PlayerDamageHandler);
 
 }  // namespace eng

@@ -5,7 +5,6 @@
 #include "platform/framework/fp_component.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -157,7 +156,5 @@ void FPPlayerEventHandler::fields(Fields& f) {
     f("Jump", Jump);
     f("Dead", Dead);
 }
-
-ENG_COMPONENT(FPPlayerEventHandler);
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include "platform/render/components.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -80,7 +79,5 @@ bool FootstepManager::playSound(const SurfaceType& surface) {
     m_lastSound = playRandomSound(*source, surface.Sounds, PitchRange, time().timeScale(), m_random);
     return !m_lastSound.empty();
 }
-
-ENG_COMPONENT(FootstepManager);
 
 }  // namespace eng

@@ -1,7 +1,6 @@
 #include "platform/framework/input.hpp"
 
 #include "platform/input/input.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -69,7 +68,5 @@ Vec2 FPInput::OnValue_InputRawLook() const {
 void FPInput::toggleThirdPerson() {
     if (auto* p = fpPlayer()) p->IsFirstPerson.set(!p->IsFirstPerson.get());
 }
-
-ENG_COMPONENT(FPInput);
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
 
@@ -352,7 +351,5 @@ void FPMotor::update() {
     t.setPosition(lerp(t.position(), TargetPosition, 0.25f));
     t.setRotation(rotateTowards(t.rotation(), TargerRotation, 500.f * time().deltaTime()));
 }
-
-ENG_COMPONENT(FPMotor);
 
 }  // namespace eng

@@ -9,7 +9,6 @@
 #include "platform/input/input.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/ui/painter.hpp"
 
 namespace eng {
@@ -222,10 +221,5 @@ FPInput* TouchUIManager::playerInput() const {
     GameObject* p = player();
     return p ? p->getComponentInChildren<FPInput>() : nullptr;
 }
-
-ENG_COMPONENT(TouchController);
-ENG_COMPONENT(TouchLookPad);
-ENG_COMPONENT(TouchButton);
-ENG_COMPONENT(TouchUIManager);
 
 }  // namespace eng

@@ -1,11 +1,8 @@
 #include "platform/net/network_view.hpp"
 
 #include "platform/net/network_service.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng::net {
-
-ENG_COMPONENT(NetworkView);
 
 bool NetworkView::isMine() const {
     return engine().service<NetworkService>().isMine(*this);

@@ -7,11 +7,8 @@
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(CharacterController);
 
 using namespace physics_detail;
 

@@ -3,14 +3,8 @@
 #include "platform/physics/bullet_world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(BoxCollider);
-ENG_COMPONENT(SphereCollider);
-ENG_COMPONENT(CapsuleCollider);
-ENG_COMPONENT(MeshCollider);
 
 Collider::Collider(ColliderKind kind) : m_kind(kind) {}
 

@@ -7,15 +7,9 @@
 
 #include "platform/core/time.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(Camera);
-ENG_COMPONENT(MeshRenderer);
-ENG_COMPONENT(Light);
-ENG_COMPONENT(ParticleBurst);
 
 // --- Camera ------------------------------------------------------------------------------------
 

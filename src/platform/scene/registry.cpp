@@ -11,16 +11,19 @@ ComponentRegistry& ComponentRegistry::instance() {
 }
 
 bool ComponentRegistry::addType(std::string name, std::type_index type, Factory factory) {
-    if (m_factories.count(name)) Log::warn("registry", "component type registered twice: " + name);
+    if (auto it = m_factories.find(name); it != m_factories.end()) {
+        if (it->second.type == type) return true;
+        Log::warn("registry", "component name given to two types: " + name);
+    }
     m_names.insert_or_assign(type, name);
-    m_factories.insert_or_assign(std::move(name), std::move(factory));
+    m_factories.insert_or_assign(std::move(name), Entry{type, std::move(factory)});
     return true;
 }
 
 std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const {
     auto it = m_factories.find(name);
     if (it == m_factories.end()) return nullptr;
-    return it->second();
+    return it->second.factory();
 }
 
 bool ComponentRegistry::has(std::string_view name) const {

@@ -1,9 +1,8 @@
 #pragma once
 
-// Component types by name, so scene data can say "type": "BoxCollider". Each component's .cpp
-// registers it once:
-//
-//     ENG_COMPONENT(BoxCollider);
+// Component types by name, so scene data can say "type": "BoxCollider". Each library lists its
+// types in one registration function (platform/physics/registration.hpp and the like), and the
+// program calls those before it loads a scene.
 
 #include <functional>
 #include <map>
@@ -26,6 +25,8 @@ class ComponentRegistry {
     bool add(std::string_view name) {
         return addType(std::string(name), typeid(T), [] { return std::make_unique<T>(); });
     }
+    // Adding the same name for the same type again changes nothing, so a registration function
+    // may run more than once (each test program and each run of the game calls it).
     bool addType(std::string name, std::type_index type, Factory factory);
 
     std::unique_ptr<Component> create(std::string_view name) const;
@@ -35,17 +36,12 @@ class ComponentRegistry {
     std::string_view nameOf(std::type_index type) const;
 
   private:
-    std::map<std::string, Factory, std::less<>> m_factories;
+    struct Entry {
+        std::type_index type;
+        Factory factory;
+    };
+    std::map<std::string, Entry, std::less<>> m_factories;
     std::map<std::type_index, std::string> m_names;
 };
 
 }  // namespace eng
-
-#define ENG_COMPONENT_CAT2(a, b) a##b
-#define ENG_COMPONENT_CAT(a, b) ENG_COMPONENT_CAT2(a, b)
-#define ENG_COMPONENT(Type)                                                           \
-    [[maybe_unused]] static const bool ENG_COMPONENT_CAT(kRegistered_, __COUNTER__) = \
-        ::eng::ComponentRegistry::instance().add<Type>(#Type)
-#define ENG_COMPONENT_AS(Type, Name)                                                  \
-    [[maybe_unused]] static const bool ENG_COMPONENT_CAT(kRegistered_, __COUNTER__) = \
-        ::eng::ComponentRegistry::instance().add<Type>(Name)

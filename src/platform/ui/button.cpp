@@ -1,12 +1,8 @@
 #include "platform/ui/button.hpp"
 
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(Button);
-ENG_COMPONENT(Toggle);
 
 void Button::fields(Fields& f) {
     Selectable::fields(f);

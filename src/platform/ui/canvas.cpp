@@ -3,17 +3,9 @@
 #include <cmath>
 
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/ui/ui_service.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(RectTransform);
-ENG_COMPONENT(Canvas);
-ENG_COMPONENT(CanvasGroup);
-ENG_COMPONENT(LayoutGroup);
-ENG_COMPONENT(RectMask);
-ENG_COMPONENT(ScrollRect);
 
 void RectTransform::fields(Fields& f) {
     f("anchorMin", anchorMin);

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/scene/registry.hpp"
 #include "platform/ui/label.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(TextList);
-ENG_COMPONENT(ChatInput);
 
 void TextList::fields(Fields& f) {
     Widget::fields(f);

@@ -5,12 +5,9 @@
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(ClipAnimation);
 
 void ClipAnimation::fields(Fields& f) {
     f("clips", clips);

@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "platform/scene/engine.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/services/localization.hpp"
 #include "platform/ui/ui_service.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(InputField);
 
 namespace {
 

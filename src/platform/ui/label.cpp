@@ -3,12 +3,9 @@
 #include <cctype>
 
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/services/localization.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(Label);
 
 namespace {
 

@@ -5,15 +5,11 @@
 #include "platform/core/log.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/services/localization.hpp"
 #include "platform/ui/sprite.hpp"
 #include "platform/ui/ui_service.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(Dropdown);
-ENG_COMPONENT(PopupList);
 
 void ListChooser::fields(Fields& f) {
     Selectable::fields(f);

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/registry.hpp"
-
 namespace eng {
-
-ENG_COMPONENT(Slider);
-ENG_COMPONENT(ProgressBar);
 
 void Slider::fields(Fields& f) {
     Selectable::fields(f);

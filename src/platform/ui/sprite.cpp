@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/registry.hpp"
-
 namespace eng {
-
-ENG_COMPONENT(Sprite);
-ENG_COMPONENT_AS(Sprite, "Image");
 
 void Sprite::fields(Fields& f) {
     Widget::fields(f);

@@ -4,12 +4,9 @@
 
 #include "platform/core/time.hpp"
 #include "platform/scene/game_object.hpp"
-#include "platform/scene/registry.hpp"
 #include "platform/ui/canvas.hpp"
 
 namespace eng {
-
-ENG_COMPONENT(Tween);
 
 float ease(std::string_view curve, float t) {
     t = clamp01(t);

@@ -30,7 +30,9 @@ class CallProbe : public eng::Component, public net::RemoteCallReceiver {
         return true;
     }
 };
-ENG_COMPONENT(CallProbe);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kCallProbeRegistered =
+    eng::ComponentRegistry::instance().add<CallProbe>("CallProbe");
 
 class OfflineService : public ::testing::Test {
   protected:

@@ -67,7 +67,8 @@ class Patrol : public Component {
         lastArg = v;
     }
 };
-ENG_COMPONENT(Patrol);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kPatrolRegistered = eng::ComponentRegistry::instance().add<Patrol>("Patrol");
 
 class SceneFileTest : public testing::Test {
   protected:

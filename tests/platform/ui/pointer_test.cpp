@@ -244,7 +244,9 @@ class ClickCounter : public eng::Component {
         lastArg = n;
     }
 };
-ENG_COMPONENT(ClickCounter);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kClickCounterRegistered =
+    eng::ComponentRegistry::instance().add<ClickCounter>("ClickCounter");
 
 TEST_F(PointerTest, ClicksRunTheOperationsBoundByName) {
     auto& a = button("A", 100, 100, 200, 80);

@@ -26,7 +26,9 @@ class MenuStub : public eng::Component {
     int boxes = 0;
     void ChangeVolume(float v) { volume = v; }
 };
-ENG_COMPONENT(MenuStub);
+// Scene data in this file names it.
+[[maybe_unused]] const bool kMenuStubRegistered =
+    eng::ComponentRegistry::instance().add<MenuStub>("MenuStub");
 
 const char* kMenu = R"({ "objects": [
   { "name": "Logic", "components": [ { "type": "MenuStub" } ] },

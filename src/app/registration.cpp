@@ -1,0 +1,13 @@
+#include "app/registration.hpp"
+
+#include "parkour/registration.hpp"
+#include "platform/framework/registration.hpp"
+
+namespace app {
+
+void registerGameComponents(eng::ComponentRegistry& registry) {
+    eng::registerEngineComponents(registry);
+    registerParkourComponents(registry);
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#include "platform/audio/registration.hpp"
+
+#include "platform/audio/audio_source.hpp"
+#include "platform/scene/registry.hpp"
+
+namespace eng {
+
+void registerAudioComponents(ComponentRegistry& registry) {
+    registry.add<AudioSource>("AudioSource");
+}
+
+}  // namespace eng
