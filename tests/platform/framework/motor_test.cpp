@@ -235,6 +235,64 @@ TEST_F(MotorTest, SaveAndRestoreReplaysTheSameMove) {
     EXPECT_GT(distance(first, saved.position), 1.f);
 }
 
+// What a move changes of the motor is state, not tuning: it replays with the rest, leaves the
+// fields as the scene and the presets set them, and goes when a state switches.
+TEST_F(MotorTest, MoveModifiersAreSavedStateAndDropWhenAStateSwitches) {
+    PlayerRig p = makePlayer(world, {0, 5, 0});
+    world.steps(1);
+    p.motor->setGravityModifier(0.f);
+    p.motor->setAccelerationModifier(0.5f);
+    EXPECT_FLOAT_EQ(p.motor->PhysicsGravityModifier, 0.2f);
+    EXPECT_FLOAT_EQ(p.motor->MotorAcceleration, 0.18f);
+    EXPECT_FLOAT_EQ(p.motor->gravityModifier(), 0.f);
+    EXPECT_FLOAT_EQ(p.motor->acceleration(), 0.5f);
+    p.events->InputMoveVector.set({0, 1});
+    p.motor->stop();
+    const MotorState saved = p.motor->saveState();
+    auto run = [&] {
+        for (int i = 0; i < 20; ++i)
+            p.motor->step(0.02f);
+        return p.root->transform().position();
+    };
+    const Vec3 first = run();
+    EXPECT_NEAR(first.y, saved.position.y, 1e-4f);  // no gravity
+    EXPECT_GT(first.z, saved.position.z + 1.f);
+    p.motor->clearGravityModifier();
+    p.motor->clearAccelerationModifier();
+    p.motor->restoreState(saved);
+    EXPECT_TRUE(sameVector(run(), first));
+
+    p.events->Run.start();
+    EXPECT_FLOAT_EQ(p.motor->gravityModifier(), 0.2f);
+    EXPECT_FLOAT_EQ(p.motor->acceleration(), 0.35f);
+}
+
+TEST_F(MotorTest, AHeldJumpIsPartOfTheSavedState) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    p.motor->MotorJumpForceHold = 0.02f;
+    world.steps(5);
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    world.steps(2);
+    const MotorState saved = p.motor->saveState();
+    EXPECT_TRUE(saved.jumpHeld);
+    EXPECT_GT(saved.jumpHold, 0.f);
+    auto rise = [&] {
+        for (int i = 0; i < 10; ++i)
+            p.motor->step(0.02f);
+        return p.root->transform().position().y;
+    };
+    const float held = rise();
+    // Let go (the extra push stops), then replay the held jump from the saved state.
+    MotorState letGo = saved;
+    letGo.jumpHeld = false;
+    p.motor->restoreState(letGo);
+    const float released = rise();
+    EXPECT_GT(held, released + 0.01f);
+    p.motor->restoreState(saved);
+    EXPECT_FLOAT_EQ(rise(), held);
+}
+
 // Moves its object along x every physics step, as a moving platform's component does.
 class Slider : public Component {
   public:
