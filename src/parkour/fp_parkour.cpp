@@ -261,7 +261,7 @@ void ac_FPParkour::OnMessage_FallImpact(float) {
     m_WallRun.allowAgainNow();
     m_DoubleJump.rearm();
     m_LedgeGrab.letGo();
-    m_WallHang.m_IsWallHanging = false;
+    m_WallHang.landed();
     h.LedgeGrab.stop();
     h.WallRun.stop();
     m_Parts.setDefaultState();

@@ -1,5 +1,7 @@
 #include "parkour/ground_slide.hpp"
 
+#include <algorithm>
+
 #include "platform/input/input.hpp"
 
 using namespace eng;
@@ -50,6 +52,7 @@ void GroundSlideMove::onStop() {
     auto& h = m_parts.events();
     h.Run.stop();
     m_GroundSliding = false;
+    m_parts.motor().clearAccelerationModifier();
     m_CanGroundslideAgain = m_parts.now() + m_tuning.GroundSlideCooldown;
     m_parts.m_CachedRotation = h.Rotation.get();
     m_parts.note("slide_end", {{"speed", double(m_parts.speed())}});
@@ -68,7 +71,16 @@ void GroundSlideMove::update() {
     // turns the body with the view whenever it is set, so the window goes first.
     if (FPCamera* cam = m_parts.camera()) limitYawAbout(*cam, m_parts.m_CachedRotation.y, 120.f);
     m_parts.transform().setRotation(lookRotation(m_GroundSlideLookDirection, axis::up));
-    if (v < m_tuning.GroundSlideSpeedMinimum) h.GroundSlide.stop();
+    if (v < m_tuning.GroundSlideSpeedMinimum) {
+        h.GroundSlide.stop();
+        return;
+    }
+    // A slide runs on its momentum: held forward input may steer it but never keep it going,
+    // so the push is held below one whose top speed (6 x acceleration / damping) would reach
+    // half the end speed, and the slide always runs down to its end.
+    FPMotor& motor = m_parts.motor();
+    const float cap = 0.5f * m_tuning.GroundSlideSpeedMinimum * motor.MotorDamping / 6.f;
+    motor.setAccelerationModifier(std::min(motor.MotorAcceleration, cap));
 }
 
 // A slide needs a whole second on the ground since the last landing.

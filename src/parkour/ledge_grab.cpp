@@ -95,6 +95,11 @@ void LedgeGrabMove::probe() {
     }
 }
 
+void LedgeGrabMove::letGo() {
+    m_IsLedgeGrabbing = m_IsHanging = false;
+    m_parts.setAllowLook(false);
+}
+
 bool LedgeGrabMove::canStart() {
     if (m_parts.onGround()) return false;
     if (m_IsLedgeGrabbing) {
@@ -123,6 +128,7 @@ void LedgeGrabMove::onStart() {
 void LedgeGrabMove::onStop() {
     auto& h = m_parts.events();
     m_LedgeGrabable = m_IsLedgeGrabbing = m_IsHanging = false;
+    m_parts.setAllowLook(false);
     m_parts.motor().clearGravityModifier();
     h.WallHang.stop();
     if (shouldCrouch)
@@ -166,6 +172,9 @@ Routine LedgeGrabMove::lineUp() {
     }
     m_parts.m_CachedRotation = h->Rotation.get();
     isLiningUp = false;
+    // Hanging, the player may look around within the hang's yaw window; the rest of the
+    // gameplay input stays off until the climb or the drop.
+    if (m_IsLedgeGrabbing && m_IsHanging) m_parts.setAllowLook(true);
     m_parts.note("hanging");
 }
 
@@ -205,6 +214,7 @@ void LedgeGrabMove::drop() {
     m_parts.setDefaultState();
     h.SetWeapon.tryStart(m_LastWeaponEquipped);
     m_parts.setAllowGameplay(true);
+    m_parts.setAllowLook(false);
     hideArm();
     m_parts.note("ledge_drop");
 }
@@ -213,6 +223,7 @@ Routine LedgeGrabMove::climb(Vec3 posOff) {
     auto* h = m_parts.eventsOrNull();
     if (!h || !m_parts.ready()) co_return;
     m_parts.setAllowGameplay(false);
+    m_parts.setAllowLook(false);
     m_IsHanging = false;
     h->Stop.send();
     h->ClimbingLedge.send();

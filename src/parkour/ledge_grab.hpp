@@ -54,7 +54,7 @@ class LedgeGrabMove {
     // Per physics step, while hanging below the ledge: climb, settle or drop.
     void hang();
     // Landing lets go of the ledge (the routines run on to their end).
-    void letGo() { m_IsLedgeGrabbing = m_IsHanging = false; }
+    void letGo();
     // A grab under way (line-up, hang or climb), or hanging below the ledge.
     bool busy() const { return m_IsLedgeGrabbing || m_IsHanging; }
     // Shows the arm reaching onto the ledge.

@@ -42,6 +42,11 @@ float ParkourParts::speed() const {
     return magnitude(m_Events->Velocity.get());
 }
 
+float ParkourParts::groundSpeed() const {
+    const Vec3 v = m_Events->Velocity.get();
+    return magnitude(Vec3(v.x, 0.f, v.z));
+}
+
 Vec3 ParkourParts::localVelocity() const {
     if (!ready()) return Vec3(0.f);
     return m_Motor->transform().inverseTransformDirection(m_Events->Velocity.get());
@@ -98,6 +103,10 @@ void ParkourParts::setDefaultState() const {
 
 void ParkourParts::setAllowGameplay(bool allow) const {
     if (auto* h = m_Events.get()) h->InputAllowGameplay.set(allow);
+}
+
+void ParkourParts::setAllowLook(bool allow) const {
+    if (auto* h = m_Events.get()) h->InputAllowLook.set(allow);
 }
 
 void ParkourParts::note(std::string_view what, std::vector<Trace::Field> extra) const {

@@ -56,7 +56,8 @@ class ParkourParts {
     double now() const;
     float deltaTime() const;
     float timeScale() const;
-    float speed() const;  // m/s
+    float speed() const;        // m/s
+    float groundSpeed() const;  // m/s along the ground (the vertical part left out)
     // The velocity in the motor's frame: x right, y up, z forward.
     eng::Vec3 localVelocity() const;
     eng::Input& input() const;
@@ -74,6 +75,7 @@ class ParkourParts {
     void cameraLimitYaw(float yaw, float halfRange) const;
     void setDefaultState() const;
     void setAllowGameplay(bool allow) const;
+    void setAllowLook(bool allow) const;
     // A "parkour" trace line with the player's position, for scripted runs and bug reports.
     void note(std::string_view what, std::vector<eng::Trace::Field> extra = {}) const;
     // Runs `fn` through the framework's timers after `delay` scaled seconds.

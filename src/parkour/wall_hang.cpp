@@ -1,5 +1,7 @@
 #include "parkour/wall_hang.hpp"
 
+#include <cmath>
+
 #include "platform/scene/game_object.hpp"
 
 using namespace eng;
@@ -35,12 +37,29 @@ WallHangMove::Contact WallHangMove::checkWallJump(const RaycastHit& hit) {
     }
     if (m_parts.onGround()) {
         m_WallJumpAble = false;
-    } else if (nearlyVertical(hit.normal)) {
+        m_HasLastWallJump = false;
+        return Contact::Checked;
+    }
+    if (hit.collider && !onLastWallJumpPlane(hit.normal, hit.point)) m_HasLastWallJump = false;
+    if (nearlyVertical(hit.normal)) {
         m_WallJumpAble = true;
         m_WallJumpHitNormal = hit.normal;
+        m_WallJumpHitPoint = hit.point;
         m_doubleJump.disarm();
     }
     return Contact::Checked;
+}
+
+// The same plane: the same normal, and the same distance from the origin along it (a parallel
+// wall elsewhere is another surface).
+bool WallHangMove::onLastWallJumpPlane(Vec3 normal, Vec3 point) const {
+    if (!m_HasLastWallJump || !sameVector(normal, m_LastWallJumpNormal)) return false;
+    return std::fabs(dot(point, normal) - m_LastWallJumpOffset) < 0.05f;
+}
+
+void WallHangMove::landed() {
+    m_IsWallHanging = false;
+    m_HasLastWallJump = false;
 }
 
 void WallHangMove::checkWallHang(const RaycastHit& hit) {
@@ -63,6 +82,7 @@ bool WallHangMove::canStartJump() const {
     if (!m_parts.events().MotorJumpDone.get()) return false;
     if (!m_WallJumpAble) return false;
     if (sameVector(m_WallJumpHitNormal, Vec3(0.f))) return false;
+    if (onLastWallJumpPlane(m_WallJumpHitNormal, m_WallJumpHitPoint)) return false;
     if (m_ledge.m_LedgeGrabable) return false;
     return !m_parts.onGround();
 }
@@ -75,6 +95,9 @@ void WallHangMove::onStartJump() {
     h.WallRun.stop();
     h.MotorJumpDone.set(false);
     m_MotorWallJumpDone = m_WallJumpAble = m_CanWallHang = false;
+    m_HasLastWallJump = true;
+    m_LastWallJumpNormal = m_WallJumpHitNormal;
+    m_LastWallJumpOffset = dot(m_WallJumpHitPoint, m_WallJumpHitNormal);
     const float k = m_parts.localVelocity().z * 0.1f;
     const FPCamera* cam = m_parts.camera();
     const Vec3 view = cam ? cam->transform().forward() : m_parts.transform().forward();

@@ -61,10 +61,18 @@ class WallHangMove {
     void disarm() { m_CanWallHang = m_WallJumpAble = false; }
     // A ledge grab takes over from the hang.
     void forgetHang() { m_CanWallHang = m_IsWallHanging = false; }
+    // Landing: the ground has been touched, the last wall may be jumped off again.
+    void landed();
 
     bool m_MotorWallJumpDone = true;
     bool m_WallJumpAble = false;
     eng::Vec3 m_WallJumpHitNormal{0.f};
+    eng::Vec3 m_WallJumpHitPoint{0.f};
+    // The wall plane the last wall jump pushed off, until the ground or another surface is
+    // touched: jumping off the same plane again would climb one wall without end.
+    bool m_HasLastWallJump = false;
+    eng::Vec3 m_LastWallJumpNormal{0.f};
+    float m_LastWallJumpOffset = 0;  // the plane's distance from the origin along its normal
     float m_WallHangTimer = 0;
     eng::Vec3 m_WallHangHitNormal{0.f};
     bool m_CanWallHang = false;
@@ -73,6 +81,8 @@ class WallHangMove {
     bool m_LosingGrip = false;
 
   private:
+    bool onLastWallJumpPlane(eng::Vec3 normal, eng::Vec3 point) const;
+
     ParkourParts& m_parts;
     const WallJumpTuning& m_jump;
     const WallHangTuning& m_hang;

@@ -98,7 +98,8 @@ bool WallRunMove::canStart() const {
     if (m_ledge.m_LedgeGrabable) return false;
     if (m_IsWallRunning) return false;
     if (!m_WallRunable) return false;
-    if (m_parts.speed() < m_tuning.WallRunSpeedMinimum) return false;
+    // Speed along the ground: a jump's rise alone (a standing jump beside a wall) is no run.
+    if (m_parts.groundSpeed() < m_tuning.WallRunSpeedMinimum) return false;
     if (m_parts.events().Crouch.active()) return false;
     return m_parts.localVelocity().z >= -1.f;
 }

@@ -16,7 +16,7 @@ struct WallRunTuning {
     float WallRunTilt = 1;              // camera roll strength; 0 keeps the view level
     float WallRunDuration = 2;          // longest run, s; 0 disables wall running
     float WallRunUpForce = 0.1f;        // upward push spread over the first half of the run
-    float WallRunSpeedMinimum = 8;      // m/s needed to get onto a wall
+    float WallRunSpeedMinimum = 8;      // m/s along the ground needed to get onto a wall
     float WallRunAgainTimeout = 1;      // s before another run may start
     float WallRunRange = 1;             // wall probe length, metres
     float WallRunDismountForce = 0.1f;  // push off the wall when the run ends by itself

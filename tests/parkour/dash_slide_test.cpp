@@ -228,3 +228,34 @@ TEST_F(Slide, LandingCoolDownRestartsWithEachLanding) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base player from its prefab on a long flat floor: a slide started from a full run with
+// forward and crouch held slows down and ends by itself.
+TEST(SlideEnd, ALongFlatRunSlideEndsWithinTwoSeconds) {
+    test::World world;
+    floor(world);
+    GameObject* player = world.scene().instantiatePrefab("ParkourPlayerBase", Vec3(0, 0.02f, -150));
+    ASSERT_NE(player, nullptr);
+    ActivityLog log(world.engine());
+    auto& in = script(world);
+    world.seconds(1.5);  // settled, past the start-up block
+    in.setAxis("Vertical", 1);
+    in.press("Run");
+    world.seconds(2.5);  // built up, a second on the ground
+    in.press("Crouch");
+    double started = -1, ended = -1;
+    for (int i = 0; i < 60 * 4 && ended < 0; ++i) {
+        world.frames(1);
+        const double now = world.engine().time().time();
+        if (started < 0 && log.count("+GroundSlide") == 1) started = now;
+        if (started >= 0 && log.count("-GroundSlide") == 1) ended = now;
+    }
+    ASSERT_GE(started, 0);
+    ASSERT_GE(ended, 0) << "the slide never ended";
+    EXPECT_GT(ended - started, 0.5);
+    EXPECT_LT(ended - started, 2.0);
+}
+
+}  // namespace

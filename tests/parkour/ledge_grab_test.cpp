@@ -286,3 +286,56 @@ TEST(LedgeHang, VaultGoesStraightOntoTheLedgeKeepingTheLastWeaponIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base player from its prefab hanging from a ledge: the view turns with look input, as far
+// as the hang's window of 50 degrees either way, while the rest of the input stays off.
+TEST(LedgeHangLook, TheViewTurnsWithinTheHangsWindow) {
+    test::World world;
+    floor(world);
+    box(world, "Ledge", {0, 1.75f, kFace + 1.5f}, {4, 3.5f, 3});
+    GameObject* player = world.scene().instantiatePrefab("ParkourPlayerBase", Vec3(0, 0.02f, -0.2f));
+    ASSERT_NE(player, nullptr);
+    auto* parkour = player->getComponent<ac_FPParkour>();
+    auto* events = player->getComponent<ac_FPParkourEventHandler>();
+    ASSERT_TRUE(parkour && events);
+    auto& in = script(world);
+    world.seconds(1.5);
+    in.setAxis("Vertical", 1);
+    in.press("Jump");
+    world.frames(2);
+    in.release("Jump");
+    in.setAxis("Vertical", 0);
+    for (int i = 0; i < 120 && !(parkour->IsHanging() && !parkour->ledgeGrab().isLiningUp); ++i)
+        world.frames(1);
+    ASSERT_TRUE(parkour->IsHanging());
+    ASSERT_FALSE(parkour->ledgeGrab().isLiningUp);
+    EXPECT_FALSE(events->InputAllowGameplay.get());
+    const float hangYaw = parkour->parts().m_CachedRotation.y;
+    auto yawOff = [&] { return deltaAngle(hangYaw, events->Rotation.get().y); };
+
+    in.look({10, 0});
+    world.frames(1);
+    const float turned = yawOff();
+    EXPECT_GT(std::fabs(turned), 1.f);
+    for (int i = 0; i < 60; ++i) {
+        in.look({10, 0});
+        world.frames(1);
+    }
+    EXPECT_TRUE(parkour->IsHanging());
+    EXPECT_NEAR(std::fabs(yawOff()), 50.f, 1.f);
+    for (int i = 0; i < 120; ++i) {
+        in.look({-10, 0});
+        world.frames(1);
+    }
+    EXPECT_NEAR(std::fabs(yawOff()), 50.f, 1.f);
+    EXPECT_LT(yawOff() * turned, 0.f);  // the other way
+    EXPECT_TRUE(parkour->IsHanging());
+    // The climb takes the view's control back until it ends.
+    in.setAxis("Vertical", 1);
+    world.frames(2);
+    EXPECT_FALSE(events->InputAllowLook.get());
+}
+
+}  // namespace

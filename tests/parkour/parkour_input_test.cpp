@@ -188,3 +188,34 @@ TEST(ButtonTest, JumpFollowsItsOwnButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between two walls, a quick tap (released before the wall jump's minimum duration) still ends
+// the wall jump once the duration has passed, so the press at the next wall jumps again.
+TEST(BaseInput, AQuickTapBetweenTwoWallsJumpsOffBoth) {
+    InputWorld w(Variant::Base);
+    box(w.world, "Left", {-3, 50, 0}, {1, 20, 20});
+    box(w.world, "Right", {3, 50, 0}, {1, 20, 20});
+    Collider* left = w.world.scene().find("Left")->getComponent<BoxCollider>();
+    Collider* right = w.world.scene().find("Right")->getComponent<BoxCollider>();
+    auto& p = *w.r.parkour;
+    w.r.events->WallJump.MinDuration = 0.1f;
+    ActivityLog log(w.world.engine());
+    p.wallHang().checkWallJump(hitOn(left, {1, 0, 0}, {-2.5f, 50, 0}));
+    w.in().press("Jump");
+    w.world.frames(1);
+    ASSERT_EQ(log.count("+WallJump"), 1);
+    w.world.frames(2);
+    w.in().release("Jump");  // 0.05 s: refused by the minimum duration
+    w.world.frames(1);
+    EXPECT_TRUE(w.r.events->WallJump.active());
+    w.world.seconds(0.2);
+    EXPECT_FALSE(w.r.events->WallJump.active());
+    p.wallHang().checkWallJump(hitOn(right, {-1, 0, 0}, {2.5f, 50, 0}));
+    w.in().press("Jump");
+    w.world.frames(1);
+    EXPECT_EQ(log.count("+WallJump"), 2);
+}
+
+}  // namespace

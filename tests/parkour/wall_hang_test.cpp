@@ -160,3 +160,51 @@ TEST_F(AirMoves, DoubleJumpCountPerAirtime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beside a single wall, pushing into it and mashing jump: one wall jump off it per airtime.
+TEST(WallJumpPlanes, OneWallIsNotALadder) {
+    test::World world;
+    floor(world);
+    auto& wall = box(world, "Wall", {1.0f, 10, 0}, {1, 20, 20});  // face at x = 0.5
+    auto& other = box(world, "Other", {-20, 10, 0}, {1, 20, 20});
+    Rig r = makeRig(world, {0.05f, 0.02f, 0});
+    world.steps(100);
+    ActivityLog log(world.engine());
+    auto& in = script(world);
+    r.events->InputMoveVector.set({1, 0});
+    ASSERT_TRUE(r.events->Jump.tryStart());
+    world.steps(3);
+    r.events->Jump.stop();
+    float top = 0;
+    for (int i = 0; i < 150; ++i) {
+        if (i % 10 == 0) in.press("Jump");
+        if (i % 10 == 3) in.release("Jump");
+        world.steps(1);
+        top = std::max(top, r.root->transform().position().y);
+    }
+    EXPECT_EQ(log.count("+WallJump"), 1);
+    EXPECT_LT(top, 3.5f);
+
+    // Landed, the wall may be jumped off again, once; then another surface must come first.
+    auto& p = *r.parkour;
+    auto& w = p.wallHang();
+    setMotion(r, false);
+    w.checkWallJump(hitOn(&wall, {-1, 0, 0}, {0.5f, 1, 0}));
+    ASSERT_TRUE(r.events->WallJump.tryStart());
+    r.events->WallJump.stop();
+    w.checkWallJump(hitOn(&wall, {-1, 0, 0}, {0.5f, 3, 0}));
+    EXPECT_TRUE(w.m_WallJumpAble);
+    EXPECT_FALSE(p.CanStart_WallJump());
+    w.checkWallJump(hitOn(&other, {1, 0, 0}, {-19.5f, 1, 0}));
+    w.checkWallJump(hitOn(&wall, {-1, 0, 0}, {0.5f, 3, 0}));
+    EXPECT_TRUE(p.CanStart_WallJump());
+    // A parallel wall elsewhere is another plane.
+    ASSERT_TRUE(r.events->WallJump.tryStart());
+    r.events->WallJump.stop();
+    w.checkWallJump(hitOn(&other, {-1, 0, 0}, {-20.5f, 1, 0}));
+    EXPECT_TRUE(p.CanStart_WallJump());
+}
+
+}  // namespace

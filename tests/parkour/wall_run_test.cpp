@@ -357,3 +357,30 @@ TEST_F(WallRunUpdate, WallTextureAndFootsteps) {
 }
 
 }  // namespace
+
+// Standing against a wall and pushing into it, a jump rises fast (about 11 m/s at first) but
+// goes nowhere along the ground: it stays a jump.
+TEST(WallRunStart, AStandingJumpBesideAWallIsAJump) {
+    test::World world;
+    floor(world);
+    box(world, "Wall", {1.0f, 2, 0}, {1, 4, 20});  // its face at x = 0.5, on the player's right
+    Rig r = makeRig(world, {0.05f, 0.02f, 0});
+    world.steps(100);  // settled, past the start-up block
+    ActivityLog log(world.engine());
+    r.events->InputMoveVector.set({1, 0});
+    world.steps(10);
+    ASSERT_TRUE(r.motor->grounded());
+    ASSERT_TRUE(r.events->Jump.tryStart());
+    float top = 0, fastest = 0;
+    int wallContacts = 0;
+    for (int i = 0; i < 40; ++i) {
+        world.steps(1);
+        top = std::max(top, r.root->transform().position().y);
+        fastest = std::max(fastest, magnitude(r.events->Velocity.get()));
+        wallContacts += r.parkour->wallRun().m_WallRunable;
+    }
+    EXPECT_GT(fastest, r.parkour->WallRunSpeedMinimum);  // the rise alone passes the speed rule
+    EXPECT_GT(wallContacts, 0);
+    EXPECT_GT(top, 0.8f);
+    EXPECT_EQ(log.count("+WallRun"), 0);
+}
