@@ -293,6 +293,92 @@ TEST_F(MotorTest, AHeldJumpIsPartOfTheSavedState) {
     EXPECT_FLOAT_EQ(rise(), held);
 }
 
+// Walkable ground that falls away along +z from a landing 3 m up (z < 0) to the floor: a
+// ramp at `degrees`, or stairs of 0.2 m risers and 0.3 m treads (about 34 degrees).
+void buildDescent(test::World& w, float degrees, bool stairs) {
+    box(w, "Floor", {0, -0.5f, 0}, {40, 1, 200});
+    box(w, "Landing", {0, 1.5f, -10}, {6, 3, 20});
+    if (stairs) {
+        for (int i = 0; i < 15; ++i) {
+            const float top = 3.f - 0.2f * float(i + 1);
+            box(w, "Stair", {0, top * 0.5f, 0.15f + 0.3f * float(i)}, {6, top, 0.3f});
+        }
+        return;
+    }
+    const float a = degrees * kDeg2Rad, length = 3.f / std::sin(a);
+    const Vec3 n(0, std::cos(a), std::sin(a));  // the slope's surface faces up and along +z
+    const Vec3 middle(0, 1.5f, 1.5f / std::tan(a));
+    auto& ramp = box(w, "Ramp", middle - n * 0.5f, {6, 1, length + 0.5f});
+    ramp.transform().setRotation(fromToRotation(axis::up, n));
+}
+
+// Running down walkable slopes and stairs keeps the character on the ground: no floating, no
+// landings on the way, and a jump pressed on the way down jumps. A real ledge is still fallen off.
+TEST(MotorGround, RunningDownRampsAndStairsStaysOnTheGround) {
+    struct Case {
+        const char* name;
+        float degrees;
+        bool stairs;
+    };
+    for (Case c : {Case{"ramp 30", 30, false}, Case{"ramp 45", 45, false}, Case{"stairs", 0, true}}) {
+        for (bool jumpOnTheWay : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (jumpOnTheWay ? ", jumping on the way" : ""));
+            test::World w;
+            buildDescent(w, c.degrees, c.stairs);
+            PlayerRig p = makePlayer(w, {0, 3.02f, -3});
+            w.steps(10);
+            ASSERT_TRUE(p.motor->grounded());
+            int landings = 0;
+            float hardest = 0;
+            p.events->FallImpact.add({}, [&](float impact) {
+                ++landings;
+                hardest = std::max(hardest, impact);
+            });
+            p.events->Run.start();
+            p.events->InputMoveVector.set({0, 1});
+            int airborne = 0;
+            for (int i = 0; i < 150 && p.root->transform().position().z < 8.f; ++i) {
+                w.steps(1);
+                const Vec3 at = p.root->transform().position();
+                if (at.z > 0.5f && at.y > 0.3f && !p.motor->grounded()) ++airborne;
+                if (jumpOnTheWay && at.y < 1.5f) {
+                    EXPECT_TRUE(p.events->Jump.tryStart()) << "at height " << at.y;
+                    w.steps(5);
+                    EXPECT_FALSE(p.motor->grounded());
+                    break;
+                }
+            }
+            if (jumpOnTheWay) continue;
+            EXPECT_GT(p.root->transform().position().z, 8.f);
+            EXPECT_EQ(airborne, 0);
+            EXPECT_EQ(landings, 0);
+            EXPECT_LT(hardest, 0.1f);
+        }
+    }
+}
+
+TEST(MotorGround, RunningOffALedgeFallsAndAJumpRises) {
+    test::World w;
+    box(w, "Floor", {0, -0.5f, 0}, {40, 1, 200});
+    box(w, "Ledge", {0, 0.5f, -10}, {6, 1, 20});  // 1 m high, its edge at z = 0
+    PlayerRig p = makePlayer(w, {0, 1.02f, -3});
+    w.steps(10);
+    p.events->Run.start();
+    p.events->InputMoveVector.set({0, 1});
+    bool fell = false;
+    for (int i = 0; i < 60; ++i) {
+        w.steps(1);
+        const Vec3 at = p.root->transform().position();
+        if (at.z > 0.45f && at.y > 0.3f && !p.motor->grounded()) fell = true;
+    }
+    EXPECT_TRUE(fell);
+    w.steps(30);
+    ASSERT_TRUE(p.motor->grounded());
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    w.steps(10);
+    EXPECT_GT(p.root->transform().position().y, 0.5f);
+}
+
 // Moves its object along x every physics step, as a moving platform's component does.
 class Slider : public Component {
   public:
