@@ -145,8 +145,14 @@ class Locomotion : public BodyMotion {
                 if (u > 0.75f) toe = 30.f * smooth((u - 0.75f) / 0.25f) * g;
             } else {  // swinging forward for the next step
                 const float u = (fp - s.duty) / (1.f - s.duty);
-                z = s.centre + s.halfStride * (2.f * smooth(u) - 1.f);
-                lift = s.lift * std::sin(kPi * u);
+                // Leaving and meeting the ground a little the way it moves under the body, and
+                // off it at once, so a foot near the ground is never one sliding over it.
+                const float groundSpeed = -2.f * s.halfStride * (1.f - s.duty) / s.duty * 0.35f;
+                const float u2 = u * u, u3 = u2 * u;
+                z = s.centre + (2.f * u3 - 3.f * u2 + 1.f) * -s.halfStride +
+                    (-2.f * u3 + 3.f * u2) * s.halfStride + (u3 - 2.f * u2 + u) * groundSpeed +
+                    (u3 - u2) * groundSpeed;
+                lift = s.lift * std::sqrt(std::sin(kPi * u));
                 toe = 40.f * g * (1.f - u) * (1.f - u) * (1.f - u) - 12.f * u * u * u * u;
             }
             along[side > 0] = z;

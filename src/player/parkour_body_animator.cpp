@@ -33,6 +33,12 @@ void ac_FPParkourBodyAnimator::bindEvents(eng::EventBinder& b) {
 void ac_FPParkourBodyAnimator::lateUpdate() {
     BodyAnimator::lateUpdate();
     UpdateLedgeGrabPosition();
+    // A kick or tuck the body could not take this frame (it was dead, say) is not kept for
+    // some later frame it would no longer fit.
+    if (eng::Animator* a = animator()) {
+        a->resetTrigger("WallJumpKick");
+        a->resetTrigger("DoubleJumpTuck");
+    }
 }
 
 void ac_FPParkourBodyAnimator::UpdateAnimator() {
