@@ -25,33 +25,33 @@ std::vector<Part> boneParts(const Skin& s, HumanBone b) {
     const int mat = sh.material;
     switch (shapeOf(b)) {
         case BoneShapeKind::Hips:
-            return {part("sphere", {0, L * 0.3f, -0.01f}, {w, L * 1.9f, d}, mat)};
+            return {part("low_sphere", {0, L * 0.3f, -0.01f}, {w, L * 1.9f, d}, mat)};
         case BoneShapeKind::Spine:
             // The waist: narrower than chest and hips, hidden at both ends inside them.
-            return {part("cylinder", {0, L * 0.5f, 0}, {w * 0.86f, L * 0.6f, d * 0.86f}, mat)};
+            return {part("low_cylinder", {0, L * 0.5f, 0}, {w * 0.86f, L * 0.6f, d * 0.86f}, mat)};
         case BoneShapeKind::Chest:
-            return {
-                part("sphere", {0, L * 0.48f, 0}, {w, L * 1.3f, d}, mat),
-                // The shoulders: a bar across the top so the arms meet the torso.
-                part("capsule", {0, L * 0.8f, -d * 0.05f}, {d * 0.7f, w * 0.4f, d * 0.7f}, mat, {0, 0, 90})};
+            return {part("low_sphere", {0, L * 0.48f, 0}, {w, L * 1.3f, d}, mat),
+                    // The shoulders: a bar across the top so the arms meet the torso.
+                    part("low_capsule", {0, L * 0.8f, -d * 0.05f}, {d * 0.7f, w * 0.4f, d * 0.7f}, mat,
+                         {0, 0, 90})};
         case BoneShapeKind::Neck:
-            return {part("cylinder", {0, L * 0.45f, 0}, {w, L * 0.75f, d}, mat)};
+            return {part("low_cylinder", {0, L * 0.45f, 0}, {w, L * 0.75f, d}, mat)};
         case BoneShapeKind::Head:
-            return {
-                part("sphere", {0, L * 0.5f, 0.01f}, {w, L, d}, mat),
-                part("sphere", {0, L * 0.38f, d * 0.45f}, {w * 0.16f, L * 0.18f, d * 0.22f}, mat)};  // nose
+            return {part("low_sphere", {0, L * 0.5f, 0.01f}, {w, L, d}, mat),
+                    part("low_sphere", {0, L * 0.38f, d * 0.45f}, {w * 0.16f, L * 0.18f, d * 0.22f},
+                         mat)};  // nose
         case BoneShapeKind::UpperArm:
         case BoneShapeKind::LowerArm:
         case BoneShapeKind::UpperLeg:
         case BoneShapeKind::LowerLeg:
-            return {part("capsule", {0, -L * 0.5f, 0}, {w, L * 0.5f + w * 0.25f, d}, mat)};
+            return {part("low_capsule", {0, -L * 0.5f, 0}, {w, L * 0.5f + w * 0.25f, d}, mat)};
         case BoneShapeKind::Hand:
-            return {
-                part("sphere", {0, -L * 0.42f, 0}, {w, L * 0.85f, d * 1.2f}, mat),
-                part("capsule", {0, -L * 0.2f, d * 0.5f}, {d * 0.8f, L * 0.22f, d * 0.8f}, mat, {-30, 0, 0})};
+            return {part("low_sphere", {0, -L * 0.42f, 0}, {w, L * 0.85f, d * 1.2f}, mat),
+                    part("low_capsule", {0, -L * 0.2f, d * 0.5f}, {d * 0.8f, L * 0.22f, d * 0.8f}, mat,
+                         {-30, 0, 0})};
         case BoneShapeKind::Foot:
             return {part("box", {0, -d * 0.5f, L * 0.22f}, {w, d, L * 0.78f}, mat),
-                    part("sphere", {0, -d * 0.5f, L * 0.6f}, {w, d, L * 0.4f}, mat)};
+                    part("low_sphere", {0, -d * 0.5f, L * 0.6f}, {w, d, L * 0.4f}, mat)};
     }
     return {};
 }
@@ -65,30 +65,32 @@ std::vector<Part> pieceParts(const Skin& s, const SkinPiece& piece) {
     switch (piece.kind) {
         case PieceKind::Eyes:
             return {
-                part("sphere", {-w * 0.2f, L * 0.52f, d * 0.44f}, Vec3(0.03f, 0.036f, 0.02f) * k, m),
-                part("sphere", {w * 0.2f, L * 0.52f, d * 0.44f}, Vec3(0.03f, 0.036f, 0.02f) * k, m),
+                part("low_sphere", {-w * 0.2f, L * 0.52f, d * 0.44f}, Vec3(0.03f, 0.036f, 0.02f) * k, m),
+                part("low_sphere", {w * 0.2f, L * 0.52f, d * 0.44f}, Vec3(0.03f, 0.036f, 0.02f) * k, m),
                 part("box", {-w * 0.2f, L * 0.62f, d * 0.43f}, Vec3(0.045f, 0.01f, 0.015f) * k, m, {0, 0, 8}),
                 part("box", {w * 0.2f, L * 0.62f, d * 0.43f}, Vec3(0.045f, 0.01f, 0.015f) * k, m,
                      {0, 0, -8})};
         case PieceKind::Hair:
-            return {part("sphere", {0, L * 0.6f, -d * 0.07f}, Vec3(w * 1.08f, L * 0.92f, d * 1.06f) * k, m),
-                    part("sphere", {0, L * 0.82f, d * 0.22f}, Vec3(w * 0.9f, L * 0.3f, d * 0.5f) * k,
-                         m)};  // fringe
-        case PieceKind::Ponytail:
             return {
-                part("sphere", {0, L * 0.72f, -d * 0.5f}, Vec3(0.07f, 0.07f, 0.07f) * k, m),
-                part("capsule", {0, L * 0.42f, -d * 0.66f}, Vec3(0.075f, 0.13f, 0.07f) * k, m, {22, 0, 0})};
+                part("low_sphere", {0, L * 0.6f, -d * 0.07f}, Vec3(w * 1.08f, L * 0.92f, d * 1.06f) * k, m),
+                part("low_sphere", {0, L * 0.82f, d * 0.22f}, Vec3(w * 0.9f, L * 0.3f, d * 0.5f) * k,
+                     m)};  // fringe
+        case PieceKind::Ponytail:
+            return {part("low_sphere", {0, L * 0.72f, -d * 0.5f}, Vec3(0.07f, 0.07f, 0.07f) * k, m),
+                    part("low_capsule", {0, L * 0.42f, -d * 0.66f}, Vec3(0.075f, 0.13f, 0.07f) * k, m,
+                         {22, 0, 0})};
         case PieceKind::Hood:
-            return {part("sphere", {0, L * 0.54f, -d * 0.14f}, Vec3(w * 1.3f, L * 1.12f, d * 1.22f) * k, m),
-                    // The gathered cloth at the back of the neck.
-                    part("sphere", {0, -L * 0.05f, -d * 0.42f}, Vec3(w * 1.2f, L * 0.35f, d * 0.5f) * k, m)};
+            return {
+                part("low_sphere", {0, L * 0.54f, -d * 0.14f}, Vec3(w * 1.3f, L * 1.12f, d * 1.22f) * k, m),
+                // The gathered cloth at the back of the neck.
+                part("low_sphere", {0, -L * 0.05f, -d * 0.42f}, Vec3(w * 1.2f, L * 0.35f, d * 0.5f) * k, m)};
         case PieceKind::Cap:
             return {
-                part("sphere", {0, L * 0.76f, -0.005f}, Vec3(w * 1.1f, L * 0.56f, d * 1.08f) * k, m),
+                part("low_sphere", {0, L * 0.76f, -0.005f}, Vec3(w * 1.1f, L * 0.56f, d * 1.08f) * k, m),
                 part("box", {0, L * 0.66f, d * 0.56f}, Vec3(w * 0.8f, 0.016f, d * 0.48f) * k, m, {-4, 0, 0})};
         case PieceKind::Helmet:
-            return {part("sphere", {0, L * 0.8f, -0.01f}, Vec3(w * 1.24f, L * 0.66f, d * 1.22f) * k, m),
-                    part("cylinder", {0, L * 0.64f, -0.01f}, Vec3(w * 1.32f, 0.008f, d * 1.3f) * k, m)};
+            return {part("low_sphere", {0, L * 0.8f, -0.01f}, Vec3(w * 1.24f, L * 0.66f, d * 1.22f) * k, m),
+                    part("low_cylinder", {0, L * 0.64f, -0.01f}, Vec3(w * 1.32f, 0.008f, d * 1.3f) * k, m)};
         case PieceKind::Vest:
             return {part("box", {0, L * 0.4f, 0}, Vec3(w * 0.86f, L * 0.95f, d * 1.14f) * k, m),
                     part("box", {-w * 0.22f, L * 0.3f, d * 0.64f}, Vec3(0.09f, 0.1f, 0.05f) * k, m),
@@ -104,12 +106,12 @@ std::vector<Part> pieceParts(const Skin& s, const SkinPiece& piece) {
                     part("box", {-w * 0.24f, L * 0.5f, d * 0.5f}, Vec3(0.045f, L * 0.85f, 0.02f) * k, m),
                     part("box", {w * 0.24f, L * 0.5f, d * 0.5f}, Vec3(0.045f, L * 0.85f, 0.02f) * k, m)};
         case PieceKind::Belt:
-            return {part("cylinder", {0, L * 0.75f, -0.01f}, Vec3(w * 1.02f, 0.025f, d * 1.04f) * k, m),
+            return {part("low_cylinder", {0, L * 0.75f, -0.01f}, Vec3(w * 1.02f, 0.025f, d * 1.04f) * k, m),
                     part("box", {0, L * 0.75f, d * 0.52f}, Vec3(0.06f, 0.045f, 0.02f) * k, m)};
         case PieceKind::Kneepads:
-            return {part("sphere", {0, -0.02f, w * 0.42f}, Vec3(w * 0.95f, 0.11f, 0.07f) * k, m)};
+            return {part("low_sphere", {0, -0.02f, w * 0.42f}, Vec3(w * 0.95f, 0.11f, 0.07f) * k, m)};
         case PieceKind::Watch:
-            return {part("cylinder", {0, -L * 0.85f, 0}, Vec3(w * 1.18f, 0.018f, d * 1.18f) * k, m)};
+            return {part("low_cylinder", {0, -L * 0.85f, 0}, Vec3(w * 1.18f, 0.018f, d * 1.18f) * k, m)};
     }
     return {};
 }

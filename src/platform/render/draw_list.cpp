@@ -43,10 +43,13 @@ float boundingRadius(MeshKind kind, const Mat4& model) {
             half = Vec3(0.5f, 0.f, 0.5f);
             break;
         case MeshKind::Sphere:
+        case MeshKind::LowSphere:
             return 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                     glm::length(Vec3(model[2]))});
         case MeshKind::Capsule:
         case MeshKind::Cylinder:
+        case MeshKind::LowCapsule:
+        case MeshKind::LowCylinder:
             half = Vec3(0.5f, 1.f, 0.5f);
             break;
         case MeshKind::Triangles:

@@ -142,6 +142,12 @@ MeshData makeMesh(MeshKind kind) {
             return makeCylinder();
         case MeshKind::Triangles:
             return {};
+        case MeshKind::LowSphere:
+            return makeSphere(10, 7);
+        case MeshKind::LowCapsule:
+            return makeCapsule(10, 3);
+        case MeshKind::LowCylinder:
+            return makeCylinder(10);
     }
     return {};
 }

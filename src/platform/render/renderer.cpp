@@ -137,7 +137,7 @@ struct Renderer::Gpu {
     bool gles = false;
     GLuint lit = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
     std::map<std::string, GLint, std::less<>> uniforms;  // "program.name" -> location
-    std::array<GpuMesh, 5> shapes;
+    std::array<GpuMesh, kMeshKindCount> shapes;          // Triangles' slot stays empty
     std::map<std::uint64_t, GpuMesh> custom;
     std::map<std::uint64_t, bool> customSeen;
     GLuint instanceVbo = 0, casterVbo = 0;
@@ -179,8 +179,8 @@ struct Renderer::Gpu {
         particle = linkProgram(shaders::kParticle, gles);
         overlay = linkProgram(shaders::kOverlay, gles);
         if (!lit || !shadow || !sky || !particle || !overlay) return false;
-        for (int k = 0; k < 5; ++k)
-            shapes[k].upload(makeMesh(MeshKind(k)));
+        for (int k = 0; k < kMeshKindCount; ++k)
+            if (MeshKind(k) != MeshKind::Triangles) shapes[k].upload(makeMesh(MeshKind(k)));
         glGenBuffers(1, &instanceVbo);
         glGenBuffers(1, &casterVbo);
         glGenVertexArrays(1, &emptyVao);
