@@ -137,6 +137,7 @@ void BM_BodiesFrame(benchmark::State& state) {
     state.counters["render_cpu_ms"] = renderMs / n;
     state.counters["draw_calls"] = room.renderer->stats().drawCalls;
     state.counters["meshes"] = room.renderer->stats().meshes;
+    state.counters["triangles"] = double(room.renderer->stats().triangles);
     state.SetLabel(room.window->glRenderer());
 }
 BENCHMARK(BM_BodiesFrame)

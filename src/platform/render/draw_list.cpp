@@ -113,7 +113,9 @@ void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m,
     d.color = m.color;
     // Body textures wrap each part (per face), so a small part is not one blur of a texel.
     d.params = Vec4(m.tiling.x, m.tiling.y, 0.f, clamp01(m.emission));
-    if (castShadows && !transparent) batch.shadowCasters.push_back(int(batch.instances.size()));
+    // A detail a few centimetres across (an eye, a buckle) throws no shadow worth its triangles.
+    const bool detail = std::max({part.size.x, part.size.y, part.size.z}) < 0.07f;
+    if (castShadows && !transparent && !detail) batch.shadowCasters.push_back(int(batch.instances.size()));
     batch.instances.push_back(d);
     ++meshCount;
 }

@@ -143,11 +143,11 @@ MeshData makeMesh(MeshKind kind) {
         case MeshKind::Triangles:
             return {};
         case MeshKind::LowSphere:
-            return makeSphere(10, 7);
+            return makeSphere(9, 6);
         case MeshKind::LowCapsule:
-            return makeCapsule(10, 3);
+            return makeCapsule(9, 2);
         case MeshKind::LowCylinder:
-            return makeCylinder(10);
+            return makeCylinder(9);
     }
     return {};
 }
