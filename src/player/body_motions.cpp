@@ -419,9 +419,10 @@ class Slide final : public BodyMotion {
     void sample(const eng::AnimationParameters&, const MotionTime& t, Pose& p) const override {
         const BodyMeasures& m = measures();
         const float k = smooth(t.seconds / 0.15f);
-        const float low = 0.32f;
+        // The seat on the ground: the hip joints a hand's width above it.
+        const float low = 0.17f;
         p[index(HumanBone::Hips)].offset = {0, -(m.hipHeight() - low) * k, -0.1f * k};
-        p[index(HumanBone::Hips)].rotation = rotX(-28.f * k);
+        p[index(HumanBone::Hips)].rotation = rotX(-34.f * k);
         p[index(HumanBone::Spine)].rotation = rotX(-6.f * k);
         p[index(HumanBone::Head)].rotation = rotX(26.f * k);
         const float w = m.rest[index(HumanBone::UpperLegR)].x;
@@ -429,7 +430,7 @@ class Slide final : public BodyMotion {
         plantFoot(p, 1, mix({w, m.ankle, 0.f}, {w * 1.2f, m.ankle + 0.05f, 0.78f}, k), -20.f * k);
         plantFoot(p, -1, mix({-w, m.ankle, 0.f}, {-w - 0.12f, m.ankle + 0.02f, 0.28f}, k), 0.f,
                   mix(eng::axis::forward, Vec3(-0.7f, 0.7f, 0.2f), k));
-        reachHand(p, -1, mix({-0.25f, h - 0.7f, 0.f}, {-0.48f, 0.1f, -0.18f}, k), {-1.f, 0.3f, -0.3f});
+        reachHand(p, -1, mix({-0.25f, h - 0.7f, 0.f}, {-0.42f, 0.05f, -0.3f}, k), {-1.f, 0.3f, -0.3f});
         swingArm(p, 1, 45.f * k, 25.f * k, 35.f);
     }
 };
