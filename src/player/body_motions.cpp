@@ -277,7 +277,7 @@ class LedgeHang final : public BodyMotion {
         p[index(HumanBone::Spine)].rotation = rotX(-4.f + sway);
         p[index(HumanBone::Head)].rotation = rotX(-12.f);
         for (int side : {-1, 1}) {
-            reachHand(p, side, {float(side) * 0.2f, handY, 0.2f}, {float(side), 0.f, -0.6f});
+            reachHand(p, side, {float(side) * 0.2f, handY, 0.34f}, {float(side), 0.f, -0.6f});
             orientEnd(m, p, hand(side), rotX(180.f));
             const float w = m.rest[index(upperLeg(side))].x;
             plantFoot(p, side, {w * 1.2f, m.hipHeight() - 0.82f, 0.12f + 0.04f * sway * float(side)}, 35.f);
