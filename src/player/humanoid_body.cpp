@@ -3,6 +3,7 @@
 #include "platform/framework/animator.hpp"
 #include "platform/framework/body_animator.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
+#include "platform/scene/scene.hpp"
 #include "player/body_controller.hpp"
 
 namespace {
@@ -12,6 +13,13 @@ constexpr float kFolded = 1e-3f;
 
 void HumanoidBody::awake() {
     if (m_built) return;
+    // A copy of a built body comes with the original's skeleton: it is built anew, so its
+    // parts and animator point at bones of its own.
+    for (eng::Transform* child : std::vector<eng::Transform*>(transform().children()))
+        if (child->gameObject().name == boneName(HumanBone::Hips)) {
+            child->gameObject().setActive(false);
+            scene().destroy(child->gameObject());
+        }
     m_skin = loadSkin(engine(), skin);
     m_measures = BodyMeasures::of(m_skin);
     m_body = buildBody(gameObject(), m_skin, m_measures);

@@ -153,4 +153,22 @@ TEST(Skins, TheBodyIsBuiltFromItsSkinBoneByBone) {
     EXPECT_LT(head, 1.7f);
 }
 
+TEST(Skins, ACopyOfABuiltBodyGetsASkeletonOfItsOwn) {
+    test::World world;
+    auto& original = world.object("Body");
+    original.addComponent<HumanoidBody>();
+    world.frames(1);
+    eng::GameObject& copy = world.scene().instantiate(original);
+    world.frames(1);
+    auto* body = copy.getComponent<HumanoidBody>();
+    ASSERT_TRUE(body && body->built());
+    int hips = 0;
+    for (eng::Transform* c : copy.transform().children())
+        hips += c->gameObject().name == "Hips";
+    EXPECT_EQ(hips, 1);
+    for (const auto& part : body->renderer()->parts)
+        EXPECT_TRUE(part.bone.get() && part.bone->transform().isChildOf(copy.transform()));
+    EXPECT_TRUE(body->bone(HumanBone::Hips)->transform().isChildOf(copy.transform()));
+}
+
 }  // namespace
