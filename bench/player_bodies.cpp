@@ -6,7 +6,9 @@
 //
 // BM_AnimateBodies times the animation alone (the controllers, the poses, the bones), CPU only.
 // BM_BodiesFrame times whole frames (animation, gathering, drawing) until the GPU is done;
-// its counters split out the animation's and the renderer's CPU time.
+// its counters split out the animation's and the renderer's CPU time. With
+// PARKOUR_BENCH_NO_BODY_SHADOWS set the bodies cast no shadow, which shows what redrawing the
+// shadow map every frame (anything moving that casts forces it) costs.
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +117,7 @@ void BM_BodiesFrame(benchmark::State& state) {
     Room room;
     if (!room.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
     room.populate(int(state.range(0)));
-    if (std::getenv("NOSHADOW"))
+    if (std::getenv("PARKOUR_BENCH_NO_BODY_SHADOWS"))
         for (auto* r : room.engine.scene().findComponents<eng::SkinnedMeshRenderer>())
             r->castShadows = false;
     for (int i = 0; i < 5; ++i) {
