@@ -143,11 +143,11 @@ MeshData makeMesh(MeshKind kind) {
         case MeshKind::Triangles:
             return {};
         case MeshKind::LowSphere:
-            return makeSphere(9, 6);
+            return makeSphere(8, 5);
         case MeshKind::LowCapsule:
-            return makeCapsule(9, 2);
+            return makeCapsule(8, 2);
         case MeshKind::LowCylinder:
-            return makeCylinder(9);
+            return makeCylinder(8);
     }
     return {};
 }
