@@ -137,4 +137,18 @@ TEST(ParkourBodyAnimator, TheFeetAngleWidensForALedgeGrabAndComesBackToWhatItWas
     EXPECT_FLOAT_EQ(p.animator->FeetAdjustAngle, 65.f);
 }
 
+TEST(ParkourBodyAnimator, InFirstPersonTheBodyStandsALittleBehindTheEyes) {
+    test::World world;
+    pltest::Player p = pltest::makePlayer(world);
+    p.animator->FirstPersonOffset = {0.f, 0.f, -0.22f};
+    world.frames(30);
+    p.look(90.f);  // facing +x: behind is -x
+    world.frames(30);
+    const Vec3 root = p.root->transform().position();
+    EXPECT_NEAR(p.body->transform().position().x - root.x, -0.22f, 1e-3f);
+    p.camera->setFirstPerson(false);
+    world.frames(1);
+    EXPECT_NEAR(eng::distance(p.body->transform().position(), p.root->transform().position()), 0.f, 1e-3f);
+}
+
 }  // namespace
