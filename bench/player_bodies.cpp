@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/framework/animator.hpp"
+#include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
@@ -117,6 +118,7 @@ void BM_BodiesFrame(benchmark::State& state) {
     Room room;
     if (!room.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
     room.populate(int(state.range(0)));
+    if (state.range(1)) eng::buildBlockLevel(room.engine.scene(), {.boxes = 2000});
     if (std::getenv("PARKOUR_BENCH_NO_BODY_SHADOWS"))
         for (auto* r : room.engine.scene().findComponents<eng::SkinnedMeshRenderer>())
             r->castShadows = false;
@@ -142,10 +144,14 @@ void BM_BodiesFrame(benchmark::State& state) {
     state.counters["triangles"] = double(room.renderer->stats().triangles);
     state.SetLabel(room.window->glRenderer());
 }
+// Args: bodies, and whether a city of 2,000 level boxes stands around them (whose shadows
+// must not be drawn again every frame just because the bodies move).
 BENCHMARK(BM_BodiesFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(20)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({20, 0})
+    ->Args({0, 1})
+    ->Args({20, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
