@@ -33,14 +33,14 @@ TEST(ParkourBodyAnimator, EveryParameterFollowsTheParkourStateMoveByMove) {
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
         ac_FPParkour& k = *p.parkour;
-        k.m_IsLedgeGrabbing = m.grabbing;
-        k.m_IsHanging = m.hanging;
-        k.m_IsWallRunning = m.wallRunning;
-        k.m_Dashing = m.dashing;
-        k.m_GroundSliding = m.sliding;
-        k.m_IsWallHanging = m.wallHanging;
+        k.ledgeGrab().m_IsLedgeGrabbing = m.grabbing;
+        k.ledgeGrab().m_IsHanging = m.hanging;
+        k.wallRun().m_IsWallRunning = m.wallRunning;
+        k.dash().m_Dashing = m.dashing;
+        k.groundSlide().m_GroundSliding = m.sliding;
+        k.wallHang().m_IsWallHanging = m.wallHanging;
         k.DistancePlayerToTop = m.height;
-        k.m_WallAngle = m.wallAngle;
+        k.wallRun().m_WallAngle = m.wallAngle;
         p.animator->UpdateAnimator();
         const eng::Animator& a = *p.params;
         EXPECT_EQ(a.getBool("StartLedgeGrab"), m.grabbing);
@@ -69,9 +69,9 @@ TEST(ParkourBodyAnimator, DuringALedgeGrabTheBodyFacesTheWallWhereverTheViewTurn
     world.frames(30);  // landed and settled: the landing would end a grab
     const Vec3 rest = p.body->transform().position();
     // The wall's face looks toward -x: the body must face +x, the view looks elsewhere.
-    p.parkour->m_IsLedgeGrabbing = true;
-    p.parkour->m_IsHanging = true;
-    p.parkour->m_ClimbObjectNormal = {-1.f, 0.f, 0.f};
+    p.parkour->ledgeGrab().m_IsLedgeGrabbing = true;
+    p.parkour->ledgeGrab().m_IsHanging = true;
+    p.parkour->ledgeGrab().m_ClimbObjectNormal = {-1.f, 0.f, 0.f};
     for (float yaw : {-120.f, 10.f, 170.f}) {
         p.look(yaw);
         world.frames(1);
@@ -83,8 +83,8 @@ TEST(ParkourBodyAnimator, DuringALedgeGrabTheBodyFacesTheWallWhereverTheViewTurn
             << "shifted once a frame, not piling up";
     }
     // After the grab it stands where it did and turns with the view again.
-    p.parkour->m_IsLedgeGrabbing = false;
-    p.parkour->m_IsHanging = false;
+    p.parkour->ledgeGrab().m_IsLedgeGrabbing = false;
+    p.parkour->ledgeGrab().m_IsHanging = false;
     world.frames(1);
     EXPECT_NEAR(eng::distance(p.body->transform().position(), rest), 0.f, 1e-4f);
 }
@@ -105,9 +105,9 @@ TEST(ParkourBodyAnimator, HangingOrGrabbingHoldsTheBodysTurnAndSpineTwist) {
         world.frames(2);
         const float yaw = p.animator->bodyYaw();
         const eng::Vec2 spine = p.animator->spine();
-        p.parkour->m_IsLedgeGrabbing = c.grabbing;
-        p.parkour->m_IsHanging = c.hanging;
-        p.parkour->m_ClimbObjectNormal = {0.f, 0.f, -1.f};
+        p.parkour->ledgeGrab().m_IsLedgeGrabbing = c.grabbing;
+        p.parkour->ledgeGrab().m_IsHanging = c.hanging;
+        p.parkour->ledgeGrab().m_ClimbObjectNormal = {0.f, 0.f, -1.f};
         p.look(130.f, 30.f);  // far past the feet angle: the feet would step round
         world.frames(30);
         EXPECT_FLOAT_EQ(p.animator->bodyYaw(), yaw);
@@ -117,8 +117,8 @@ TEST(ParkourBodyAnimator, HangingOrGrabbingHoldsTheBodysTurnAndSpineTwist) {
             const Vec3 f = p.body->transform().forward();
             EXPECT_NEAR(std::atan2(f.x, f.z) * eng::kRad2Deg, yaw, 1e-3f);
         }
-        p.parkour->m_IsLedgeGrabbing = false;
-        p.parkour->m_IsHanging = false;
+        p.parkour->ledgeGrab().m_IsLedgeGrabbing = false;
+        p.parkour->ledgeGrab().m_IsHanging = false;
         world.frames(30);
         EXPECT_NE(p.animator->bodyYaw(), yaw) << "turning again once let go";
     }
