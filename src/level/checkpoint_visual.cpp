@@ -1,0 +1,20 @@
+#include "level/checkpoint_visual.hpp"
+
+#include "level/play_mode.hpp"
+#include "platform/scene/engine.hpp"
+
+void CheckpointVisual::fields(eng::Fields& f) {
+    f("cp_vfx", cp_vfx);
+}
+
+void CheckpointVisual::methods(eng::Methods& m) {
+    m("HideVFX", &CheckpointVisual::HideVFX);
+}
+
+void CheckpointVisual::awake() {
+    if (storedPlayMode(engine().prefs()) != PlayMode::FreeRun) HideVFX();
+}
+
+void CheckpointVisual::HideVFX() {
+    if (eng::GameObject* vfx = cp_vfx.get()) vfx->setActive(false);
+}
