@@ -118,8 +118,7 @@ int runWindowed(const Options& o) {
         if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
         input.scripted().schedule(timeline.actions);
     }
-    bool loaded = o.scene ? engine.scenes().loadNow(*o.scene) : engine.scenes().loadNow(o.index.value_or(0));
-    if (!loaded) return 3;
+    if (!loadStartScene(engine, o)) return 3;
     if (!eng::Camera::main(engine.scene())) {
         eng::Log::info("app", "the scene has no camera; showing the block city instead");
         eng::buildBlockLevel(engine.scene());
