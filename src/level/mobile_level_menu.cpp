@@ -73,6 +73,10 @@ void MobileLevelMenu::applyStoredController() {
         stick->setControllerType(TouchControllerType::DynamicJoystick);
     else if (stored == prefkeys::kControllerTouchPad)
         stick->setControllerType(TouchControllerType::TouchPad);
+    // The list shows the stored scheme (changing it here must not store it again).
+    if (Dropdown* list = ControllerList.get())
+        for (std::size_t i = 0; i < list->options.size(); ++i)
+            if (list->options[i] == stored) list->setValueWithoutNotify(int(i));
 }
 
 void MobileLevelMenu::update() {
@@ -101,15 +105,20 @@ int MobileLevelMenu::nextLevelIndex(int current) {
     return current == kIntroLevelIndex ? kCampaignStartIndex : current + 1;
 }
 
-void MobileLevelMenu::NextLevel() {
-    const int next = nextLevelIndex(engine().scenes().currentIndex());
-    if (engine().scenes().nameOf(next).empty()) {
-        Log::warn("level", "no scene at build index " + std::to_string(next) + " to go on to; staying");
-        return;
+// A scene change to a build index with no scene would leave the loading screen up for good.
+bool MobileLevelMenu::goTo(int buildIndex) {
+    if (engine().scenes().nameOf(buildIndex).empty()) {
+        Log::warn("level", "no scene at build index " + std::to_string(buildIndex) + " to go to; staying");
+        return false;
     }
     show(LoadScreen);
-    engine().scenes().load(next);
+    engine().scenes().load(buildIndex);
     unpause();
+    return true;
+}
+
+void MobileLevelMenu::NextLevel() {
+    if (!goTo(nextLevelIndex(engine().scenes().currentIndex()))) return;
     if (AdManager* ads = AdManager::instance.get()) ads->NeedAds();
 }
 
@@ -141,9 +150,7 @@ void MobileLevelMenu::DieRestart() {
 }
 
 void MobileLevelMenu::BackToMenu() {
-    show(LoadScreen);
-    unpause();
-    engine().scenes().load(kMainMenuIndex);
+    goTo(kMainMenuIndex);
 }
 
 // Without the panel to switch to, the menu stays: hiding it would leave the paused player

@@ -64,6 +64,7 @@ class MobileLevelMenu : public eng::Component {
 
   private:
     void applyStoredController();
+    bool goTo(int buildIndex);
     bool backKeyAllowed() const;
     void reload();
     void unpause();

@@ -18,6 +18,7 @@
 #include "level/kill_zone.hpp"
 #include "level/mobile_level_menu.hpp"
 #include "level/move_platform.hpp"
+#include "level/next_level_button.hpp"
 #include "level/spawner_transform.hpp"
 #include "level/start_game.hpp"
 #include "level/teleport_to_mario.hpp"
@@ -33,6 +34,7 @@ void registerLevelComponents(eng::ComponentRegistry& registry) {
     registry.add<UIController>("UIController");
     registry.add<MobileLevelMenu>("MobileLevelMenu");
     registry.add<Timer>("Timer");
+    registry.add<NextLevelButton>("NextLevelButton");
     registry.add<CheckpointTrigger>("CheckpointTrigger");
     registry.add<CheckpointVisual>("CheckpointVisual");
     registry.add<CheckpointManager>("CheckpointManager");

@@ -107,6 +107,9 @@ TEST(Level1, ATimedRunReachesTheFinishAndStoresItsTime) {
     EXPECT_EQ(run.trace.count("\"stars\":3"), 1);
     EXPECT_GE(CollectManager::Instance->totalCount, 5);
     EXPECT_TRUE(UIController::Instance->endGameWindow->activeSelf());
+    // Three stars open the next level, but the scene list has none after this one yet.
+    run.world.frames(1);
+    EXPECT_FALSE(UIController::Instance->nextButton->activeSelf());
 }
 
 TEST(Level1, FallingIntoAGapCostsTwentyFiveSeconds) {

@@ -177,8 +177,9 @@ TEST_F(Menu, StoredSchemeIsAppliedAtCreation) {
 }
 
 TEST_F(Menu, SchemeListTakesKnownTextsAndRefusesOthers) {
-    build();
+    build([](PreferenceStore& p) { p.setString("Controller", "Touch Pad"); });
     world.frames(1);
+    EXPECT_EQ(list->value, 2);  // shows what is stored
     menu->ChangeControllerType(1);
     EXPECT_EQ(stick->ControllerType, TouchControllerType::DynamicJoystick);
     EXPECT_EQ(prefs().getString("Controller"), "Dynamic Joystick");
