@@ -17,6 +17,9 @@
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/services/localization.hpp"
+#include "platform/ui/list_chooser.hpp"
+#include "platform/ui/ui_service.hpp"
 #include "player/fp_player_damage_handler.hpp"
 
 using namespace eng;
@@ -88,6 +91,28 @@ TEST(Level1, LoadsCleanWithEveryPartOfTheLevel) {
     EXPECT_EQ(rateStars({3, 1}, limits), 1);
 }
 
+TEST(Level1, EveryCaptionOfItsInterfaceIsTranslatedAndDrawable) {
+    test::World world;
+    ASSERT_TRUE(world.engine().scenes().loadNow("level1"));
+    auto& loc = world.engine().service<Localization>();
+    auto& ui = world.engine().service<UIService>();
+    std::vector<std::string> keys;
+    for (Label* l : world.scene().findComponents<Label>(/*includeInactive=*/true))
+        if (!l->key.empty()) keys.push_back(l->key);
+    for (Dropdown* d : world.scene().findComponents<Dropdown>(true))
+        for (auto& o : d->options)
+            keys.push_back(o);
+    EXPECT_GE(keys.size(), 20u);
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(loc.hasKey(key)) << key;
+        for (const std::string& language : loc.languages()) {
+            const std::string text = loc.text(key, language);
+            EXPECT_FALSE(text.empty()) << key << " in " << language;
+            EXPECT_TRUE(ui.hasGlyphs(text)) << key << " in " << language << ": " << text;
+        }
+    }
+}
+
 TEST(Level1, ATimedRunReachesTheFinishAndStoresItsTime) {
     Level1Run run("level1_timed.json");
     run.playUntilFinished(40);
@@ -106,6 +131,9 @@ TEST(Level1, ATimedRunReachesTheFinishAndStoresItsTime) {
     EXPECT_EQ(run.trace.count("\"level_finished\""), 1);
     EXPECT_EQ(run.trace.count("\"stars\":3"), 1);
     EXPECT_GE(CollectManager::Instance->totalCount, 5);
+    // A clean run takes no fall damage: every landing of the course is a soft one.
+    auto* handler = run.world.scene().findWithTag("Player")->getComponent<FPPlayerDamageHandler>();
+    EXPECT_EQ(handler->CurrentHealth, handler->MaxHealth);
     EXPECT_TRUE(UIController::Instance->endGameWindow->activeSelf());
     // Three stars open the next level, but the scene list has none after this one yet.
     run.world.frames(1);
@@ -126,6 +154,9 @@ TEST(Level1, FallingIntoAGapCostsTwentyFiveSeconds) {
     // The penalty, and the time it took to run back from the checkpoint.
     EXPECT_GT(total, cleanTime + 25.f);
     EXPECT_LT(total, cleanTime + 25.f + 8.f);
+    // Put back with the fall's speed dropped: no hard landing at the checkpoint.
+    auto* handler = run.world.scene().findWithTag("Player")->getComponent<FPPlayerDamageHandler>();
+    EXPECT_EQ(handler->CurrentHealth, handler->MaxHealth);
 }
 
 // level1 with one of its top-level objects left out, in an assets folder of its own that
