@@ -159,6 +159,37 @@ TEST(Level1, FallingIntoAGapCostsTwentyFiveSeconds) {
     EXPECT_EQ(handler->CurrentHealth, handler->MaxHealth);
 }
 
+// Taps in the input's reference coordinates (1280x720, origin top left), as a finger would.
+TEST(Level1, TheInterfaceButtonsAreWired) {
+    test::World world;
+    world.engine().prefs().setString("Mode", "single");
+    world.engine().prefs().setInt("ChRoof", 1);
+    ASSERT_TRUE(world.engine().scenes().loadNow("level1"));
+    TraceLog loads(world.engine(), {"scene_loaded"});
+    auto tap = [&](Vec2 at) {
+        world.engine().service<Input>().scripted().tap(at);
+        world.frames(3);
+    };
+    world.seconds(4.5);
+    GameObject* pause = world.scene().find("/LevelUI/PauseMenu");
+    ASSERT_NE(pause, nullptr);
+    tap({76, 66});  // the pause button, top left
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_TRUE(world.engine().time().paused());
+    tap({640, 240});  // Resume
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_FALSE(world.engine().time().paused());
+
+    GameObject* player = world.scene().findWithTag("Player");
+    player->getComponent<FPPlayerDamageHandler>()->Die();
+    GameObject* death = world.scene().find("/LevelUI/DeathScreen");
+    EXPECT_TRUE(death->activeSelf());
+    EXPECT_FALSE(world.scene().find("/LevelUI/HUD")->activeSelf());
+    tap({640, 370});  // Restart
+    EXPECT_EQ(loads.count("\"name\":\"level1\""), 1);
+    EXPECT_FALSE(world.scene().find("/LevelUI/DeathScreen")->activeSelf());
+}
+
 // level1 with one of its top-level objects left out, in an assets folder of its own that
 // shares the real prefabs.
 class Level1Without : public ::testing::Test {
