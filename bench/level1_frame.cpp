@@ -82,7 +82,10 @@ struct Level1 {
 };
 
 void runFrames(benchmark::State& state, Level1& level) {
+    // The frames of the run-up may still be queued in the rasteriser.
+    if (level.renderer) level.renderer->waitIdle();
     int frame = 0;
+    int shadowRenders = 0;
     for (auto _ : state) {
         if (++frame % kFramesPerLap == 0) {
             state.PauseTiming();
@@ -91,7 +94,10 @@ void runFrames(benchmark::State& state, Level1& level) {
             state.ResumeTiming();
         }
         level.engine.frame(1.0 / 60.0);
-        if (level.renderer) level.renderer->waitIdle();
+        if (level.renderer) {
+            level.renderer->waitIdle();
+            shadowRenders += level.renderer->stats().shadowRenders;
+        }
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["objects"] = double(level.engine.scene().objects().size());
@@ -101,6 +107,7 @@ void runFrames(benchmark::State& state, Level1& level) {
         state.counters["triangles"] = double(st.triangles);
         state.counters["visible"] = st.visible;
         state.counters["render_cpu_ms"] = st.cpuMs;
+        state.counters["shadow_redraws"] = double(shadowRenders) / double(state.iterations());
         state.SetLabel(level.window->glRenderer());
     }
 }

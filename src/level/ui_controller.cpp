@@ -7,6 +7,7 @@
 #include "level/level_time.hpp"
 #include "platform/core/log.hpp"
 #include "platform/framework/touch_controls.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/sprite.hpp"
@@ -76,6 +77,17 @@ void UIController::methods(Methods& m) {
 
 void UIController::awake() {
     Instance.reset(this);
+    // The HUD brings its own crosshair (the one third person hides); the renderer's plain
+    // one would sit on top of it.
+    if (auto* renderer = engine().findService<Renderer>()) {
+        m_rendererCrosshair = renderer->settings().crosshair;
+        renderer->settings().crosshair = false;
+    }
+}
+
+void UIController::onDestroy() {
+    if (auto* renderer = engine().findService<Renderer>())
+        renderer->settings().crosshair = m_rendererCrosshair;
 }
 
 // --- the clock ---

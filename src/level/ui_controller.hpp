@@ -52,6 +52,7 @@ class UIController : public eng::Component {
     std::string promoStoreUrl;
 
     void awake() override;
+    void onDestroy() override;
     void update() override;
     void fields(eng::Fields& f) override;
     void methods(eng::Methods& m) override;
@@ -84,4 +85,5 @@ class UIController : public eng::Component {
     void setNextButton(bool shown);
     void setTouchManagerEnabled(bool on);
     eng::RoutineId m_penaltyNotice;
+    bool m_rendererCrosshair = true;
 };
