@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
+#include "platform/window/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/ui/button.hpp"

@@ -22,7 +22,7 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/shaders.hpp"
 #include "platform/render/texture_library.hpp"
-#include "platform/render/window.hpp"
+#include "platform/window/window.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 

@@ -5,7 +5,7 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
+#include "platform/window/window.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/detail/gl_backend.hpp"

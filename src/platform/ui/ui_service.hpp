@@ -19,7 +19,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/input/keys.hpp"
-#include "platform/render/device_events.hpp"
+#include "platform/window/device_events.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/ui/widget.hpp"
 

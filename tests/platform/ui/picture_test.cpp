@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
+#include "platform/window/window.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/label.hpp"
