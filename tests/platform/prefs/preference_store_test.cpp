@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/log.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "support/world.hpp"
 
 using eng::PreferenceStore;
@@ -59,4 +62,19 @@ TEST(PreferenceStore, ACorruptFileIsMovedAsideAndAFreshStoreUsed) {
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
     PreferenceStore again(path);
     EXPECT_EQ(again.getInt("Skin"), 2);
+}
+
+TEST(Preferences, TheServiceOpensTheStoreInTheDataFolderAndTracesWrites) {
+    test::TempDir dir;
+    {
+        eng::Engine engine(eng::EngineOptions{.dataDir = dir.path()});
+        EXPECT_EQ(engine.findService<eng::Preferences>(), nullptr);  // opened on first use only
+        ASSERT_TRUE(engine.trace().open(dir.file("trace.jsonl")));
+        engine.service<eng::Preferences>().setInt("Skin", 4);
+    }
+    EXPECT_EQ(PreferenceStore(dir.file("prefs.sqlite")).getInt("Skin"), 4);
+    std::ifstream trace(dir.file("trace.jsonl"));
+    std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"pref_written\""), std::string::npos);
+    EXPECT_NE(text.find("\"Skin\""), std::string::npos);
 }
