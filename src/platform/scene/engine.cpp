@@ -12,8 +12,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     if (m_options.dataDir.empty() && !m_options.memoryPrefs) m_options.dataDir = defaultDataDir();
     m_trace.setClock([this] { return m_time.time(); });
     m_routines = std::make_unique<RoutineScheduler>(m_time);
-    m_scene = std::make_unique<Scene>(*this);
     m_scenes = std::make_unique<SceneManager>(*this);
+    m_scene = std::make_unique<Scene>(SceneContext{*this, m_time, *m_routines, m_trace, *m_scenes});
     m_scenes->loadBuildList();
 }
 

@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
-#include "platform/scene/engine.hpp"
-#include "platform/scene/scene_file.hpp"
+#include "platform/core/time.hpp"
+#include "platform/scene/object_factory.hpp"
+#include "platform/scene/routine_scheduler.hpp"
+#include "platform/scene/trace.hpp"
 
 namespace eng {
 
-Scene::Scene(Engine& engine) : m_engine(engine) {}
+Scene::Scene(const SceneContext& context)
+    : m_engine(context.engine),
+      m_time(context.time),
+      m_routines(context.routines),
+      m_trace(context.trace),
+      m_factory(context.factory) {}
 
 Scene::~Scene() {
     m_persistent.clear();
@@ -21,7 +28,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     m_objects.push_back(std::move(owned));
     m_roots.push_back(&o.m_transform);
     if (parent) o.m_transform.setParent(parent, false);
-    if (m_engine.trace().enabled()) m_engine.trace().event("object_created", {{"name", o.name}});
+    if (m_trace.enabled()) m_trace.event("object_created", {{"name", o.name}});
     return o;
 }
 
@@ -30,7 +37,7 @@ GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> p
     GameObject* copy = nullptr;
     {
         Batch batch(*this);
-        copy = &cloneObject(*this, original, parent);
+        copy = &m_factory.copyObject(*this, original, parent);
         copy->name = original.name + "(Clone)";
         if (position) copy->transform().setPosition(*position);
         if (rotation) copy->transform().setRotation(*rotation);
@@ -40,12 +47,10 @@ GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> p
 
 GameObject* Scene::instantiatePrefab(std::string_view prefab, std::optional<Vec3> position,
                                      std::optional<Quat> rotation, Transform* parent) {
-    auto data = m_engine.scenes().prefab(prefab);
-    if (!data) return nullptr;
     GameObject* root = nullptr;
     {
         Batch batch(*this);
-        root = buildPrefab(*this, *data, parent);
+        root = m_factory.buildPrefab(*this, prefab, parent);
         if (root) {
             if (position) root->transform().setPosition(*position);
             if (rotation) root->transform().setRotation(*rotation);
@@ -56,7 +61,7 @@ GameObject* Scene::instantiatePrefab(std::string_view prefab, std::optional<Vec3
 
 void Scene::destroy(GameObject& object, double delay) {
     if (delay > 0) {
-        m_delayedDestroy.push_back({Handle<GameObject>(object), m_engine.time().time() + delay});
+        m_delayedDestroy.push_back({Handle<GameObject>(object), m_time.time() + delay});
         return;
     }
     if (object.m_destroyPending) return;
@@ -171,7 +176,7 @@ void Scene::runLateUpdate() {
 
 void Scene::processDestroys() {
     if (!m_delayedDestroy.empty()) {
-        double now = m_engine.time().time();
+        double now = m_time.time();
         for (auto& [h, at] : m_delayedDestroy)
             if (h && at <= now) destroy(*h);
         std::erase_if(m_delayedDestroy, [now](auto& e) { return !e.first || e.second <= now; });
@@ -188,7 +193,7 @@ void Scene::processDestroys() {
                 c->onDisable();
             }
             c->onDestroy();
-            m_engine.routines().stopAll(*c);
+            m_routines.stopAll(*c);
             auto& list = c->m_gameObject->m_components;
             std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
@@ -220,9 +225,9 @@ void Scene::destroyNow(GameObject& object) {
     for (GameObject* o : subtree)
         for (auto& c : o->m_components) {
             c->onDestroy();
-            m_engine.routines().stopAll(*c);
+            m_routines.stopAll(*c);
         }
-    if (m_engine.trace().enabled()) m_engine.trace().event("object_destroyed", {{"name", object.name}});
+    if (m_trace.enabled()) m_trace.event("object_destroyed", {{"name", object.name}});
     if (Transform* p = object.m_transform.parent()) {
         auto& siblings = p->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.m_transform), siblings.end());

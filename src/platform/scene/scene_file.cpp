@@ -5,11 +5,9 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
-#include "platform/scene/engine.hpp"
 #include "platform/scene/json_fields.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/scene/scene_manager.hpp"
 
 namespace eng {
 
@@ -17,6 +15,8 @@ struct SceneData::Impl {
     std::string source;
     Json json;
     bool prefabFile = false;
+    // The prefabs its instances name, read when the file was checked.
+    std::map<std::string, std::shared_ptr<SceneData>, std::less<>> prefabs;
 };
 
 SceneData::SceneData(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -31,7 +31,8 @@ namespace {
 
 struct Checker {
     const std::string& source;
-    const SceneManager* prefabs;
+    const SceneLibrary* library;
+    SceneData::Impl& file;
     std::string error;
 
     bool fail(const std::string& where, const std::string& what) {
@@ -57,8 +58,12 @@ struct Checker {
         if (!o.is_object()) return fail(where, "an object entry should be a JSON object");
         if (auto p = o.find("prefab"); p != o.end()) {
             if (!p->is_string()) return fail(where + "/prefab", "\"prefab\" should be a name");
-            if (prefabs && !prefabs->prefab(p->get<std::string>()))
-                return fail(where + "/prefab", "no usable prefab '" + p->get<std::string>() + "'");
+            if (library) {
+                const std::string& name = p->get<std::string>();
+                auto prefab = library->prefab(name);
+                if (!prefab) return fail(where + "/prefab", "no usable prefab '" + name + "'");
+                file.prefabs.emplace(name, std::move(prefab));
+            }
         }
         if (auto n = o.find("name"); n != o.end() && !n->is_string())
             return fail(where + "/name", "should be text");
@@ -122,16 +127,20 @@ struct PendingRef {
 
 class Builder {
   public:
-    Builder(Scene& scene, std::string source, bool prefabFile)
-        : m_scene(scene), m_source(std::move(source)), m_prefabFile(prefabFile) {}
+    Builder(Scene& scene, const SceneData::Impl& file, bool prefabFile)
+        : m_scene(scene), m_file(file), m_source(file.source), m_prefabFile(prefabFile) {}
 
     GameObject* object(const Json& o, Transform* parent, const std::string& where) {
         GameObject* go = nullptr;
         if (auto p = o.find("prefab"); p != o.end()) {
-            auto data = m_scene.engine().scenes().prefab(p->get<std::string>());
-            if (!data) return nullptr;
-            Builder inner(m_scene, data->source(), true);
-            go = inner.object(data->impl().json, parent, "");
+            auto data = m_file.prefabs.find(p->get<std::string>());
+            if (data == m_file.prefabs.end()) {
+                Log::error("scene", m_source + ": at " + where + "/prefab: prefab '" + p->get<std::string>() +
+                                        "' was not read with the file; left out");
+                return nullptr;
+            }
+            Builder inner(m_scene, data->second->impl(), true);
+            go = inner.object(data->second->impl().json, parent, "");
             if (!go) return nullptr;
             inner.handOver(m_refs);
             if (!m_root) m_root = go;
@@ -244,6 +253,7 @@ class Builder {
     }
 
     Scene& m_scene;
+    const SceneData::Impl& m_file;
     std::string m_source;
     bool m_prefabFile;
     std::vector<PendingRef> m_refs;
@@ -280,7 +290,7 @@ void dumpObject(Json& out, GameObject& o) {
 }  // namespace
 
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source,
-                                          const SceneManager* prefabs) {
+                                          const SceneLibrary* library) {
     auto impl = std::make_unique<SceneData::Impl>();
     impl->source = source;
     try {
@@ -290,7 +300,7 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
                                 ": not valid JSON (" + e.what() + ")");
         return nullptr;
     }
-    Checker check{source, prefabs, {}};
+    Checker check{source, library, *impl, {}};
     const Json& j = impl->json;
     bool ok;
     if (j.is_object() && j.contains("objects")) {
@@ -309,7 +319,7 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
     return std::make_shared<SceneData>(std::move(impl));
 }
 
-std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneManager* prefabs) {
+std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneLibrary* library) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("scene", path + ": cannot be opened");
@@ -317,13 +327,13 @@ std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneMan
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parseSceneText(ss.str(), path, prefabs);
+    return parseSceneText(ss.str(), path, library);
 }
 
 void buildScene(Scene& scene, const SceneData& data) {
     Scene::Batch batch(scene);
     const Json& j = data.impl().json;
-    Builder builder(scene, data.source(), data.impl().prefabFile);
+    Builder builder(scene, data.impl(), data.impl().prefabFile);
     if (data.impl().prefabFile) {
         builder.object(j, nullptr, "");
     } else {
@@ -336,7 +346,7 @@ void buildScene(Scene& scene, const SceneData& data) {
 
 GameObject* buildPrefab(Scene& scene, const SceneData& data, Transform* parent) {
     Scene::Batch batch(scene);
-    Builder builder(scene, data.source(), true);
+    Builder builder(scene, data.impl(), true);
     GameObject* root = builder.object(data.impl().json, parent, "");
     builder.resolve();
     return root;

@@ -31,8 +31,18 @@ class Scene;
 class GameObject;
 class Transform;
 class Component;
+class SceneData;
 
-// A parsed scene or prefab file.
+// Where the names written in a file lead: prefab instances name files in the prefab folder.
+// The scene manager is the library the game reads through.
+class SceneLibrary {
+  public:
+    virtual ~SceneLibrary() = default;
+    // assets/prefabs/NAME.json, read once and kept; null (after a log line) when missing or broken.
+    virtual std::shared_ptr<SceneData> prefab(std::string_view name) const = 0;
+};
+
+// A parsed scene or prefab file, with the prefabs it names already read.
 class SceneData {
   public:
     struct Impl;
@@ -46,10 +56,11 @@ class SceneData {
 };
 
 // Reads and checks a file: JSON syntax, structure, component types and prefab names. On a
-// fault returns null and logs the file and where in it the fault is.
-std::shared_ptr<SceneData> readSceneFile(const std::string& path, const class SceneManager* prefabs);
+// fault returns null and logs the file and where in it the fault is. Without a library,
+// prefab instances are not checked and build as nothing.
+std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneLibrary* library);
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source,
-                                          const class SceneManager* prefabs);
+                                          const SceneLibrary* library);
 
 // Creates the file's objects (inside a Scene::Batch, so awake runs after references resolve).
 void buildScene(Scene& scene, const SceneData& data);

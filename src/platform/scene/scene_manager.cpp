@@ -69,6 +69,15 @@ std::shared_ptr<SceneData> SceneManager::prefab(std::string_view name) const {
     return data;
 }
 
+GameObject& SceneManager::copyObject(Scene& scene, const GameObject& original, Transform* parent) {
+    return cloneObject(scene, original, parent);
+}
+
+GameObject* SceneManager::buildPrefab(Scene& scene, std::string_view name, Transform* parent) {
+    auto data = prefab(name);
+    return data ? eng::buildPrefab(scene, *data, parent) : nullptr;
+}
+
 bool SceneManager::activate(const std::string& name, const SceneData& data) {
     m_engine.scene().clear();
     m_engine.notifySceneCleared();

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/object_factory.hpp"
+#include "platform/scene/scene_file.hpp"
+
 namespace eng {
 
 class Engine;
-class SceneData;
 
 // A background load: completes over frames and reports progress. With activation held back
 // it stops at 0.9, as the menus' loading screens expect, until activation is allowed.
@@ -31,11 +33,13 @@ class AsyncLoad {
     int m_stage = 0;
 };
 
-// The build list (assets/scenes/build.json: index -> scene name) and scene loading.
-class SceneManager {
+// The build list (assets/scenes/build.json: index -> scene name) and scene loading. It is the
+// library scene files read prefabs through, and the factory the scene makes prefabs and copies
+// with.
+class SceneManager final : public SceneLibrary, public ObjectFactory {
   public:
     explicit SceneManager(Engine& engine);
-    ~SceneManager();
+    ~SceneManager() override;
 
     // Reads the build list; false (with a log line) when it is missing or broken.
     bool loadBuildList();
@@ -61,7 +65,9 @@ class SceneManager {
     // Parses a scene file without touching the running scene (also used by tests).
     std::shared_ptr<SceneData> read(std::string_view name) const;
     // assets/prefabs/NAME.json, read once and kept; null when missing or broken.
-    std::shared_ptr<SceneData> prefab(std::string_view name) const;
+    std::shared_ptr<SceneData> prefab(std::string_view name) const override;
+    GameObject& copyObject(Scene& scene, const GameObject& original, Transform* parent) override;
+    GameObject* buildPrefab(Scene& scene, std::string_view name, Transform* parent) override;
     std::string scenePath(std::string_view name) const;
 
   private:
