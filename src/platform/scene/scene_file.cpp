@@ -8,6 +8,7 @@
 #include "platform/scene/json_fields.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/scene/scene_variants.hpp"
 
 namespace eng {
 
@@ -15,6 +16,7 @@ struct SceneData::Impl {
     std::string source;
     Json json;
     bool prefabFile = false;
+    std::string base;  // the file this one is a variant of, if it is one
     // The prefabs its instances name, read when the file was checked.
     std::map<std::string, std::shared_ptr<SceneData>, std::less<>> prefabs;
 };
@@ -287,10 +289,44 @@ void dumpObject(Json& out, GameObject& o) {
         dumpObject(out, c->gameObject());
 }
 
+// A variant's document becomes its base's with the variant's edits applied.
+bool resolveVariant(SceneData::Impl& file, const SceneLibrary* library, SceneFileKind kind) {
+    const Json& base = file.json["base"];
+    auto fail = [&](const std::string& where, const std::string& what) {
+        Log::error("scene", file.source + ": at " + where + ": " + what);
+        return false;
+    };
+    if (!base.is_string()) return fail("/base", "should be the name of the file this one is a variant of");
+    if (kind == SceneFileKind::Detect)
+        return fail("/base", "a variant is read as a scene or a prefab (from its folder), not on its own");
+    if (!library)
+        return fail("/base",
+                    "no scene or prefab folder to find the base '" + base.get<std::string>() + "' in");
+    const std::string name = base.get<std::string>();
+    auto data = kind == SceneFileKind::Prefab ? library->prefab(name) : library->scene(name);
+    if (!data)
+        return fail("/base", std::string("no usable ") +
+                                 (kind == SceneFileKind::Prefab ? "prefab" : "scene") + " '" + name +
+                                 "' to be a variant of");
+    Json doc = data->impl().json;
+    std::string error;
+    PrefabRootLookup prefabRoot = [library](std::string_view prefab) -> const Json* {
+        auto p = library->prefab(prefab);
+        return p ? &p->impl().json : nullptr;  // prefabs stay cached in the library
+    };
+    if (!applyVariantEdits(file.json, kind, doc, prefabRoot, error)) {
+        Log::error("scene", file.source + " (a variant of '" + name + "'): " + error);
+        return false;
+    }
+    file.json = std::move(doc);
+    file.base = name;
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source,
-                                          const SceneLibrary* library) {
+                                          const SceneLibrary* library, SceneFileKind kind) {
     auto impl = std::make_unique<SceneData::Impl>();
     impl->source = source;
     try {
@@ -300,7 +336,12 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
                                 ": not valid JSON (" + e.what() + ")");
         return nullptr;
     }
-    Checker check{source, library, *impl, {}};
+    if (impl->json.is_object() && impl->json.contains("base") && !resolveVariant(*impl, library, kind))
+        return nullptr;
+    // Faults found after a variant's edits are at paths of the merged file.
+    const std::string checked =
+        impl->base.empty() ? source : source + " (merged with its base '" + impl->base + "')";
+    Checker check{checked, library, *impl, {}};
     const Json& j = impl->json;
     bool ok;
     if (j.is_object() && j.contains("objects")) {
@@ -319,7 +360,8 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
     return std::make_shared<SceneData>(std::move(impl));
 }
 
-std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneLibrary* library) {
+std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneLibrary* library,
+                                         SceneFileKind kind) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("scene", path + ": cannot be opened");
@@ -327,7 +369,7 @@ std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneLib
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parseSceneText(ss.str(), path, library);
+    return parseSceneText(ss.str(), path, library, kind);
 }
 
 void buildScene(Scene& scene, const SceneData& data) {

@@ -51,19 +51,36 @@ std::string SceneManager::scenePath(std::string_view name) const {
     return m_engine.assetPath("scenes/" + std::string(name) + ".json");
 }
 
+std::shared_ptr<SceneData> SceneManager::readGuarded(const std::string& path, SceneFileKind kind) const {
+    // Prefabs inside prefabs and bases of bases: a real file needs a handful of levels.
+    constexpr std::size_t kMaxNesting = 32;
+    if (std::find(m_reading.begin(), m_reading.end(), path) != m_reading.end()) {
+        Log::error("scene", path + ": contains itself (through its prefabs or its base)");
+        return nullptr;
+    }
+    if (m_reading.size() >= kMaxNesting) {
+        Log::error("scene", path + ": prefabs and bases nest more than " + std::to_string(kMaxNesting) +
+                                " files deep; not read");
+        return nullptr;
+    }
+    m_reading.push_back(path);
+    auto data = readSceneFile(path, this, kind);
+    m_reading.pop_back();
+    return data;
+}
+
 std::shared_ptr<SceneData> SceneManager::read(std::string_view name) const {
-    return readSceneFile(scenePath(name), this);
+    return readGuarded(scenePath(name), SceneFileKind::Scene);
+}
+
+std::shared_ptr<SceneData> SceneManager::scene(std::string_view name) const {
+    return read(name);
 }
 
 std::shared_ptr<SceneData> SceneManager::prefab(std::string_view name) const {
     if (auto it = m_prefabs.find(name); it != m_prefabs.end()) return it->second;
-    if (std::find(m_prefabsLoading.begin(), m_prefabsLoading.end(), name) != m_prefabsLoading.end()) {
-        Log::error("scene", "prefab '" + std::string(name) + "' contains itself");
-        return nullptr;
-    }
-    m_prefabsLoading.emplace_back(name);
-    auto data = readSceneFile(m_engine.assetPath("prefabs/" + std::string(name) + ".json"), this);
-    m_prefabsLoading.pop_back();
+    auto data =
+        readGuarded(m_engine.assetPath("prefabs/" + std::string(name) + ".json"), SceneFileKind::Prefab);
     // Broken prefabs are not cached, so a fixed file is picked up by the next load.
     if (data) m_prefabs.emplace(std::string(name), data);
     return data;

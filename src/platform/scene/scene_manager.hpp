@@ -66,11 +66,14 @@ class SceneManager final : public SceneLibrary, public ObjectFactory {
     std::shared_ptr<SceneData> read(std::string_view name) const;
     // assets/prefabs/NAME.json, read once and kept; null when missing or broken.
     std::shared_ptr<SceneData> prefab(std::string_view name) const override;
+    // The same as read(): the library's way in, for variants' bases.
+    std::shared_ptr<SceneData> scene(std::string_view name) const override;
     GameObject& copyObject(Scene& scene, const GameObject& original, Transform* parent) override;
     GameObject* buildPrefab(Scene& scene, std::string_view name, Transform* parent) override;
     std::string scenePath(std::string_view name) const;
 
   private:
+    std::shared_ptr<SceneData> readGuarded(const std::string& path, SceneFileKind kind) const;
     bool activate(const std::string& name, const SceneData& data);
 
     Engine& m_engine;
@@ -79,7 +82,9 @@ class SceneManager final : public SceneLibrary, public ObjectFactory {
     std::optional<std::string> m_pending;
     std::vector<std::shared_ptr<AsyncLoad>> m_async;
     mutable std::map<std::string, std::shared_ptr<SceneData>, std::less<>> m_prefabs;
-    mutable std::vector<std::string> m_prefabsLoading;  // guards against a prefab that contains itself
+    // Files being read, innermost last: guards against a prefab that contains itself and a
+    // variant that is its own base.
+    mutable std::vector<std::string> m_reading;
 };
 
 }  // namespace eng
