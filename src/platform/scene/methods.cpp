@@ -2,11 +2,13 @@
 
 #include <charconv>
 
+#include "platform/core/numbers.hpp"
+
 namespace eng {
 
 int Methods::asInt(const MethodArg& a) {
     if (auto* v = std::get_if<int>(&a)) return *v;
-    if (auto* v = std::get_if<float>(&a)) return int(*v);
+    if (auto* v = std::get_if<float>(&a)) return wholeInt(double(*v)).value_or(0);
     if (auto* v = std::get_if<bool>(&a)) return *v ? 1 : 0;
     if (auto* v = std::get_if<std::string>(&a)) {
         int out = 0;

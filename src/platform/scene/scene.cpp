@@ -203,17 +203,24 @@ void Scene::processDestroys() {
         for (auto& h : objects)
             if (GameObject* o = h.get()) destroyNow(*o);
     }
-    std::erase(m_components, nullptr);
+    sweepRemoved();
 }
 
+// Runs the handlers of an object and its children and takes them out of the hierarchy. The
+// scene's lists let go of them in sweepRemoved, once for a whole pass of destroys, so tearing
+// down a scene stays linear in its objects.
 void Scene::destroyNow(GameObject& object) {
+    // Parents before children, depth first, without recursion.
     std::vector<GameObject*> subtree;
-    auto collect = [&](auto&& self, GameObject& o) -> void {
-        subtree.push_back(&o);
-        for (Transform* c : o.m_transform.children())
-            self(self, c->gameObject());
-    };
-    collect(collect, object);
+    std::vector<GameObject*> todo{&object};
+    while (!todo.empty()) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        subtree.push_back(o);
+        auto& children = o->m_transform.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            todo.push_back(&(*it)->gameObject());
+    }
     for (GameObject* o : subtree)
         o->m_destroyPending = true;
     for (GameObject* o : subtree)
@@ -232,15 +239,24 @@ void Scene::destroyNow(GameObject& object) {
         auto& siblings = p->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.m_transform), siblings.end());
         object.m_transform.m_parent = nullptr;
-    } else {
-        detachRoot(object);
     }
-    for (GameObject* o : subtree)
+    for (GameObject* o : subtree) {
+        o->m_removed = true;
+        o->expireHandles();
         for (auto& c : o->m_components)
-            std::replace(m_components.begin(), m_components.end(), c.get(), static_cast<Component*>(nullptr));
-    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-    });
+            c->expireHandles();
+    }
+}
+
+void Scene::sweepRemoved() {
+    std::erase_if(m_components, [](Component* c) { return !c || c->m_gameObject->m_removed; });
+    std::erase_if(m_roots, [](Transform* t) { return t->gameObject().m_removed; });
+    auto removed =
+        std::stable_partition(m_objects.begin(), m_objects.end(), [](auto& o) { return !o->m_removed; });
+    std::vector<std::unique_ptr<GameObject>> freed(std::make_move_iterator(removed),
+                                                   std::make_move_iterator(m_objects.end()));
+    m_objects.erase(removed, m_objects.end());
+    freed.clear();  // in creation order, now that no list points at them
 }
 
 void Scene::clear() {
@@ -250,7 +266,7 @@ void Scene::clear() {
         if (!persistent(r->gameObject())) roots.push_back(Handle<GameObject>(r->gameObject()));
     for (auto& h : roots)
         if (GameObject* o = h.get()) destroyNow(*o);
-    std::erase(m_components, nullptr);
+    sweepRemoved();
     m_pendingDestroy.clear();
     m_pendingComponentDestroy.clear();
     m_delayedDestroy.clear();

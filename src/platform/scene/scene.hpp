@@ -113,6 +113,8 @@ class Scene {
     void componentAdded(Component& c);
     void activateBatch();
     void destroyNow(GameObject& object);
+    // Frees what destroyNow removed, in one pass over the scene's lists.
+    void sweepRemoved();
     void attachRoot(GameObject& object);
     void detachRoot(GameObject& object);
     template <class F>

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -69,7 +70,36 @@ std::shared_ptr<SceneData> SceneManager::readGuarded(const std::string& path, Sc
     return data;
 }
 
+namespace {
+
+// Whether FOLDER holds NAME.json. Names arrive from outside (the command line, a room's master
+// over the network), so a name is looked for among the files the build ships in that folder
+// and never joined into a path unchecked: "../x" or "/etc/x" are no file's name there.
+bool shipped(const std::string& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() == ".json" && p.stem().string() == name && it->is_regular_file(ec)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SceneManager::hasScene(std::string_view name) const {
+    return name != "build" && shipped(m_engine.assetPath("scenes"), name);
+}
+
+bool SceneManager::hasPrefab(std::string_view name) const {
+    return shipped(m_engine.assetPath("prefabs"), name);
+}
+
 std::shared_ptr<SceneData> SceneManager::read(std::string_view name) const {
+    if (!hasScene(name)) {
+        Log::error("scene", "no scene called '" + std::string(name) + "' in " + m_engine.assetPath("scenes"));
+        return nullptr;
+    }
     return readGuarded(scenePath(name), SceneFileKind::Scene);
 }
 
@@ -79,6 +109,11 @@ std::shared_ptr<SceneData> SceneManager::scene(std::string_view name) const {
 
 std::shared_ptr<SceneData> SceneManager::prefab(std::string_view name) const {
     if (auto it = m_prefabs.find(name); it != m_prefabs.end()) return it->second;
+    if (!hasPrefab(name)) {
+        Log::error("scene",
+                   "no prefab called '" + std::string(name) + "' in " + m_engine.assetPath("prefabs"));
+        return nullptr;
+    }
     auto data =
         readGuarded(m_engine.assetPath("prefabs/" + std::string(name) + ".json"), SceneFileKind::Prefab);
     // Broken prefabs are not cached, so a fixed file is picked up by the next load.

@@ -71,6 +71,10 @@ class SceneManager final : public SceneLibrary, public ObjectFactory {
     GameObject& copyObject(Scene& scene, const GameObject& original, Transform* parent) override;
     GameObject* buildPrefab(Scene& scene, std::string_view name, Transform* parent) override;
     std::string scenePath(std::string_view name) const;
+    // Whether assets/scenes or assets/prefabs holds a file of this name. Only such names are
+    // read: a name from the command line or the network never becomes a path by itself.
+    bool hasScene(std::string_view name) const;
+    bool hasPrefab(std::string_view name) const;
 
   private:
     std::shared_ptr<SceneData> readGuarded(const std::string& path, SceneFileKind kind) const;
