@@ -115,6 +115,7 @@ int runWindowed(const Options& o) {
     if (!o.input.empty()) {
         eng::InputTimeline timeline = eng::loadInputTimeline(o.input);
         if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
+        eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
     bool loaded = o.scene ? engine.scenes().loadNow(*o.scene) : engine.scenes().loadNow(o.index.value_or(0));
