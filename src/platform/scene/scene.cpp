@@ -240,6 +240,7 @@ void Scene::destroyNow(GameObject& object) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.m_transform), siblings.end());
         object.m_transform.m_parent = nullptr;
     }
+    m_removedObjects = true;
     for (GameObject* o : subtree) {
         o->m_removed = true;
         o->expireHandles();
@@ -249,6 +250,11 @@ void Scene::destroyNow(GameObject& object) {
 }
 
 void Scene::sweepRemoved() {
+    if (!m_removedObjects) {
+        std::erase(m_components, nullptr);  // components destroyed on their own
+        return;
+    }
+    m_removedObjects = false;
     std::erase_if(m_components, [](Component* c) { return !c || c->m_gameObject->m_removed; });
     std::erase_if(m_roots, [](Transform* t) { return t->gameObject().m_removed; });
     auto removed =

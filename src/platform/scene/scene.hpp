@@ -134,6 +134,7 @@ class Scene {
     std::vector<std::pair<Handle<GameObject>, double>> m_delayedDestroy;
     std::vector<Handle<GameObject>> m_persistent;
     int m_batchDepth = 0;
+    bool m_removedObjects = false;  // destroyNow ran since the last sweep
     bool m_clearing = false;
 };
 
