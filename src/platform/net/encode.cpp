@@ -1,0 +1,91 @@
+// Encoding: each message's field list, written in order as one msgpack array.
+
+#include <type_traits>
+
+#include "platform/net/codec.hpp"
+#include "platform/net/protocol.hpp"
+
+namespace eng::net {
+namespace {
+
+using wire::HasWireFields;
+using wire::Packer;
+
+// Writes the fields it is shown; the rules that come with them are the reader's business.
+class Writer {
+  public:
+    explicit Writer(Packer& p) : m_p(p) {}
+
+    template <class T, class... Rules>
+    void operator()(std::string_view, T& v, Rules...) {
+        write(v);
+    }
+
+  private:
+    void write(bool v) { v ? m_p.pack_true() : m_p.pack_false(); }
+    template <class T>
+    requires std::is_integral_v<T>
+    void write(T v) {
+        // msgpack picks the shortest form of any integer, whatever its C++ type.
+        if constexpr (std::is_signed_v<T>)
+            m_p.pack_int64(v);
+        else
+            m_p.pack_uint64(v);
+    }
+    template <class T>
+    requires std::is_enum_v<T>
+    void write(T v) { m_p.pack_uint64(std::uint64_t(v)); }
+    void write(const std::string& v) { wire::packString(m_p, v); }
+    void write(const Bytes& v) { wire::packBytes(m_p, v); }
+    void write(const Value& v) { wire::packValue(m_p, v); }
+    void write(const Properties& v) { wire::packProperties(m_p, v); }
+    template <std::size_t N>
+    void write(const std::array<float, N>& v) {
+        m_p.pack_array(N);
+        for (float f : v)
+            m_p.pack_float(f);
+    }
+    template <class T>
+    requires(!std::is_same_v<T, std::uint8_t>)  // bytes are not a list
+        void write(std::vector<T>& list) {
+        m_p.pack_array(std::uint32_t(list.size()));
+        for (auto& e : list)
+            write(e);
+    }
+    // A struct inside a message travels as an array of its fields.
+    template <HasWireFields T>
+    void write(T& v) {
+        m_p.pack_array(std::uint32_t(wire::fieldCount<T>()));
+        v.fields(*this);
+    }
+
+    Packer& m_p;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> encode(const Message& message) {
+    msgpack::sbuffer buffer;
+    Packer p(buffer);
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            p.pack_array(std::uint32_t(wire::fieldCount<T>()) + 1);
+            p.pack_uint8(std::uint8_t(message.index() + 1));
+            Writer writer(p);
+            // The field list is one for reading and writing; the writer only reads the fields.
+            const_cast<T&>(m).fields(writer);
+        },
+        message);
+    auto* d = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    return std::vector<std::uint8_t>(d, d + buffer.size());
+}
+
+std::size_t encodedSize(const Value& value) {
+    msgpack::sbuffer buffer;
+    Packer p(buffer);
+    wire::packValue(p, value);
+    return buffer.size();
+}
+
+}  // namespace eng::net
