@@ -1,6 +1,7 @@
 #include "server/service.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/log.hpp"
@@ -11,12 +12,6 @@ using namespace eng::net;
 
 namespace {
 
-// Old entries of a sliding window of event times.
-void trim(std::deque<double>& times, double now, double window) {
-    while (!times.empty() && now - times.front() > window)
-        times.pop_front();
-}
-
 std::string lobbyKey(std::string_view region, std::string_view version) {
     return std::string(region) + '\n' + std::string(version);
 }
@@ -24,14 +19,6 @@ std::string lobbyKey(std::string_view region, std::string_view version) {
 constexpr int kMaxActor = INT32_MAX / kViewsPerActor - 1;
 
 }  // namespace
-
-bool Service::Bucket::take(double now) {
-    tokens = std::min(burst, tokens + (now - last) * rate);
-    last = now;
-    if (tokens < 1) return false;
-    tokens -= 1;
-    return true;
-}
 
 Service::Service(Options options, Outbox& outbox) : m_options(options), m_outbox(outbox) {}
 Service::~Service() = default;
@@ -44,8 +31,8 @@ void Service::peerConnected(PeerId id, double now) {
     Peer& p = m_peers[id];
     p.id = id;
     p.connectedAt = p.lastHeard = now;
-    p.control = Bucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
-    p.stream = Bucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
+    p.control = TokenBucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
+    p.stream = TokenBucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
 }
 
 void Service::peerDisconnected(PeerId id) {
@@ -64,9 +51,8 @@ void Service::drop(Peer& peer, ErrorCode reason) {
 }
 
 bool Service::strike(Peer& peer, double now) {
-    peer.strikes.push_back(now);
-    trim(peer.strikes, now, 10.0);
-    if (int(peer.strikes.size()) > m_options.maxStrikes) {
+    peer.strikes.add(now);
+    if (int(peer.strikes.count(now)) > m_options.maxStrikes) {
         drop(peer, ErrorCode::RateLimited);
         return true;
     }
@@ -91,7 +77,7 @@ void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8
         return;
     }
     // Over the rate: dropped unread, with at most one notice a second.
-    Bucket& bucket = channel == kStreamChannel ? peer.stream : peer.control;
+    TokenBucket& bucket = channel == kStreamChannel ? peer.stream : peer.control;
     if (!bucket.take(now)) {
         ++m_stats.dropped;
         // Extra poses are simply dropped (a stall on our side bunches them up, too); a flood
@@ -114,129 +100,37 @@ void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8
         drop(peer, ErrorCode::NotAllowed);
         return;
     }
-    handle(peer, *message, channel, now);
+    Request request{peer, channel, now};
+    std::visit([&](auto& m) { dispatch(request, m); }, *message);
 }
 
-void Service::handle(Peer& peer, Message& message, Channel channel, double now) {
-    if (auto* m = std::get_if<Hello>(&message)) return onHello(peer, *m);
-    if (std::get_if<Ping>(&message)) return;
-    if (std::get_if<JoinLobby>(&message)) return onJoinLobby(peer);
-    if (auto* m = std::get_if<CreateRoom>(&message)) return onCreateRoom(peer, *m, now);
-    if (auto* m = std::get_if<JoinRoom>(&message)) return onJoinRoom(peer, *m, now);
-    if (auto* m = std::get_if<SetName>(&message)) {
-        peer.name = m->name;
-        if (Room* room = roomOf(peer)) sendToRoom(*room, PlayerChanged{playerInfo(peer)});
-        return;
-    }
-    if (auto* m = std::get_if<SetPlayerProperties>(&message)) {
-        if (!mergeProperties(peer.properties, m->properties))
-            return refuse(peer, ErrorCode::BadMessage, "too many player properties", now);
-        if (Room* room = roomOf(peer)) sendToRoom(*room, PlayerChanged{playerInfo(peer)});
-        return;
-    }
+namespace {
 
-    if (std::get_if<LeaveRoom>(&message)) {
-        // Also answered outside a room: a leave sent while a join was on its way, which the
-        // server refused, still needs its answer, or the client would wait for it for good.
-        leaveRoom(peer);
-        sendTo(peer.id, Left{});
-        return;
-    }
-    Room* room = roomOf(peer);
-    if (!room) {
-        if (std::get_if<Stream>(&message) || std::get_if<Event>(&message) || std::get_if<Rpc>(&message)) {
-            ++m_stats.dropped;  // traffic that crossed a leave: harmless
-            return;
-        }
-        return refuse(peer, ErrorCode::NotAllowed, std::string(messageName(message)) + " needs a room", now);
-    }
-    const bool master = room->master == peer.actor;
+// Room traffic a client sent before it heard that it left: harmless, and dropped quietly.
+template <class M>
+constexpr bool kMayCrossALeave =
+    std::is_same_v<M, Stream> || std::is_same_v<M, Event> || std::is_same_v<M, Rpc>;
 
-    if (auto* m = std::get_if<SetRoom>(&message)) {
-        if (!master)
-            return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the room", now);
-        return onSetRoom(peer, *room, *m);
-    }
-    if (auto* m = std::get_if<LoadScene>(&message)) {
-        if (!master)
-            return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the scene", now);
-        room->scene = m->scene;
-        m->epoch = ++room->sceneEpoch;
-        // The cached objects lived in the old scene; a later joiner must not get them.
-        room->cache.clear();
-        relayToOthers(*room, peer.actor, kReliableChannel, encode(*m));
-        return;
-    }
-    if (auto* m = std::get_if<Instantiate>(&message)) {
-        if (m->epoch != room->sceneEpoch) {
-            // Made in the old scene by a client that had not heard of the change yet: that
-            // object is already gone there, so nobody else gets it.
+}  // namespace
+
+template <class M>
+void Service::dispatch(Request& r, M& m) {
+    if constexpr (requires { on(r, m); }) {
+        on(r, m);
+    } else if constexpr (requires(Room & room) { on(r, room, m); }) {
+        if (Room* room = roomOf(r.peer)) return on(r, *room, m);
+        if constexpr (kMayCrossALeave<M>)
             ++m_stats.dropped;
-            return;
-        }
-        for (auto id : m->viewIds)
-            if (ownerOfView(id) != peer.actor)
-                return refuse(peer, ErrorCode::NotAllowed, "view id " + std::to_string(id) + " is not yours",
-                              now);
-        const auto mine = std::count_if(room->cache.begin(), room->cache.end(),
-                                        [&](auto& e) { return e.actor == peer.actor && e.creation; });
-        if (std::size_t(mine) >= m_options.maxCreationsPerActor)
-            return refuse(peer, ErrorCode::RateLimited, "too many networked creations", now);
-        m->actor = peer.actor;
-        auto bytes = encode(*m);
-        relayToOthers(*room, peer.actor, kReliableChannel, bytes);
-        room->cache.push_back(CacheEntry{peer.actor, true, std::move(bytes)});
-        return;
+        else
+            refuse(r.peer, ErrorCode::NotAllowed, std::string(M::kKind.name) + " needs a room", r.now);
+    } else {
+        // Only server messages are left, which the decoder already refuses from clients.
+        refuse(r.peer, ErrorCode::NotAllowed, std::string(M::kKind.name) + " not expected here", r.now);
     }
-    if (auto* m = std::get_if<Rpc>(&message)) {
-        if (m->epoch != room->sceneEpoch) {
-            // Every receiver has left the scene it was meant for (scene views keep their ids
-            // from map to map, so it would reach the wrong scene's object).
-            ++m_stats.dropped;
-            return;
-        }
-        m->actor = peer.actor;
-        auto bytes = encode(*m);
-        if (m->target == RpcTarget::MasterClient) {
-            if (!master)
-                for (auto& mem : room->members)
-                    if (mem.actor == room->master) {
-                        const PeerId to[] = {mem.peer};
-                        m_outbox.send(to, kReliableChannel, bytes);
-                        ++m_stats.messagesOut;
-                    }
-            return;
-        }
-        relayToOthers(*room, peer.actor, kReliableChannel, bytes);
-        if (m->buffered) {
-            const auto mine = std::count_if(room->cache.begin(), room->cache.end(),
-                                            [&](auto& e) { return e.actor == peer.actor && !e.creation; });
-            if (std::size_t(mine) >= m_options.maxBufferedPerActor)
-                return refuse(peer, ErrorCode::RateLimited, "too many buffered calls", now);
-            room->cache.push_back(CacheEntry{peer.actor, false, std::move(bytes)});
-        }
-        return;
-    }
-    if (auto* m = std::get_if<Event>(&message)) {
-        m->actor = peer.actor;
-        relayToOthers(*room, peer.actor, channel, encode(*m));
-        return;
-    }
-    if (auto* m = std::get_if<Stream>(&message)) {
-        // Only the owner of a view speaks for it: the scene's views belong to the master client.
-        std::erase_if(m->entries, [&](const StreamEntry& e) {
-            const int owner = ownerOfView(e.viewId);
-            return owner == 0 ? !master : owner != peer.actor;
-        });
-        if (m->entries.empty()) return;
-        m->actor = peer.actor;
-        relayToOthers(*room, peer.actor, kStreamChannel, encode(*m));
-        return;
-    }
-    refuse(peer, ErrorCode::NotAllowed, std::string(messageName(message)) + " not expected here", now);
 }
 
-void Service::onHello(Peer& peer, Hello& m) {
+void Service::on(Request& r, Hello& m) {
+    Peer& peer = r.peer;
     if (peer.introduced) return;  // a repeated hello changes nothing
     if (m.protocol != kProtocolVersion) return drop(peer, ErrorCode::VersionMismatch);
     if (!knownRegion(m.region)) return drop(peer, ErrorCode::BadMessage);
@@ -248,8 +142,11 @@ void Service::onHello(Peer& peer, Hello& m) {
     sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id)});
 }
 
-void Service::onJoinLobby(Peer& peer) {
-    if (peer.room) return refuse(peer, ErrorCode::NotAllowed, "leave the room first", peer.lastHeard);
+void Service::on(Request&, Ping&) {}
+
+void Service::on(Request& r, JoinLobby&) {
+    Peer& peer = r.peer;
+    if (peer.room) return refuse(peer, ErrorCode::NotAllowed, "leave the room first", r.now);
     Lobby& lobby = m_lobbies[peer.lobby];
     if (!peer.inLobby) {
         lobby.members.push_back(peer.id);
@@ -259,13 +156,9 @@ void Service::onJoinLobby(Peer& peer) {
     sendRoomList(lobby, peer.id);
 }
 
-void Service::leaveLobby(Peer& peer) {
-    if (!peer.inLobby) return;
-    peer.inLobby = false;
-    if (auto it = m_lobbies.find(peer.lobby); it != m_lobbies.end()) std::erase(it->second.members, peer.id);
-}
-
-void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
+void Service::on(Request& r, CreateRoom& m) {
+    Peer& peer = r.peer;
+    const double now = r.now;
     auto fail = [&](ErrorCode code, std::string text) {
         // A refused create or join is an ordinary answer, not abuse: the rate limits cover floods
         // and password guessing has its own.
@@ -273,8 +166,7 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
         sendTo(peer.id, JoinFailed{true, code, std::move(text)});
     };
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
-    trim(peer.creates, now, 60.0);
-    if (int(peer.creates.size()) >= m_options.roomCreatesPerMinute)
+    if (int(peer.creates.count(now)) >= m_options.roomCreatesPerMinute)
         return fail(ErrorCode::RateLimited, "too many rooms created");
     if (m_rooms.size() >= m_options.maxRooms) return fail(ErrorCode::TooManyRooms, "the service is full");
     Lobby& lobby = m_lobbies[peer.lobby];
@@ -289,13 +181,16 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
     if (!mergeProperties(table, m.playerProperties))
         return fail(ErrorCode::BadMessage, "too many player properties");
     peer.properties = std::move(table);
-    peer.creates.push_back(now);
+    peer.creates.add(now);
+    enterRoom(peer, openRoom(lobby, peer.lobby, m), true);
+}
 
+Service::Room& Service::openRoom(Lobby& lobby, const std::string& lobbyKey, CreateRoom& m) {
     const std::uint64_t id = m_nextRoom++;
     Room& room = m_rooms[id];
     room.id = id;
     room.name = m.name;
-    room.lobby = peer.lobby;
+    room.lobby = lobbyKey;
     room.maxPlayers = m.maxPlayers;
     room.visible = m.visible;
     room.open = m.open;
@@ -303,10 +198,12 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
     room.lobbyKeys = std::move(m.lobbyKeys);
     if (!m.password.empty()) room.password = PasswordHash::make(m.password);
     lobby.rooms.emplace(room.name, id);
-    enterRoom(peer, room, true);
+    return room;
 }
 
-void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
+void Service::on(Request& r, JoinRoom& m) {
+    Peer& peer = r.peer;
+    const double now = r.now;
     auto fail = [&](ErrorCode code, std::string text) {
         ++m_stats.rejected;
         sendTo(peer.id, JoinFailed{false, code, std::move(text)});
@@ -322,11 +219,10 @@ void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
         return fail(ErrorCode::RoomFull, "the room is full");
     if (room.nextActor > kMaxActor) return fail(ErrorCode::RoomFull, "the room has seen too many players");
     if (room.password) {
-        trim(peer.passwordFailures, now, 10.0);
-        if (int(peer.passwordFailures.size()) >= m_options.passwordTriesPer10s)
+        if (int(peer.passwordFailures.count(now)) >= m_options.passwordTriesPer10s)
             return fail(ErrorCode::RateLimited, "too many password attempts");
         if (!room.password->matches(m.password)) {
-            peer.passwordFailures.push_back(now);
+            peer.passwordFailures.add(now);
             return fail(ErrorCode::WrongPassword, "wrong password");
         }
     }
@@ -336,6 +232,115 @@ void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
         return fail(ErrorCode::BadMessage, "too many player properties");
     peer.properties = std::move(table);
     enterRoom(peer, room, false);
+}
+
+void Service::on(Request& r, SetName& m) {
+    r.peer.name = m.name;
+    if (Room* room = roomOf(r.peer)) sendToRoom(*room, PlayerChanged{playerInfo(r.peer)});
+}
+
+void Service::on(Request& r, SetPlayerProperties& m) {
+    if (!mergeProperties(r.peer.properties, m.properties))
+        return refuse(r.peer, ErrorCode::BadMessage, "too many player properties", r.now);
+    if (Room* room = roomOf(r.peer)) sendToRoom(*room, PlayerChanged{playerInfo(r.peer)});
+}
+
+void Service::on(Request& r, LeaveRoom&) {
+    // Also answered outside a room: a leave sent while a join was on its way, which the
+    // server refused, still needs its answer, or the client would wait for it for good.
+    leaveRoom(r.peer);
+    sendTo(r.peer.id, Left{});
+}
+
+void Service::on(Request& r, Room& room, SetRoom& m) {
+    if (room.master != r.peer.actor)
+        return refuse(r.peer, ErrorCode::NotAllowed, "only the master client changes the room", r.now);
+    eng::net::Properties merged = room.properties;
+    if (!mergeProperties(merged, m.properties))
+        return refuse(r.peer, ErrorCode::BadMessage, "too many room properties", r.now);
+    room.properties = std::move(merged);
+    if (m.visible >= 0) room.visible = m.visible == 1;
+    if (m.open >= 0) room.open = m.open == 1;
+    sendToRoom(room, RoomChanged{room.visible, room.open, room.properties});
+    markDirty(room.lobby);
+}
+
+void Service::on(Request& r, Room& room, LoadScene& m) {
+    if (room.master != r.peer.actor)
+        return refuse(r.peer, ErrorCode::NotAllowed, "only the master client changes the scene", r.now);
+    room.scene = m.scene;
+    m.epoch = ++room.sceneEpoch;
+    // The cached objects lived in the old scene; a later joiner must not get them.
+    room.cache.clear();
+    relayToOthers(room, r.peer.actor, kReliableChannel, encode(m));
+}
+
+void Service::on(Request& r, Room& room, Instantiate& m) {
+    const int actor = r.peer.actor;
+    if (m.epoch != room.sceneEpoch) {
+        // Made in the old scene by a client that had not heard of the change yet: that
+        // object is already gone there, so nobody else gets it.
+        ++m_stats.dropped;
+        return;
+    }
+    for (auto id : m.viewIds)
+        if (ownerOfView(id) != actor)
+            return refuse(r.peer, ErrorCode::NotAllowed, "view id " + std::to_string(id) + " is not yours",
+                          r.now);
+    const auto mine = std::count_if(room.cache.begin(), room.cache.end(),
+                                    [&](auto& e) { return e.actor == actor && e.creation; });
+    if (std::size_t(mine) >= m_options.maxCreationsPerActor)
+        return refuse(r.peer, ErrorCode::RateLimited, "too many networked creations", r.now);
+    m.actor = actor;
+    auto bytes = encode(m);
+    relayToOthers(room, actor, kReliableChannel, bytes);
+    room.cache.push_back(CacheEntry{actor, true, std::move(bytes)});
+}
+
+void Service::on(Request& r, Room& room, Rpc& m) {
+    const int actor = r.peer.actor;
+    if (m.epoch != room.sceneEpoch) {
+        // Every receiver has left the scene it was meant for (scene views keep their ids
+        // from map to map, so it would reach the wrong scene's object).
+        ++m_stats.dropped;
+        return;
+    }
+    m.actor = actor;
+    auto bytes = encode(m);
+    if (m.target == RpcTarget::MasterClient) {
+        if (room.master != actor)
+            for (auto& mem : room.members)
+                if (mem.actor == room.master) {
+                    const PeerId to[] = {mem.peer};
+                    m_outbox.send(to, kReliableChannel, bytes);
+                    ++m_stats.messagesOut;
+                }
+        return;
+    }
+    relayToOthers(room, actor, kReliableChannel, bytes);
+    if (!m.buffered) return;
+    const auto mine = std::count_if(room.cache.begin(), room.cache.end(),
+                                    [&](auto& e) { return e.actor == actor && !e.creation; });
+    if (std::size_t(mine) >= m_options.maxBufferedPerActor)
+        return refuse(r.peer, ErrorCode::RateLimited, "too many buffered calls", r.now);
+    room.cache.push_back(CacheEntry{actor, false, std::move(bytes)});
+}
+
+void Service::on(Request& r, Room& room, Event& m) {
+    m.actor = r.peer.actor;
+    relayToOthers(room, r.peer.actor, r.channel, encode(m));
+}
+
+void Service::on(Request& r, Room& room, Stream& m) {
+    // Only the owner of a view speaks for it: the scene's views belong to the master client.
+    const bool master = room.master == r.peer.actor;
+    std::erase_if(m.entries, [&](const StreamEntry& e) {
+        const int owner = ownerOfView(e.viewId);
+        return owner == 0 ? !master : owner != r.peer.actor;
+    });
+    if (m.entries.empty()) return;
+    m.actor = r.peer.actor;
+    relayToOthers(room, r.peer.actor, kStreamChannel, encode(m));
 }
 
 void Service::enterRoom(Peer& peer, Room& room, bool created) {
@@ -395,15 +400,10 @@ void Service::leaveRoom(Peer& peer) {
     }
 }
 
-void Service::onSetRoom(Peer& peer, Room& room, SetRoom& m) {
-    eng::net::Properties merged = room.properties;
-    if (!mergeProperties(merged, m.properties))
-        return refuse(peer, ErrorCode::BadMessage, "too many room properties", peer.lastHeard);
-    room.properties = std::move(merged);
-    if (m.visible >= 0) room.visible = m.visible == 1;
-    if (m.open >= 0) room.open = m.open == 1;
-    sendToRoom(room, RoomChanged{room.visible, room.open, room.properties});
-    markDirty(room.lobby);
+void Service::leaveLobby(Peer& peer) {
+    if (!peer.inLobby) return;
+    peer.inLobby = false;
+    if (auto it = m_lobbies.find(peer.lobby); it != m_lobbies.end()) std::erase(it->second.members, peer.id);
 }
 
 bool Service::mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const {

@@ -17,6 +17,7 @@
 
 #include "platform/net/protocol.hpp"
 #include "server/password.hpp"
+#include "server/rate_limits.hpp"
 
 namespace server {
 
@@ -79,10 +80,6 @@ class Service {
                                      std::string_view name) const;
 
   private:
-    struct Bucket {
-        double tokens = 0, rate = 0, burst = 0, last = 0;
-        bool take(double now);
-    };
     struct Peer {
         PeerId id = 0;
         double connectedAt = 0, lastHeard = 0;
@@ -91,8 +88,8 @@ class Service {
         eng::net::Properties properties;
         std::uint64_t room = 0;
         int actor = 0;
-        Bucket control, stream;
-        std::deque<double> creates, passwordFailures, strikes;
+        TokenBucket control, stream;
+        EventWindow creates{60.0}, passwordFailures{10.0}, strikes{10.0};
         double lastLimitNotice = -1e9;
     };
     struct Member {
@@ -125,12 +122,32 @@ class Service {
         double lastSent = -1e9;
     };
 
-    void handle(Peer& peer, eng::net::Message& message, Channel channel, double now);
-    void onHello(Peer& peer, eng::net::Hello& m);
-    void onJoinLobby(Peer& peer);
-    void onCreateRoom(Peer& peer, eng::net::CreateRoom& m, double now);
-    void onJoinRoom(Peer& peer, eng::net::JoinRoom& m, double now);
-    void onSetRoom(Peer& peer, Room& room, eng::net::SetRoom& m);
+    // One request of one peer, as its handler sees it.
+    struct Request {
+        Peer& peer;
+        Channel channel;
+        double now;
+    };
+    // Each message a client may send has its handler; those that act on the sender's room
+    // get the room too (the dispatch refuses them outside one).
+    template <class M>
+    void dispatch(Request& r, M& m);
+    void on(Request& r, eng::net::Hello& m);
+    void on(Request& r, eng::net::Ping& m);
+    void on(Request& r, eng::net::JoinLobby& m);
+    void on(Request& r, eng::net::CreateRoom& m);
+    void on(Request& r, eng::net::JoinRoom& m);
+    void on(Request& r, eng::net::SetName& m);
+    void on(Request& r, eng::net::SetPlayerProperties& m);
+    void on(Request& r, eng::net::LeaveRoom& m);
+    void on(Request& r, Room& room, eng::net::SetRoom& m);
+    void on(Request& r, Room& room, eng::net::LoadScene& m);
+    void on(Request& r, Room& room, eng::net::Instantiate& m);
+    void on(Request& r, Room& room, eng::net::Rpc& m);
+    void on(Request& r, Room& room, eng::net::Event& m);
+    void on(Request& r, Room& room, eng::net::Stream& m);
+
+    Room& openRoom(Lobby& lobby, const std::string& lobbyKey, eng::net::CreateRoom& m);
     void enterRoom(Peer& peer, Room& room, bool created);
     void leaveRoom(Peer& peer);
     void leaveLobby(Peer& peer);
