@@ -6,48 +6,6 @@
 
 namespace eng::net::wire {
 
-void packString(Packer& p, std::string_view s) {
-    p.pack_str(std::uint32_t(s.size()));
-    p.pack_str_body(s.data(), std::uint32_t(s.size()));
-}
-
-void packBytes(Packer& p, const Bytes& b) {
-    p.pack_bin(std::uint32_t(b.size()));
-    p.pack_bin_body(reinterpret_cast<const char*>(b.data()), std::uint32_t(b.size()));
-}
-
-void packValue(Packer& p, const Value& value) {
-    struct Visitor {
-        Packer& p;
-        void operator()(std::monostate) const { p.pack_nil(); }
-        void operator()(bool b) const { b ? p.pack_true() : p.pack_false(); }
-        void operator()(std::int64_t i) const { p.pack_int64(i); }
-        void operator()(double d) const {
-            // Floats that survive the round trip go as 4 bytes: poses and tuning values mostly do.
-            if (double(float(d)) == d)
-                p.pack_float(float(d));
-            else
-                p.pack_double(d);
-        }
-        void operator()(const std::string& s) const { packString(p, s); }
-        void operator()(const Bytes& b) const { packBytes(p, b); }
-        void operator()(const ValueArray& a) const {
-            p.pack_array(std::uint32_t(a.size()));
-            for (auto& e : a)
-                packValue(p, e);
-        }
-    };
-    std::visit(Visitor{p}, value.v);
-}
-
-void packProperties(Packer& p, const Properties& properties) {
-    p.pack_map(std::uint32_t(properties.size()));
-    for (auto& [k, v] : properties) {
-        packString(p, k);
-        packValue(p, v);
-    }
-}
-
 void reject(std::string why) {
     throw Reject{std::move(why)};
 }
@@ -91,12 +49,12 @@ Value readValue(const msgpack::object& o, int depth) {
 }
 
 std::size_t encodedSize(const ValueArray& values) {
-    msgpack::sbuffer buffer;
-    Packer p(buffer);
+    SizeSink size;
+    msgpack::packer<SizeSink> p(size);
     p.pack_array(std::uint32_t(values.size()));
     for (auto& v : values)
         packValue(p, v);
-    return buffer.size();
+    return size.n;
 }
 
 }  // namespace eng::net::wire

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <msgpack.hpp>
 
@@ -14,12 +15,63 @@
 
 namespace eng::net::wire {
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
+// Where packed bytes go: straight into the message's own buffer, or only counted (sizes are
+// checked often, and a count needs no memory).
+struct ByteSink {
+    std::vector<std::uint8_t>& out;
+    void write(const char* p, std::size_t n) { out.insert(out.end(), p, p + n); }
+};
+struct SizeSink {
+    std::size_t n = 0;
+    void write(const char*, std::size_t k) { n += k; }
+};
+using Packer = msgpack::packer<ByteSink>;
 
-void packString(Packer& p, std::string_view s);
-void packBytes(Packer& p, const Bytes& b);
-void packValue(Packer& p, const Value& value);
-void packProperties(Packer& p, const Properties& properties);
+template <class Sink>
+void packString(msgpack::packer<Sink>& p, std::string_view s) {
+    p.pack_str(std::uint32_t(s.size()));
+    p.pack_str_body(s.data(), std::uint32_t(s.size()));
+}
+
+template <class Sink>
+void packBytes(msgpack::packer<Sink>& p, const Bytes& b) {
+    p.pack_bin(std::uint32_t(b.size()));
+    p.pack_bin_body(reinterpret_cast<const char*>(b.data()), std::uint32_t(b.size()));
+}
+
+template <class Sink>
+void packValue(msgpack::packer<Sink>& p, const Value& value) {
+    struct Visitor {
+        msgpack::packer<Sink>& p;
+        void operator()(std::monostate) const { p.pack_nil(); }
+        void operator()(bool b) const { b ? p.pack_true() : p.pack_false(); }
+        void operator()(std::int64_t i) const { p.pack_int64(i); }
+        void operator()(double d) const {
+            // Floats that survive the round trip go as 4 bytes: poses and tuning values mostly do.
+            if (double(float(d)) == d)
+                p.pack_float(float(d));
+            else
+                p.pack_double(d);
+        }
+        void operator()(const std::string& s) const { packString(p, s); }
+        void operator()(const Bytes& b) const { packBytes(p, b); }
+        void operator()(const ValueArray& a) const {
+            p.pack_array(std::uint32_t(a.size()));
+            for (auto& e : a)
+                packValue(p, e);
+        }
+    };
+    std::visit(Visitor{p}, value.v);
+}
+
+template <class Sink>
+void packProperties(msgpack::packer<Sink>& p, const Properties& properties) {
+    p.pack_map(std::uint32_t(properties.size()));
+    for (auto& [k, v] : properties) {
+        packString(p, k);
+        packValue(p, v);
+    }
+}
 
 // Thrown by the readers below and by the decoder; caught in decode(), the one place a bad
 // message ends up.

@@ -65,8 +65,10 @@ class Writer {
 }  // namespace
 
 std::vector<std::uint8_t> encode(const Message& message) {
-    msgpack::sbuffer buffer;
-    Packer p(buffer);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(64);  // a pose relay, the most common message, fits
+    wire::ByteSink sink{bytes};
+    Packer p(sink);
     std::visit(
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -77,15 +79,14 @@ std::vector<std::uint8_t> encode(const Message& message) {
             const_cast<T&>(m).fields(writer);
         },
         message);
-    auto* d = reinterpret_cast<const std::uint8_t*>(buffer.data());
-    return std::vector<std::uint8_t>(d, d + buffer.size());
+    return bytes;
 }
 
 std::size_t encodedSize(const Value& value) {
-    msgpack::sbuffer buffer;
-    Packer p(buffer);
+    wire::SizeSink size;
+    msgpack::packer<wire::SizeSink> p(size);
     wire::packValue(p, value);
-    return buffer.size();
+    return size.n;
 }
 
 }  // namespace eng::net
