@@ -29,7 +29,7 @@ void fill(server::Service& s, int rooms, double now) {
     server::PeerId id = 1;
     for (int r = 0; r < rooms; ++r)
         for (int seat = 0; seat < 5; ++seat, ++id) {
-            s.peerConnected(id, now);
+            s.peerConnected(id, id, now);
             feed(s, id, net::Hello{net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(id)}, now);
             const std::string room = "Room " + std::to_string(r);
             if (seat == 0)
@@ -69,7 +69,7 @@ static void BM_RoomListOfALobbyOf200Rooms(benchmark::State& state) {
     server::Service service({}, out);
     fill(service, 200, 1.0);
     const server::PeerId watcher = 100000;
-    service.peerConnected(watcher, 1.0);
+    service.peerConnected(watcher, watcher, 1.0);
     feed(service, watcher, net::Hello{net::kProtocolVersion, "1.20", "eu", "Watcher"}, 1.0);
     const auto join = net::encode(net::JoinLobby{});
     double now = 2.0;

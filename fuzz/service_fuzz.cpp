@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         service.peerMessage(peer, net::channelOf(m), b, now);
     };
     for (server::PeerId p = 1; p <= 3; ++p) {
-        service.peerConnected(p, now);
+        service.peerConnected(p, p, now);
         feed(p, net::Hello{net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
     }
     feed(1, net::CreateRoom{"R", 4, true, true, {{"Map", "Roofs"}}, {"Map"}, "pw", {}});

@@ -227,8 +227,11 @@ int main(int argc, char** argv) {
         serverPid = fork();
         if (serverPid == 0) {
             const std::string port = std::to_string(cfg.port);
+            // Every simulated player comes from this machine's one address.
+            const std::string everyone = std::to_string(cfg.clients + 16);
             execl(cfg.serverPath.c_str(), cfg.serverPath.c_str(), "--port", port.c_str(), "--bind",
-                  "127.0.0.1", static_cast<char*>(nullptr));
+                  "127.0.0.1", "--peers-per-address", everyone.c_str(), "--connects-per-address",
+                  everyone.c_str(), static_cast<char*>(nullptr));
             std::perror("exec");
             _exit(127);
         }

@@ -66,7 +66,11 @@ std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string
     host.listen = true;
     host.bindAddress = options.bindAddress;
     host.port = options.port;
+    // Spare slots beyond the seats, so a newcomer to a full server hears why it is refused.
     host.peerSlots = options.service.maxPeers + 16;
+    // The transport ignores connect requests beyond this, half-open ones included; the service
+    // refuses (with a reason) the few it lets through above its own limit.
+    host.peersPerAddress = options.service.maxPeersPerAddress + 2;
     // ENet discards far larger packets before reassembling them (their sender then times out);
     // anything between is seen, refused and its sender disconnected by the service.
     host.maxMessageBytes = 4 * eng::net::Limits::kMaxClientMessage;
@@ -104,7 +108,7 @@ void Server::service(int timeoutMs) {
                 // A peer that stops answering is let go after 10 s at most.
                 im.host->setTimeout(ev.peer, 5000, 10000);
                 im.peers[id] = ev.peer;
-                im.core->peerConnected(id, now);
+                im.core->peerConnected(id, im.host->address(ev.peer).ip, now);
                 break;
             }
             case HostEvent::Type::Receive:
@@ -126,6 +130,7 @@ void Server::service(int timeoutMs) {
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);
+        im.host->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
     }
     im.host->flush();
 }

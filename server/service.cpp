@@ -23,13 +23,20 @@ constexpr int kMaxActor = INT32_MAX / kViewsPerActor - 1;
 Service::Service(Options options, Outbox& outbox) : m_options(options), m_outbox(outbox) {}
 Service::~Service() = default;
 
-void Service::peerConnected(PeerId id, double now) {
-    if (m_peers.size() >= m_options.maxPeers) {
-        m_outbox.disconnect(id, ErrorCode::ServerFull);
-        return;
-    }
+void Service::peerConnected(PeerId id, AddressId address, double now) {
+    auto& from = m_addresses[address];
+    // Counted even when refused: an address that keeps trying stays refused while it does.
+    from.connects.add(now);
+    if (int(from.connects.count(now)) > m_options.connectsPerAddressPer10s)
+        return turnAway(id, ErrorCode::RateLimited, "too many connection attempts from one address");
+    if (from.peers >= m_options.maxPeersPerAddress)
+        return turnAway(id, ErrorCode::RateLimited, "too many connections from one address");
+    if (m_peers.size() >= m_options.maxPeers)
+        return turnAway(id, ErrorCode::ServerFull, "the server is full");
+    ++from.peers;
     Peer& p = m_peers[id];
     p.id = id;
+    p.address = address;
     p.connectedAt = p.lastHeard = now;
     p.control = TokenBucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
     p.stream = TokenBucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
@@ -40,7 +47,14 @@ void Service::peerDisconnected(PeerId id) {
     if (it == m_peers.end()) return;
     leaveRoom(it->second);
     leaveLobby(it->second);
+    --m_addresses[it->second.address].peers;
     m_peers.erase(it);
+}
+
+void Service::turnAway(PeerId id, ErrorCode reason, const char* why) {
+    ++m_stats.rejected;
+    eng::Log::info("server", "turned away a connection: " + std::string(why));
+    m_outbox.disconnect(id, reason);
 }
 
 void Service::drop(Peer& peer, ErrorCode reason) {
@@ -507,6 +521,10 @@ void Service::tick(double now) {
     }
     for (auto& [id, reason] : late)
         if (auto it = m_peers.find(id); it != m_peers.end()) drop(it->second, reason);
+    if (now - m_lastAddressSweep >= 1.0) {
+        m_lastAddressSweep = now;
+        m_addresses.forgetIdle(now);
+    }
 
     for (auto it = m_lobbies.begin(); it != m_lobbies.end();) {
         Lobby& lobby = it->second;

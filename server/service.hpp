@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/net/protocol.hpp"
+#include "server/address_book.hpp"
 #include "server/password.hpp"
 #include "server/rate_limits.hpp"
 
@@ -28,9 +29,12 @@ using eng::net::ErrorCode;
 struct Options {
     std::size_t maxPeers = 2000;  // ENet walks every slot each round, so not more than needed
     std::size_t maxRooms = 10000;
-    double roomListInterval = 0.1;  // seconds between room-list updates to a lobby (changes batched)
-    double helloTimeout = 5.0;      // seconds a new peer has to introduce itself
-    double idleTimeout = 600.0;     // seconds without a message before a peer is dropped
+    double roomListInterval = 0.1;        // seconds between room-list updates to a lobby (changes batched)
+    double helloTimeout = 5.0;            // seconds a new peer has to introduce itself
+    double handshakeTimeout = 2.0;        // seconds a transport handshake may take before its slot is freed
+    std::size_t maxPeersPerAddress = 16;  // connections one address may hold (players behind one router)
+    int connectsPerAddressPer10s = 30;    // new connections one address may open in 10 s
+    double idleTimeout = 600.0;           // seconds without a message before a peer is dropped
     double controlRate = 100, controlBurst = 200;  // reliable messages per second per peer
     double streamRate = 60, streamBurst = 120;     // stream messages per second per peer
     int roomCreatesPerMinute = 10;
@@ -56,7 +60,8 @@ class Service {
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    void peerConnected(PeerId peer, double now);
+    // `address`: where the peer connects from (the per-address limits count by it).
+    void peerConnected(PeerId peer, AddressId address, double now);
     void peerMessage(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, double now);
     void peerDisconnected(PeerId peer);
     // Timeouts and batched room lists; call often (every few milliseconds).
@@ -82,6 +87,7 @@ class Service {
   private:
     struct Peer {
         PeerId id = 0;
+        AddressId address = 0;
         double connectedAt = 0, lastHeard = 0;
         bool introduced = false, inLobby = false;
         std::string gameVersion, region, name, lobby;
@@ -159,6 +165,8 @@ class Service {
     void refuse(Peer& peer, ErrorCode code, const std::string& text, double now);
     bool strike(Peer& peer, double now);  // true when the peer was disconnected
     void drop(Peer& peer, ErrorCode reason);
+    // Refuses a connection before it gets a seat.
+    void turnAway(PeerId peer, ErrorCode reason, const char* why);
     void markDirty(const std::string& lobby);
     Room* roomOf(const Peer& peer);
     bool mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const;
@@ -166,6 +174,8 @@ class Service {
     Options m_options;
     Outbox& m_outbox;
     std::unordered_map<PeerId, Peer> m_peers;
+    AddressBook m_addresses;
+    double m_lastAddressSweep = 0;
     std::unordered_map<std::uint64_t, Room> m_rooms;
     std::map<std::string, Lobby, std::less<>> m_lobbies;
     std::uint64_t m_nextRoom = 1;

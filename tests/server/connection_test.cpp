@@ -106,44 +106,7 @@ TEST(Connection, NothingListeningGivesConnectFailed) {
     EXPECT_TRUE(game.inRoom());
 }
 
-// A raw peer of the transport that speaks bytes of its own choosing.
-class RawPeer {
-  public:
-    explicit RawPeer(std::uint16_t port, std::uint32_t connectData = net::kProtocolVersion) {
-        host = net::Host::open({});
-        peer = host->connect("127.0.0.1", port, connectData);
-    }
-    void sendBytes(const std::vector<std::uint8_t>& b, int channel = 0) {
-        host->send(peer, net::Channel(channel), b, true);
-    }
-    void send(const net::Message& m) { sendBytes(net::encode(m)); }
-    // Services the raw host once, collecting decoded replies and the disconnect.
-    void poll() {
-        net::HostEvent ev;
-        while (host->service(ev, 0)) {
-            if (ev.type == net::HostEvent::Type::Connect) connected = true;
-            if (ev.type == net::HostEvent::Type::Disconnect) {
-                disconnected = true;
-                reason = ev.data;
-            }
-            if (ev.type == net::HostEvent::Type::Receive)
-                if (auto m = net::decode(ev.bytes(), net::Direction::ToClient)) replies.push_back(*m);
-        }
-    }
-    template <class T>
-    int count() const {
-        int n = 0;
-        for (auto& m : replies)
-            n += std::holds_alternative<T>(m);
-        return n;
-    }
-
-    std::unique_ptr<net::Host> host;
-    net::PeerHandle peer;
-    bool connected = false, disconnected = false;
-    std::uint32_t reason = 0;
-    std::vector<net::Message> replies;
-};
+using test::RawPeer;
 
 TEST(Connection, MalformedMessagesGetAnErrorAndNeverHurtTheRoom) {
     Loopback lb;

@@ -318,12 +318,12 @@ TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
         bulky[keys.back()] = std::string(240, 'v');
     }
     for (server::PeerId p = 1; p <= 80; ++p) {
-        service.peerConnected(p, 1.0);
+        service.peerConnected(p, p, 1.0);
         feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P"});
         feed(p, eng::net::CreateRoom{"Room " + std::to_string(p), 5, true, true, bulky, keys, "", {}});
     }
     ASSERT_EQ(service.stats().rooms, 80u);
-    service.peerConnected(watcher, 1.0);
+    service.peerConnected(watcher, watcher, 1.0);
     feed(watcher, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Watcher"});
     feed(watcher, eng::net::JoinLobby{});
     std::optional<eng::net::RoomList> list;

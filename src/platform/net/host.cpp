@@ -201,6 +201,17 @@ void Host::setTimeout(PeerHandle peer, std::uint32_t minimumMs, std::uint32_t ma
     if (ENetPeer* p = m_impl->find(peer)) enet_peer_timeout(p, 0, minimumMs, maximumMs);
 }
 
+void Host::limitHandshakes(std::uint32_t ms) {
+    ENetHost* h = m_impl->host;
+    for (std::size_t i = 0; i < h->peerCount; ++i) {
+        ENetPeer& p = h->peers[i];
+        // The request was answered and the answer waits for its acknowledgement; ENet's
+        // time-out drops a peer that leaves it unacknowledged past the maximum.
+        if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && p.timeoutMaximum != ms)
+            enet_peer_timeout(&p, 0, ms, ms);
+    }
+}
+
 bool Host::connected(PeerHandle peer) const {
     const ENetPeer* p = m_impl->find(peer);
     return p && p->state == ENET_PEER_STATE_CONNECTED;

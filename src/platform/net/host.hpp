@@ -108,6 +108,10 @@ class Host {
     // A peer that stops answering is let go after between `minimumMs` and `maximumMs`.
     void setTimeout(PeerHandle peer, std::uint32_t minimumMs, std::uint32_t maximumMs);
 
+    // Handshakes the remote side leaves unfinished (a connect request, then silence) give
+    // their slot back after `ms` instead of the transport's own half a minute. Call often.
+    void limitHandshakes(std::uint32_t ms);
+
     bool connected(PeerHandle peer) const;
     Address address(PeerHandle peer) const;
 
