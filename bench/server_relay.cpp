@@ -13,7 +13,8 @@ namespace {
 // Counts what the service sends, as a socket would take it.
 struct CountingOutbox final : server::Outbox {
     std::uint64_t messages = 0, bytes = 0;
-    void send(std::span<const server::PeerId> to, net::Channel, const std::vector<std::uint8_t>& b) override {
+    void send(std::span<const server::PeerId> to, net::Channel, const std::vector<std::uint8_t>& b,
+              std::vector<server::PeerId>&) override {
         messages += to.size();
         bytes += to.size() * b.size();
     }

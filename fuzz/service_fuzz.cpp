@@ -13,7 +13,8 @@ namespace net = eng::net;
 namespace {
 
 struct NullOutbox final : server::Outbox {
-    void send(std::span<const server::PeerId>, net::Channel, const std::vector<std::uint8_t>&) override {}
+    void send(std::span<const server::PeerId>, net::Channel, const std::vector<std::uint8_t>&,
+              std::vector<server::PeerId>&) override {}
     void disconnect(server::PeerId, net::ErrorCode) override {}
 };
 

@@ -24,25 +24,34 @@ struct Server::Impl final : Outbox {
     std::unique_ptr<eng::net::Host> host;
     std::unordered_map<PeerId, PeerHandle> peers;
     std::vector<PeerId> bySlot;  // the service's id of the peer in each of the host's slots
+    std::vector<std::size_t> refusedAt;
     PeerId nextPeer = 1;
     std::unique_ptr<Service> core;
     double lastTick = 0;
 
     ~Impl() override { core.reset(); }
 
-    void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes) override {
+    void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes,
+              std::vector<PeerId>& refused) override {
         PeerHandle handles[256];
+        PeerId ids[256];
         std::size_t n = 0;
+        auto flush = [&] {
+            refusedAt.clear();
+            host->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel,
+                       &refusedAt);
+            for (std::size_t i : refusedAt)
+                refused.push_back(ids[i]);
+            n = 0;
+        };
         for (PeerId id : to) {
             auto it = peers.find(id);
-            if (it == peers.end()) continue;
-            handles[n++] = it->second;
-            if (n == std::size(handles)) {
-                host->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel);
-                n = 0;
-            }
+            if (it == peers.end()) continue;  // gone already: the service hears of it from the transport
+            handles[n] = it->second;
+            ids[n++] = id;
+            if (n == std::size(handles)) flush();
         }
-        if (n) host->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel);
+        if (n) flush();
     }
 
     void disconnect(PeerId id, ErrorCode reason) override {
@@ -71,9 +80,9 @@ std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string
     // The transport ignores connect requests beyond this, half-open ones included; the service
     // refuses (with a reason) the few it lets through above its own limit.
     host.peersPerAddress = options.service.maxPeersPerAddress + 2;
-    // ENet discards far larger packets before reassembling them (their sender then times out);
-    // anything between is seen, refused and its sender disconnected by the service.
-    host.maxMessageBytes = 4 * eng::net::Limits::kMaxClientMessage;
+    // What the service sends at most, and what it takes in before refusing with a reason: the
+    // transport discards larger packets unread (their sender then times out).
+    host.maxMessageBytes = eng::net::Limits::kMaxServerMessage;
     im.host = eng::net::Host::open(host, error);
     if (!im.host) return nullptr;
     im.bySlot.assign(host.peerSlots, 0);

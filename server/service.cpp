@@ -1,6 +1,7 @@
 #include "server/service.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -17,6 +18,40 @@ std::string lobbyKey(std::string_view region, std::string_view version) {
 }
 
 constexpr int kMaxActor = INT32_MAX / kViewsPerActor - 1;
+
+// A list message's own bytes besides its entries: the message's array, its type, the list's array.
+constexpr std::size_t kListOverhead = 8;
+
+// Splits a list, in order, into parts of at most `partBudget` encoded bytes each; the last part
+// (for the message that ends the list, which has fields of its own) takes only what fits
+// `lastBudget` and may be empty.
+template <class T>
+std::vector<std::vector<T>> splitList(std::vector<T> entries, std::size_t partBudget,
+                                      std::size_t lastBudget) {
+    std::size_t used = 0, keep = entries.size();
+    while (keep > 0) {
+        const std::size_t size = encodedSize(entries[keep - 1]);
+        if (used + size > lastBudget) break;
+        used += size;
+        --keep;
+    }
+    std::vector<std::vector<T>> parts;
+    std::vector<T> part;
+    used = 0;
+    for (std::size_t i = 0; i < keep; ++i) {
+        const std::size_t size = encodedSize(entries[i]);
+        if (!part.empty() && used + size > partBudget) {
+            parts.push_back(std::exchange(part, {}));
+            used = 0;
+        }
+        part.push_back(std::move(entries[i]));
+        used += size;
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    parts.emplace_back(std::make_move_iterator(entries.begin() + std::ptrdiff_t(keep)),
+                       std::make_move_iterator(entries.end()));
+    return parts;
+}
 
 }  // namespace
 
@@ -43,6 +78,11 @@ void Service::peerConnected(PeerId id, AddressId address, double now) {
 }
 
 void Service::peerDisconnected(PeerId id) {
+    forgetPeer(id);
+    settleRefusals();
+}
+
+void Service::forgetPeer(PeerId id) {
     auto it = m_peers.find(id);
     if (it == m_peers.end()) return;
     leaveRoom(it->second);
@@ -60,7 +100,7 @@ void Service::turnAway(PeerId id, ErrorCode reason, const char* why) {
 void Service::drop(Peer& peer, ErrorCode reason) {
     const PeerId id = peer.id;
     eng::Log::info("server", "dropping peer " + std::to_string(id) + ": " + std::string(errorName(reason)));
-    peerDisconnected(id);  // `peer` is gone after this
+    forgetPeer(id);  // `peer` is gone after this
     m_outbox.disconnect(id, reason);
 }
 
@@ -80,6 +120,11 @@ void Service::refuse(Peer& peer, ErrorCode code, const std::string& text, double
 }
 
 void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now) {
+    receive(id, channel, bytes, now);
+    settleRefusals();
+}
+
+void Service::receive(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now) {
     auto it = m_peers.find(id);
     if (it == m_peers.end()) return;
     Peer& peer = it->second;
@@ -326,8 +371,7 @@ void Service::on(Request& r, Room& room, Rpc& m) {
             for (auto& mem : room.members)
                 if (mem.actor == room.master) {
                     const PeerId to[] = {mem.peer};
-                    m_outbox.send(to, kReliableChannel, bytes);
-                    ++m_stats.messagesOut;
+                    post(to, kReliableChannel, bytes);
                 }
         return;
     }
@@ -376,16 +420,22 @@ void Service::enterRoom(Peer& peer, Room& room, bool created) {
     j.actor = peer.actor;
     j.master = room.master;
     j.sceneEpoch = room.sceneEpoch;
+    std::vector<PlayerInfo> players;
     for (auto& mem : room.members)
-        j.players.push_back(playerInfo(m_peers.at(mem.peer)));
+        players.push_back(playerInfo(m_peers.at(mem.peer)));
+    // Players too many for the answer go just before it, in parts.
+    const std::size_t budget = Limits::kMaxServerMessage - encodedSize(Message(j)) - kListOverhead;
+    auto parts = splitList(std::move(players), Limits::kMaxServerMessage - kListOverhead, budget);
+    j.players = std::move(parts.back());
+    parts.pop_back();
+    for (auto& part : parts)
+        sendTo(peer.id, PlayerListPart{std::move(part)});
     sendTo(peer.id, j);
     relayToOthers(room, peer.actor, kReliableChannel, encode(PlayerJoined{playerInfo(peer)}));
     // The late joiner gets the room's objects and their buffered calls, in the order they came.
     const PeerId to[] = {peer.id};
-    for (auto& entry : room.cache) {
-        m_outbox.send(to, kReliableChannel, entry.bytes);
-        ++m_stats.messagesOut;
-    }
+    for (auto& entry : room.cache)
+        post(to, kReliableChannel, entry.bytes);
     markDirty(room.lobby);
 }
 
@@ -445,10 +495,31 @@ eng::net::PlayerInfo Service::playerInfo(const Peer& peer) const {
 
 void Service::sendTo(PeerId peer, const Message& message) {
     const PeerId to[] = {peer};
-    auto bytes = encode(message);
-    m_stats.bytesOut += bytes.size();
-    ++m_stats.messagesOut;
-    m_outbox.send(to, channelOf(message), bytes);
+    post(to, channelOf(message), encode(message));
+}
+
+void Service::post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes) {
+    if (to.empty()) return;
+    m_stats.messagesOut += to.size();
+    m_stats.bytesOut += bytes.size() * to.size();
+    const std::size_t before = m_refused.size();
+    m_outbox.send(to, channel, bytes, m_refused);
+    if (channel == kStreamChannel && m_refused.size() > before) {
+        // A pose that does not go is like one lost on the way: the next one replaces it.
+        m_stats.dropped += m_refused.size() - before;
+        m_refused.resize(before);
+    }
+}
+
+void Service::settleRefusals() {
+    while (!m_refused.empty()) {
+        for (PeerId id : std::exchange(m_refused, {}))
+            if (auto it = m_peers.find(id); it != m_peers.end()) {
+                eng::Log::warn("server", "the transport refused a message for peer " + std::to_string(id) +
+                                             "; letting it go");
+                drop(it->second, ErrorCode::None);
+            }
+    }
 }
 
 void Service::sendToRoom(Room& room, const Message& message) {
@@ -467,11 +538,8 @@ void Service::relayToOthers(Room& room, int exceptActor, Channel channel,
         else
             many.push_back(m.peer);
     }
-    if (n == 0) return;
-    m_stats.messagesOut += n + many.size();
-    m_stats.bytesOut += bytes.size() * (n + many.size());
-    m_outbox.send(std::span<const PeerId>(to, n), channel, bytes);
-    if (!many.empty()) m_outbox.send(many, channel, bytes);
+    post(std::span<const PeerId>(to, n), channel, bytes);
+    post(many, channel, bytes);
 }
 
 void Service::markDirty(const std::string& lobby) {
@@ -479,36 +547,28 @@ void Service::markDirty(const std::string& lobby) {
 }
 
 void Service::sendRoomList(Lobby& lobby, PeerId only) {
-    RoomList list;
-    // A list over the clients' message limit would be refused by every one of them, so rooms
-    // with bulky listed properties cannot blank the lobby: the list stops before the limit.
-    std::size_t listBytes = 8;
+    std::vector<RoomSummary> rooms;
     for (auto& [name, id] : lobby.rooms) {
         const Room& r = m_rooms.at(id);
         if (!r.visible) continue;  // hidden rooms are not offered
-        if (list.rooms.size() >= Limits::kMaxListedRooms) break;
+        if (rooms.size() >= Limits::kMaxListedRooms) break;
         RoomSummary s{r.name, int(r.members.size()), r.maxPlayers, r.visible, r.open, r.password.has_value(),
                       {}};
-        // An upper bound of the entry's encoding: headers, three numbers, three flags.
-        std::size_t size = 32 + r.name.size();
         for (auto& key : r.lobbyKeys)
-            if (auto p = r.properties.find(key); p != r.properties.end()) {
-                size += 8 + key.size() + encodedSize(p->second);
+            if (auto p = r.properties.find(key); p != r.properties.end())
                 s.properties.emplace(key, p->second);
-            }
-        if (listBytes + size > Limits::kMaxServerMessage) break;
-        listBytes += size;
-        list.rooms.push_back(std::move(s));
+        rooms.push_back(std::move(s));
     }
-    auto bytes = encode(list);
-    if (only) {
-        const PeerId to[] = {only};
-        m_outbox.send(to, kReliableChannel, bytes);
-        ++m_stats.messagesOut;
-    } else if (!lobby.members.empty()) {
-        m_outbox.send(lobby.members, kReliableChannel, bytes);
-        m_stats.messagesOut += lobby.members.size();
-    }
+    // A list over the clients' message limit would be refused by every one of them, so a long
+    // list (rooms with bulky listed properties) goes in parts, the RoomList last.
+    const std::size_t budget = Limits::kMaxServerMessage - kListOverhead;
+    auto parts = splitList(std::move(rooms), budget, budget);
+    const PeerId one[] = {only};
+    const std::span<const PeerId> to =
+        only ? std::span<const PeerId>(one) : std::span<const PeerId>(lobby.members);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        post(to, kReliableChannel, encode(RoomListPart{std::move(parts[i])}));
+    post(to, kReliableChannel, encode(RoomList{std::move(parts.back())}));
 }
 
 void Service::tick(double now) {
@@ -538,6 +598,7 @@ void Service::tick(double now) {
         else
             ++it;
     }
+    settleRefusals();
 }
 
 Service::Stats Service::stats() const {

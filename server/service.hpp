@@ -44,12 +44,14 @@ struct Options {
     int maxStrikes = 20;                    // refused messages in 10 s before a disconnect
 };
 
-// Where the service's output goes.
+// Where the service's output goes. A peer the transport will not take a message for is
+// added to `refused`: the service does not let that pass (a peer that missed a reliable
+// message no longer sees the room as it is, so it is let go).
 class Outbox {
   public:
     virtual ~Outbox() = default;
-    virtual void send(std::span<const PeerId> to, Channel channel,
-                      const std::vector<std::uint8_t>& bytes) = 0;
+    virtual void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes,
+                      std::vector<PeerId>& refused) = 0;
     virtual void disconnect(PeerId peer, ErrorCode reason) = 0;
 };
 
@@ -128,6 +130,8 @@ class Service {
         double lastSent = -1e9;
     };
 
+    void receive(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now);
+    void forgetPeer(PeerId id);
     // One request of one peer, as its handler sees it.
     struct Request {
         Peer& peer;
@@ -158,6 +162,10 @@ class Service {
     void leaveRoom(Peer& peer);
     void leaveLobby(Peer& peer);
     void relayToOthers(Room& room, int exceptActor, Channel channel, const std::vector<std::uint8_t>& bytes);
+    // Every send goes through here: counted, and its refusals kept for settleRefusals().
+    void post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes);
+    // Lets go of the peers that missed a reliable message (after the request that caused it).
+    void settleRefusals();
     void sendTo(PeerId peer, const eng::net::Message& message);
     void sendToRoom(Room& room, const eng::net::Message& message);
     void sendRoomList(Lobby& lobby, PeerId only = 0);
@@ -175,6 +183,7 @@ class Service {
     Outbox& m_outbox;
     std::unordered_map<PeerId, Peer> m_peers;
     AddressBook m_addresses;
+    std::vector<PeerId> m_refused;
     double m_lastAddressSweep = 0;
     std::unordered_map<std::uint64_t, Room> m_rooms;
     std::map<std::string, Lobby, std::less<>> m_lobbies;

@@ -18,6 +18,17 @@ const eng::net::RoomInfo* listed(const test::Recorder& rec, const std::string& n
     return nullptr;
 }
 
+// Sixteen properties near the size limit: some 4.5 KB of room list, or of player, each.
+eng::net::Properties bulkyTable(std::vector<std::string>* keys = nullptr) {
+    eng::net::Properties table;
+    for (int k = 0; k < 16; ++k) {
+        const std::string key = "key" + std::to_string(k) + std::string(24, 'k');
+        table[key] = std::string(240, 'v');
+        if (keys) keys->push_back(key);
+    }
+    return table;
+}
+
 RoomOptions gameRoom(std::uint8_t maxPlayers, const std::string& map, const std::string& password) {
     RoomOptions o;
     o.maxPlayers = maxPlayers;
@@ -288,18 +299,64 @@ TEST(Rooms, LeavingWhileARefusedJoinIsOnItsWayStillEndsInTheLeftNotification) {
 
 namespace {
 
-// The service alone, without sockets: what it sends to one peer is kept.
+// The service alone, without sockets: what it sends to one peer is kept, and the transport
+// can be made to refuse everything for another.
 struct Capture final : server::Outbox {
-    server::PeerId watch = 0;
+    server::PeerId watch = 0, refuse = 0;
     std::vector<std::vector<std::uint8_t>> got;
-    void send(std::span<const server::PeerId> to, eng::net::Channel,
-              const std::vector<std::uint8_t>& bytes) override {
+    std::vector<std::pair<server::PeerId, ErrorCode>> disconnected;
+    void send(std::span<const server::PeerId> to, eng::net::Channel, const std::vector<std::uint8_t>& bytes,
+              std::vector<server::PeerId>& refused) override {
         if (std::find(to.begin(), to.end(), watch) != to.end()) got.push_back(bytes);
+        if (std::find(to.begin(), to.end(), refuse) != to.end()) refused.push_back(refuse);
     }
-    void disconnect(server::PeerId, ErrorCode) override {}
+    void disconnect(server::PeerId peer, ErrorCode reason) override {
+        disconnected.emplace_back(peer, reason);
+    }
 };
 
+template <class T>
+int countOf(const Capture& out) {
+    int n = 0;
+    for (auto& bytes : out.got)
+        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
+            n += std::holds_alternative<T>(*m);
+    return n;
+}
+
 }  // namespace
+
+TEST(Rooms, RoomsWithBulkyListedPropertiesAreAllListedOverTheRealTransport) {
+    Loopback net;
+    auto& watcher = net.add("Watcher");
+    for (int i = 0; i < 12; ++i) {
+        auto& host = net.add("Host" + std::to_string(i), "eu", "1.20", false);
+        RoomOptions o;
+        o.customRoomProperties = bulkyTable(&o.customRoomPropertiesForLobby);
+        ASSERT_TRUE(host.client->createRoom("Bulky " + std::to_string(i), o));
+    }
+    ASSERT_TRUE(net.until([&] { return watcher.rec.lastList.size() == 12; }))
+        << "the list of 12 rooms (some 55 KB) reached the lobby: " << watcher.rec.lastList.size();
+    for (auto& r : watcher.rec.lastList)
+        EXPECT_EQ(r.customProperties.size(), 16u) << r.name;
+}
+
+TEST(Rooms, AJoinerOfARoomOfBulkyPlayersGetsItsAnswerOverTheRealTransport) {
+    Loopback net;
+    std::vector<Loopback::Peer*> players;
+    for (int i = 0; i < 10; ++i) {
+        players.push_back(&net.add("P" + std::to_string(i), "eu", "1.20", false));
+        players.back()->client->localPlayerProperties() = bulkyTable();
+    }
+    Loopback::Peer& host = *players[0];
+    players.erase(players.begin());
+    ASSERT_TRUE(net.room(host, "Crowded", players)) << "every joiner, the tenth too (some 45 KB of players)";
+    const auto* room = players.back()->client->currentRoom();
+    ASSERT_EQ(room->playerCount(), 10);
+    for (auto& p : room->players)
+        EXPECT_EQ(p.customProperties.size(), 16u) << p.nickName;
+    EXPECT_EQ(room->players.front().nickName, "P0") << "in the order they came";
+}
 
 TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
     Capture out;
@@ -310,13 +367,8 @@ TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
     auto feed = [&](server::PeerId p, const eng::net::Message& m) {
         service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
     };
-    // Each room lists sixteen properties near the size limit: some 4.5 KB of list per room.
-    eng::net::Properties bulky;
     std::vector<std::string> keys;
-    for (int k = 0; k < 16; ++k) {
-        keys.push_back("key" + std::to_string(k) + std::string(24, 'k'));
-        bulky[keys.back()] = std::string(240, 'v');
-    }
+    const eng::net::Properties bulky = bulkyTable(&keys);
     for (server::PeerId p = 1; p <= 80; ++p) {
         service.peerConnected(p, p, 1.0);
         feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P"});
@@ -326,12 +378,55 @@ TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
     service.peerConnected(watcher, watcher, 1.0);
     feed(watcher, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Watcher"});
     feed(watcher, eng::net::JoinLobby{});
-    std::optional<eng::net::RoomList> list;
-    for (auto& bytes : out.got)
-        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
-            if (auto* l = std::get_if<eng::net::RoomList>(&*m)) list = *l;
-    ASSERT_TRUE(list) << "the list a client would refuse";
-    EXPECT_GT(list->rooms.size(), 40u);
-    EXPECT_LT(list->rooms.size(), 80u);
-    EXPECT_EQ(list->rooms[0].properties.size(), 16u);
+    // The list comes in parts, each within what the transport and the clients take, the last
+    // one a RoomList; together they hold every room.
+    std::vector<eng::net::RoomSummary> rooms;
+    bool last = false;
+    for (auto& bytes : out.got) {
+        EXPECT_LE(bytes.size(), eng::net::Limits::kMaxServerMessage);
+        auto m = eng::net::decode(bytes, eng::net::Direction::ToClient);
+        ASSERT_TRUE(m) << "a part a client would refuse";
+        if (auto* part = std::get_if<eng::net::RoomListPart>(&*m)) {
+            EXPECT_FALSE(last);
+            rooms.insert(rooms.end(), part->rooms.begin(), part->rooms.end());
+        } else if (auto* l = std::get_if<eng::net::RoomList>(&*m)) {
+            rooms.insert(rooms.end(), l->rooms.begin(), l->rooms.end());
+            last = true;
+        }
+    }
+    EXPECT_TRUE(last);
+    ASSERT_EQ(rooms.size(), 80u);
+    EXPECT_EQ(rooms[0].properties.size(), 16u);
+}
+
+TEST(Rooms, APeerTheTransportRefusesAReliableMessageForIsLetGo) {
+    Capture out;
+    server::Service service({}, out);
+    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
+        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
+    };
+    for (server::PeerId p = 1; p <= 2; ++p) {
+        service.peerConnected(p, p, 1.0);
+        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
+    }
+    feed(1, eng::net::CreateRoom{"Room", 5, true, true, {}, {}, "", {}});
+    feed(2, eng::net::JoinRoom{"Room", "", {}});
+    ASSERT_EQ(service.findRoom("eu", "1.20", "Room")->players, 2);
+    out.watch = 1;
+    out.refuse = 2;
+    // The room's change does not reach peer 2, which would go on seeing the room as it was.
+    feed(1, eng::net::SetRoom{-1, -1, {{"Map", "Office"}}});
+    EXPECT_EQ(out.disconnected, (std::vector<std::pair<server::PeerId, ErrorCode>>{{2, ErrorCode::None}}));
+    EXPECT_EQ(service.findRoom("eu", "1.20", "Room")->players, 1);
+    EXPECT_EQ(countOf<eng::net::PlayerLeft>(out), 1) << "the others hear that it is gone";
+    // A pose the transport does not take is only lost, like one lost on the way.
+    out.refuse = 0;
+    service.peerConnected(3, 3, 1.0);
+    feed(3, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P3"});
+    feed(3, eng::net::JoinRoom{"Room", "", {}});
+    out.refuse = 3;
+    out.disconnected.clear();
+    feed(1, eng::net::Stream{0, {{1001, eng::net::Bytes(28, 1)}}});
+    EXPECT_TRUE(out.disconnected.empty());
+    EXPECT_EQ(service.findRoom("eu", "1.20", "Room")->players, 2);
 }

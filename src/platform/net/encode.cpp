@@ -9,16 +9,23 @@ namespace eng::net {
 namespace {
 
 using wire::HasWireFields;
-using wire::Packer;
 
 // Writes the fields it is shown; the rules that come with them are the reader's business.
+template <class Sink>
 class Writer {
   public:
-    explicit Writer(Packer& p) : m_p(p) {}
+    explicit Writer(msgpack::packer<Sink>& p) : m_p(p) {}
 
     template <class T, class... Rules>
     void operator()(std::string_view, T& v, Rules...) {
         write(v);
+    }
+
+    // A struct inside a message travels as an array of its fields.
+    template <HasWireFields T>
+    void write(T& v) {
+        m_p.pack_array(std::uint32_t(wire::fieldCount<T>()));
+        v.fields(*this);
     }
 
   private:
@@ -52,15 +59,31 @@ class Writer {
         for (auto& e : list)
             write(e);
     }
-    // A struct inside a message travels as an array of its fields.
-    template <HasWireFields T>
-    void write(T& v) {
-        m_p.pack_array(std::uint32_t(wire::fieldCount<T>()));
-        v.fields(*this);
-    }
 
-    Packer& m_p;
+    msgpack::packer<Sink>& m_p;
 };
+
+template <class Sink>
+void writeMessage(msgpack::packer<Sink>& p, const Message& message) {
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            p.pack_array(std::uint32_t(wire::fieldCount<T>()) + 1);
+            p.pack_uint8(std::uint8_t(message.index() + 1));
+            Writer<Sink> writer(p);
+            // The field list is one for reading and writing; the writer only reads the fields.
+            const_cast<T&>(m).fields(writer);
+        },
+        message);
+}
+
+template <class T>
+std::size_t sizeOfFields(const T& v) {
+    wire::SizeSink size;
+    msgpack::packer<wire::SizeSink> p(size);
+    Writer<wire::SizeSink>(p).write(const_cast<T&>(v));
+    return size.n;
+}
 
 }  // namespace
 
@@ -68,18 +91,24 @@ std::vector<std::uint8_t> encode(const Message& message) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(64);  // a pose relay, the most common message, fits
     wire::ByteSink sink{bytes};
-    Packer p(sink);
-    std::visit(
-        [&](const auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            p.pack_array(std::uint32_t(wire::fieldCount<T>()) + 1);
-            p.pack_uint8(std::uint8_t(message.index() + 1));
-            Writer writer(p);
-            // The field list is one for reading and writing; the writer only reads the fields.
-            const_cast<T&>(m).fields(writer);
-        },
-        message);
+    wire::Packer p(sink);
+    writeMessage(p, message);
     return bytes;
+}
+
+std::size_t encodedSize(const Message& message) {
+    wire::SizeSink size;
+    msgpack::packer<wire::SizeSink> p(size);
+    writeMessage(p, message);
+    return size.n;
+}
+
+std::size_t encodedSize(const RoomSummary& room) {
+    return sizeOfFields(room);
+}
+
+std::size_t encodedSize(const PlayerInfo& player) {
+    return sizeOfFields(player);
 }
 
 std::size_t encodedSize(const Value& value) {

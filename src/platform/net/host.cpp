@@ -164,19 +164,21 @@ bool Host::send(PeerHandle peer, Channel channel, std::span<const std::uint8_t> 
 }
 
 std::size_t Host::send(std::span<const PeerHandle> peers, Channel channel,
-                       std::span<const std::uint8_t> bytes, bool reliable) {
+                       std::span<const std::uint8_t> bytes, bool reliable,
+                       std::vector<std::size_t>* refused) {
     if (peers.empty()) return 0;
     // One packet shared by every receiver: ENet counts the references.
     ENetPacket* packet =
         enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (!packet) return peers.size();
-    std::size_t refused = 0;
-    for (PeerHandle h : peers) {
-        ENetPeer* p = m_impl->find(h);
-        if (!p || enet_peer_send(p, channel, packet) != 0) ++refused;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        ENetPeer* p = packet ? m_impl->find(peers[i]) : nullptr;
+        if (p && enet_peer_send(p, channel, packet) == 0) continue;
+        ++count;
+        if (refused) refused->push_back(i);
     }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
-    return refused;
+    if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
+    return count;
 }
 
 void Host::disconnect(PeerHandle peer, std::uint32_t reason) {

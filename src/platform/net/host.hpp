@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/net/enet_library.hpp"
 #include "platform/net/wire.hpp"
@@ -95,9 +96,10 @@ class Host {
 
     // Queues a message for a peer; false when the transport refuses it (too large, peer gone).
     bool send(PeerHandle peer, Channel channel, std::span<const std::uint8_t> bytes, bool reliable);
-    // One message for many peers, stored once. Returns how many of them refused it.
+    // One message for many peers, stored once. Returns how many of them refused it, and when
+    // asked, which (their places in `peers`).
     std::size_t send(std::span<const PeerHandle> peers, Channel channel, std::span<const std::uint8_t> bytes,
-                     bool reliable);
+                     bool reliable, std::vector<std::size_t>* refused = nullptr);
 
     // Says goodbye once everything queued has gone; the disconnect event follows.
     void disconnect(PeerHandle peer, std::uint32_t reason);

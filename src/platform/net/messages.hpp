@@ -94,6 +94,17 @@ struct RoomList {
     }
 };
 
+// The first rooms of a lobby's list when the list is too long for one message; the RoomList
+// that follows ends it.
+struct RoomListPart {
+    static constexpr MessageKind kKind{"RoomListPart", Sender::Server};
+    std::vector<RoomSummary> rooms;
+    template <class F>
+    void fields(F& f) {
+        f("rooms", rooms, MaxCount{Limits::kMaxListedRooms});
+    }
+};
+
 struct CreateRoom {
     static constexpr MessageKind kKind{"CreateRoom", Sender::Client};
     std::string name;
@@ -179,6 +190,17 @@ struct Joined {
         f("master", master, kActorOrNobodyRange);
         f("players", players, MaxCount{Limits::kMaxPlayersListed});
         f("scene epoch", sceneEpoch);
+    }
+};
+
+// The first players of a room being joined when they are too many for one message; the
+// Joined that follows holds the rest.
+struct PlayerListPart {
+    static constexpr MessageKind kKind{"PlayerListPart", Sender::Server};
+    std::vector<PlayerInfo> players;
+    template <class F>
+    void fields(F& f) {
+        f("players", players, MaxCount{Limits::kMaxPlayersListed});
     }
 };
 
@@ -377,6 +399,6 @@ struct Ping {
 using Message = std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom,
                              JoinRoom, JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft,
                              MasterChanged, SetName, SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged,
-                             LoadScene, Instantiate, Rpc, Event, Stream, Ping>;
+                             LoadScene, Instantiate, Rpc, Event, Stream, Ping, RoomListPart, PlayerListPart>;
 
 }  // namespace eng::net

@@ -36,6 +36,10 @@ bool knownRegion(std::string_view code);
 // Checks a property table against the limits (also used before sending, to fail early).
 bool validProperties(const Properties& properties, std::string* error = nullptr);
 std::size_t encodedSize(const Value& value);
+// What a message, or one entry of a list, takes on the wire (to split lists that would not fit).
+std::size_t encodedSize(const Message& message);
+std::size_t encodedSize(const RoomSummary& room);
+std::size_t encodedSize(const PlayerInfo& player);
 // Whether a call's arguments or an event's content pass the decoder's checks (string and
 // array lengths, nesting, finite numbers, encoded size), so a sender can refuse it up front
 // instead of having the server refuse it (and count it against the sender).

@@ -1,6 +1,7 @@
 #include "platform/net/room_state.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/log.hpp"
 
@@ -37,6 +38,8 @@ void RoomState::removeEventReceiver(int id) {
 }
 
 void RoomState::forget() {
+    m_listParts.clear();
+    m_joinParts.clear();
     state = ClientState::Disconnected;
     room.reset();
     inLobby = false;
@@ -62,7 +65,15 @@ void RoomState::apply(Message& message, ClientListener* l, bool syncScene) {
         if (l) l->onJoinedLobby();
         return;
     }
+    if (auto* m = std::get_if<RoomListPart>(&message)) {
+        if (inLobby) collect(m_listParts, m->rooms, Limits::kMaxListedRooms);
+        return;
+    }
     if (auto* m = std::get_if<RoomList>(&message)) return onRoomList(*m, l);
+    if (auto* m = std::get_if<PlayerListPart>(&message)) {
+        if (state == ClientState::Joining) collect(m_joinParts, m->players, Limits::kMaxPlayersListed);
+        return;
+    }
     if (auto* m = std::get_if<JoinFailed>(&message)) return onJoinFailed(*m, l);
     if (auto* m = std::get_if<Joined>(&message)) return onJoined(*m, l, syncScene);
     if (std::holds_alternative<Left>(message)) return onLeft(l);
@@ -77,23 +88,44 @@ void RoomState::onWelcome(const Welcome& m, ClientListener* l) {
     if (l) l->onConnectedToMaster();
 }
 
-void RoomState::onRoomList(const RoomList& m, ClientListener* l) {
-    if (!inLobby) return;
+template <class T>
+void RoomState::collect(std::vector<T>& into, std::vector<T>& part, std::size_t limit) {
+    if (into.size() + part.size() > limit) {
+        Log::warn("net",
+                  "the service sent a list longer than " + std::to_string(limit) + "; the rest is ignored");
+        part.resize(limit - std::min(limit, into.size()));
+    }
+    into.insert(into.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+}
+
+void RoomState::onRoomList(RoomList& m, ClientListener* l) {
+    if (!inLobby) {
+        m_listParts.clear();
+        return;
+    }
+    collect(m_listParts, m.rooms, Limits::kMaxListedRooms);
+    const std::vector<RoomSummary> rooms = std::exchange(m_listParts, {});
     roomList.clear();
-    for (auto& r : m.rooms)
+    for (auto& r : rooms)
         roomList.push_back(
             RoomInfo{r.name, r.playerCount, r.maxPlayers, r.visible, r.open, r.locked, r.properties});
     if (l) l->onRoomListUpdate(roomList);
 }
 
 void RoomState::onJoinFailed(const JoinFailed& m, ClientListener* l) {
+    m_joinParts.clear();
     if (state == ClientState::Joining) state = ClientState::ConnectedToMaster;
     pendingScene.clear();
     if (l) m.create ? l->onCreateRoomFailed(m.code, m.text) : l->onJoinRoomFailed(m.code, m.text);
 }
 
-void RoomState::onJoined(const Joined& m, ClientListener* l, bool syncScene) {
-    if (state != ClientState::Joining) return;
+void RoomState::onJoined(Joined& m, ClientListener* l, bool syncScene) {
+    if (state != ClientState::Joining) {
+        m_joinParts.clear();
+        return;
+    }
+    collect(m_joinParts, m.players, Limits::kMaxPlayersListed);
+    m.players = std::exchange(m_joinParts, {});
     Room r;
     r.name = m.room;
     r.maxPlayers = m.maxPlayers;
@@ -124,6 +156,7 @@ void RoomState::onJoined(const Joined& m, ClientListener* l, bool syncScene) {
 }
 
 void RoomState::onLeft(ClientListener* l) {
+    m_joinParts.clear();
     room.reset();
     localActor = 0;
     if (state == ClientState::Leaving || state == ClientState::InRoom) state = ClientState::ConnectedToMaster;

@@ -59,14 +59,19 @@ class RoomState {
 
   private:
     void onWelcome(const Welcome& m, ClientListener* l);
-    void onRoomList(const RoomList& m, ClientListener* l);
+    void onRoomList(RoomList& m, ClientListener* l);
+    template <class T>
+    void collect(std::vector<T>& into, std::vector<T>& part, std::size_t limit);
     void onJoinFailed(const JoinFailed& m, ClientListener* l);
-    void onJoined(const Joined& m, ClientListener* l, bool syncScene);
+    void onJoined(Joined& m, ClientListener* l, bool syncScene);
     void onLeft(ClientListener* l);
     void applyInRoom(Message& message, ClientListener* l, bool syncScene);
     void onEvent(const Event& m);
 
     Outbound& m_outbound;
+    // The first parts of a list too long for one message, until the message that ends it.
+    std::vector<RoomSummary> m_listParts;
+    std::vector<PlayerInfo> m_joinParts;
     std::vector<std::pair<int, EventReceiver>> m_eventReceivers;
     int m_nextReceiverId = 1;
 };

@@ -13,7 +13,7 @@
 
 namespace eng::net {
 
-inline constexpr std::uint32_t kProtocolVersion = 2;
+inline constexpr std::uint32_t kProtocolVersion = 3;
 
 // View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
 // views are actor * 1000 + 1 .. actor * 1000 + 999.
@@ -26,9 +26,12 @@ enum Channel : std::uint8_t { kReliableChannel = 0, kStreamChannel = 1, kChannel
 
 // Sizes and counts every decoded message is held to.
 struct Limits {
-    static constexpr std::size_t kMaxClientMessage = 8 * 1024;    // bytes, client to server
-    static constexpr std::size_t kMaxServerMessage = 256 * 1024;  // bytes, server to client (room lists)
-    static constexpr std::size_t kMaxPlayerName = 32;             // bytes of UTF-8
+    static constexpr std::size_t kMaxClientMessage = 8 * 1024;  // bytes, client to server
+    // Bytes, server to client, and the transport's limit on both sides (so a client message
+    // over its own limit still arrives, to be refused with a reason). Lists longer than this
+    // (rooms, players) go in parts.
+    static constexpr std::size_t kMaxServerMessage = 32 * 1024;
+    static constexpr std::size_t kMaxPlayerName = 32;  // bytes of UTF-8
     static constexpr std::size_t kMaxRoomName = 64;
     static constexpr std::size_t kMaxGameVersion = 16;
     static constexpr std::size_t kMaxRegion = 8;

@@ -25,7 +25,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
-    ASSERT_EQ(net::kProtocolVersion, 2u) << "a new version: write down its bytes below";
+    ASSERT_EQ(net::kProtocolVersion, 3u) << "a new version: write down its bytes below";
     // Every kind of value: small and large integers, floats that fit in 4 bytes and one that
     // does not, bytes, nil, flags, nested arrays and a text past the short-string header.
     const net::Properties props{{"Map", "Roofs"},
@@ -68,11 +68,13 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         net::Event{1, 200, net::ValueArray{"hello", 1.0e300}},
         net::Stream{1, {{1001, net::Bytes(28, 1)}, {1002, net::Bytes(3, 9)}}},
         net::Ping{},
+        net::RoomListPart{{{"A", 1, 5, true, false, false, {{"Map", "Roofs"}}}}},
+        net::PlayerListPart{{{3, "C", {{"skin", 2}}}}},
     };
     // Long encodings are cut over several lines.
     const char* expected[] = {
         // Hello
-        "950102a4312e3230a26575a8506c617965722037",
+        "950103a4312e3230a26575a8506c617965722037",
         // Welcome
         "9302a26575cd012c",
         // ErrorReply
@@ -146,6 +148,10 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         "090909",
         // Ping
         "911a",
+        // RoomListPart
+        "921b9197a1410105c3c2c281a34d6170a5526f6f6673",
+        // PlayerListPart
+        "921c919303a14381a4736b696e02",
     };
     static_assert(std::size(messages) == std::variant_size_v<net::Message>);
     static_assert(std::size(expected) == std::size(messages));
