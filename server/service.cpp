@@ -278,10 +278,14 @@ void Service::on(Request& r, JoinRoom& m) {
         return fail(ErrorCode::RoomFull, "the room is full");
     if (room.nextActor > kMaxActor) return fail(ErrorCode::RoomFull, "the room has seen too many players");
     if (room.password) {
-        if (int(peer.passwordFailures.count(now)) >= m_options.passwordTriesPer10s)
+        // Guesses count per session, per address and per room, so neither reconnecting nor
+        // many sessions at once nor many machines buy more of them.
+        if (!mayTryPassword(peer, room, now))
             return fail(ErrorCode::RateLimited, "too many password attempts");
         if (!room.password->matches(m.password)) {
             peer.passwordFailures.add(now);
+            m_addresses[peer.address].passwordFailures.add(now);
+            room.passwordFailures.add(now);
             return fail(ErrorCode::WrongPassword, "wrong password");
         }
     }
@@ -399,6 +403,13 @@ void Service::on(Request& r, Room& room, Stream& m) {
     if (m.entries.empty()) return;
     m.actor = r.peer.actor;
     relayToOthers(room, r.peer.actor, kStreamChannel, encode(m));
+}
+
+bool Service::mayTryPassword(Peer& peer, Room& room, double now) {
+    return int(peer.passwordFailures.count(now)) < m_options.passwordTriesPer10s &&
+           int(m_addresses[peer.address].passwordFailures.count(now)) <
+               m_options.passwordTriesPerAddressPer10s &&
+           int(room.passwordFailures.count(now)) < m_options.passwordTriesPerRoomPer10s;
 }
 
 void Service::enterRoom(Peer& peer, Room& room, bool created) {

@@ -38,10 +38,12 @@ struct Options {
     double controlRate = 100, controlBurst = 200;  // reliable messages per second per peer
     double streamRate = 60, streamBurst = 120;     // stream messages per second per peer
     int roomCreatesPerMinute = 10;
-    int passwordTriesPer10s = 5;
-    std::size_t maxCreationsPerActor = 32;  // cached networked creations per player
-    std::size_t maxBufferedPerActor = 64;   // cached buffered calls per player
-    int maxStrikes = 20;                    // refused messages in 10 s before a disconnect
+    int passwordTriesPer10s = 5;             // wrong room passwords in 10 s per session,
+    int passwordTriesPerAddressPer10s = 10;  // per address,
+    int passwordTriesPerRoomPer10s = 20;     // and per room whoever sends them
+    std::size_t maxCreationsPerActor = 32;   // cached networked creations per player
+    std::size_t maxBufferedPerActor = 64;    // cached buffered calls per player
+    int maxStrikes = 20;                     // refused messages in 10 s before a disconnect
 };
 
 // Where the service's output goes. A peer the transport will not take a message for is
@@ -122,6 +124,7 @@ class Service {
         std::string scene;
         std::uint32_t sceneEpoch = 0;  // scene changes so far; creations carry the count they knew
         std::vector<CacheEntry> cache;
+        EventWindow passwordFailures{10.0};
     };
     struct Lobby {
         std::map<std::string, std::uint64_t, std::less<>> rooms;
@@ -158,6 +161,8 @@ class Service {
     void on(Request& r, Room& room, eng::net::Stream& m);
 
     Room& openRoom(Lobby& lobby, const std::string& lobbyKey, eng::net::CreateRoom& m);
+    // Whether the peer may try the room's password now (refused with a reason when not).
+    bool mayTryPassword(Peer& peer, Room& room, double now);
     void enterRoom(Peer& peer, Room& room, bool created);
     void leaveRoom(Peer& peer);
     void leaveLobby(Peer& peer);

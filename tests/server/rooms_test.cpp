@@ -192,6 +192,45 @@ TEST(Rooms, PasswordGuessingIsSlowedDown) {
     EXPECT_FALSE(guesser.client->inRoom());
 }
 
+namespace {
+
+// One try at a locked room: "joined" or the refusal's name.
+std::string tryPassword(Loopback& net, Loopback::Peer& p, const std::string& room, const std::string& text) {
+    const std::size_t before = p.rec.with("joinFailed").size();
+    EXPECT_TRUE(p.client->joinRoom(room, text));
+    EXPECT_TRUE(net.until([&] { return p.rec.with("joinFailed").size() > before || p.client->inRoom(); }));
+    return p.client->inRoom() ? "joined" : p.rec.with("joinFailed").back();
+}
+
+}  // namespace
+
+TEST(Rooms, PasswordGuessesCountPerAddressWhateverTheSession) {
+    server::Options o;
+    o.passwordTriesPer10s = 3;
+    o.passwordTriesPerAddressPer10s = 5;
+    Loopback net(o);
+    auto& host = net.add("Host");
+    RoomOptions ro;
+    ro.password = "right";
+    ASSERT_TRUE(net.room(host, "Vault", {}, ro));
+    // New sessions one after another, each under its own limit, then two side by side: all
+    // from this machine's one address.
+    std::vector<std::string> outcomes;
+    for (int session = 0; session < 2; ++session) {
+        auto& guesser = net.add("Guesser" + std::to_string(session));
+        for (int i = 0; i < 2; ++i)
+            outcomes.push_back(tryPassword(net, guesser, "Vault", "wrong"));
+        guesser.client->disconnect();
+    }
+    auto& third = net.add("Third");
+    auto& fourth = net.add("Fourth");
+    outcomes.push_back(tryPassword(net, third, "Vault", "wrong"));
+    outcomes.push_back(tryPassword(net, fourth, "Vault", "right"));
+    const std::string wrong = "joinFailed:wrong password", limited = "joinFailed:rate limited";
+    EXPECT_EQ(outcomes, (std::vector<std::string>{wrong, wrong, wrong, wrong, wrong, limited}))
+        << "the sixth try from one address is refused, even with the right text";
+}
+
 TEST(Rooms, MasterRoleGoesToTheLongestStayingPlayer) {
     Loopback net;
     auto& a = net.add("A");
@@ -429,4 +468,36 @@ TEST(Rooms, APeerTheTransportRefusesAReliableMessageForIsLetGo) {
     feed(1, eng::net::Stream{0, {{1001, eng::net::Bytes(28, 1)}}});
     EXPECT_TRUE(out.disconnected.empty());
     EXPECT_EQ(service.findRoom("eu", "1.20", "Room")->players, 2);
+}
+
+TEST(Rooms, PasswordGuessesCountPerRoomWhateverTheAddress) {
+    Capture out;
+    server::Options o;
+    o.passwordTriesPerRoomPer10s = 6;
+    server::Service service(o, out);
+    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
+        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
+    };
+    auto connect = [&](server::PeerId p) {
+        service.peerConnected(p, /*address*/ p, 1.0);
+        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
+    };
+    connect(1);
+    feed(1, eng::net::CreateRoom{"Vault", 5, true, true, {}, {}, "right", {}});
+    // Three guessers from three addresses, each well within its own limits.
+    for (server::PeerId p = 10; p < 13; ++p) {
+        connect(p);
+        feed(p, eng::net::JoinRoom{"Vault", "wrong", {}});
+        feed(p, eng::net::JoinRoom{"Vault", "wrong", {}});
+    }
+    connect(13);
+    out.watch = 13;
+    feed(13, eng::net::JoinRoom{"Vault", "right", {}});
+    std::vector<ErrorCode> refusals;
+    for (auto& bytes : out.got)
+        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
+            if (auto* f = std::get_if<eng::net::JoinFailed>(&*m)) refusals.push_back(f->code);
+    EXPECT_EQ(refusals, std::vector<ErrorCode>{ErrorCode::RateLimited})
+        << "six misses at one room hold it shut for a while, whoever tries";
+    EXPECT_EQ(service.findRoom("eu", "1.20", "Vault")->players, 1);
 }
