@@ -59,6 +59,7 @@ Service::Service(Options options, Outbox& outbox) : m_options(options), m_outbox
 Service::~Service() = default;
 
 void Service::peerConnected(PeerId id, AddressId address, double now) {
+    m_now = now;
     auto& from = m_addresses[address];
     // Counted even when refused: an address that keeps trying stays refused while it does.
     from.connects.add(now);
@@ -93,13 +94,16 @@ void Service::forgetPeer(PeerId id) {
 
 void Service::turnAway(PeerId id, ErrorCode reason, const char* why) {
     ++m_stats.rejected;
-    eng::Log::info("server", "turned away a connection: " + std::string(why));
+    m_log.write(eng::LogLevel::Info, "turned away connections",
+                "turned away a connection: " + std::string(why), m_now);
     m_outbox.disconnect(id, reason);
 }
 
 void Service::drop(Peer& peer, ErrorCode reason) {
     const PeerId id = peer.id;
-    eng::Log::info("server", "dropping peer " + std::to_string(id) + ": " + std::string(errorName(reason)));
+    const std::string because(errorName(reason));
+    m_log.write(eng::LogLevel::Info, "dropped peers (" + because + ")",
+                "dropping peer " + std::to_string(id) + ": " + because, m_now);
     forgetPeer(id);  // `peer` is gone after this
     m_outbox.disconnect(id, reason);
 }
@@ -120,6 +124,7 @@ void Service::refuse(Peer& peer, ErrorCode code, const std::string& text, double
 }
 
 void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now) {
+    m_now = now;
     receive(id, channel, bytes, now);
     settleRefusals();
 }
@@ -526,8 +531,10 @@ void Service::settleRefusals() {
     while (!m_refused.empty()) {
         for (PeerId id : std::exchange(m_refused, {}))
             if (auto it = m_peers.find(id); it != m_peers.end()) {
-                eng::Log::warn("server", "the transport refused a message for peer " + std::to_string(id) +
-                                             "; letting it go");
+                m_log.write(
+                    eng::LogLevel::Warning, "refused sends",
+                    "the transport refused a message for peer " + std::to_string(id) + "; letting it go",
+                    m_now);
                 drop(it->second, ErrorCode::None);
             }
     }
@@ -583,6 +590,8 @@ void Service::sendRoomList(Lobby& lobby, PeerId only) {
 }
 
 void Service::tick(double now) {
+    m_now = now;
+    m_log.tick(now);
     std::vector<std::pair<PeerId, ErrorCode>> late;
     for (auto& [id, p] : m_peers) {
         if (!p.introduced && now - p.connectedAt > m_options.helloTimeout)

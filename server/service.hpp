@@ -17,6 +17,7 @@
 
 #include "platform/net/protocol.hpp"
 #include "server/address_book.hpp"
+#include "server/log_limiter.hpp"
 #include "server/password.hpp"
 #include "server/rate_limits.hpp"
 
@@ -189,6 +190,8 @@ class Service {
     std::unordered_map<PeerId, Peer> m_peers;
     AddressBook m_addresses;
     std::vector<PeerId> m_refused;
+    LogLimiter m_log;
+    double m_now = 0;  // the time of the latest call from the transport
     double m_lastAddressSweep = 0;
     std::unordered_map<std::uint64_t, Room> m_rooms;
     std::map<std::string, Lobby, std::less<>> m_lobbies;
