@@ -19,6 +19,14 @@ std::string lobbyKey(std::string_view region, std::string_view version) {
 
 constexpr int kMaxActor = INT32_MAX / kViewsPerActor - 1;
 
+// A password travels only as the room's password, never as a property anybody can read.
+void keepPasswordOut(Properties& properties) {
+    auto it = properties.find(kPasswordProperty);
+    if (it == properties.end()) return;
+    properties.erase(it);
+    eng::Log::debug("server", "a room's '" + std::string(kPasswordProperty) + "' property is not kept");
+}
+
 // A list message's own bytes besides its entries: the message's array, its type, the list's array.
 constexpr std::size_t kListOverhead = 8;
 
@@ -240,6 +248,8 @@ void Service::on(Request& r, CreateRoom& m) {
         while (lobby.rooms.count(m.name));
     }
     if (lobby.rooms.count(m.name)) return fail(ErrorCode::NameTaken, "a room of that name exists");
+    keepPasswordOut(m.properties);
+    std::erase(m.lobbyKeys, kPasswordProperty);
     // The request carries the player's whole table: keys set for an earlier room are gone.
     eng::net::Properties table;
     if (!mergeProperties(table, m.playerProperties))
@@ -323,6 +333,7 @@ void Service::on(Request& r, LeaveRoom&) {
 void Service::on(Request& r, Room& room, SetRoom& m) {
     if (room.master != r.peer.actor)
         return refuse(r.peer, ErrorCode::NotAllowed, "only the master client changes the room", r.now);
+    keepPasswordOut(m.properties);
     eng::net::Properties merged = room.properties;
     if (!mergeProperties(merged, m.properties))
         return refuse(r.peer, ErrorCode::BadMessage, "too many room properties", r.now);

@@ -66,6 +66,43 @@ TEST(Rooms, LobbyListsRoomsWithTheListedPropertiesAndNeverThePassword) {
     EXPECT_EQ(host2.client->currentRoom()->customProperties.at("Secret").asInt(), 7);
 }
 
+TEST(Rooms, APasswordPropertyIsNeverStoredOrListedWhoeverSendsItAndWhen) {
+    Loopback net;
+    auto& watcher = net.add("Watcher");
+    auto& member = net.add("Member", "eu", "1.20", false);
+    // A client of its own making, which does not keep the key out as the game's client does.
+    test::RawPeer raw(net.port());
+    auto got = [&](auto probe) {
+        return net.until([&] {
+            raw.poll();
+            return probe();
+        });
+    };
+    ASSERT_TRUE(got([&] { return raw.connected; }));
+    raw.send(eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Raw"});
+    raw.send(eng::net::CreateRoom{
+        "Raw", 5, true, true, {{"Password", "in clear"}, {"Map", "Roofs"}}, {"Password", "Map"}, "", {}});
+    ASSERT_TRUE(got([&] { return raw.count<eng::net::Joined>() == 1; }));
+    ASSERT_TRUE(member.client->joinRoom("Raw"));
+    ASSERT_TRUE(net.until([&] { return member.client->inRoom(); }));
+    EXPECT_EQ(member.client->currentRoom()->customProperties.count("Password"), 0u);
+    EXPECT_EQ(member.client->currentRoom()->customProperties.count("Map"), 1u);
+    raw.send(eng::net::SetRoom{-1, -1, {{"Password", "set later"}, {"Mode", "race"}}});
+    ASSERT_TRUE(got([&] { return member.client->currentRoom()->customProperties.count("Mode") == 1; }));
+    EXPECT_EQ(member.client->currentRoom()->customProperties.count("Password"), 0u);
+    ASSERT_TRUE(net.until([&] { return listed(watcher.rec, "Raw") != nullptr; }));
+    EXPECT_EQ(listed(watcher.rec, "Raw")->customProperties.count("Password"), 0u);
+    EXPECT_EQ(listed(watcher.rec, "Raw")->customProperties.count("Map"), 1u);
+    for (auto& m : raw.replies) {
+        if (auto* j = std::get_if<eng::net::Joined>(&m)) {
+            EXPECT_EQ(j->properties.count("Password"), 0u);
+        }
+        if (auto* c = std::get_if<eng::net::RoomChanged>(&m)) {
+            EXPECT_EQ(c->properties.count("Password"), 0u);
+        }
+    }
+}
+
 TEST(Rooms, ListUpdatesAreBatched) {
     Loopback net;
     auto& watcher = net.add("Watcher");

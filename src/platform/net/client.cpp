@@ -296,7 +296,11 @@ bool Client::setRoomOpen(bool open) {
     return send(m);
 }
 
-bool Client::setRoomProperties(const Properties& properties) {
+bool Client::setRoomProperties(Properties properties) {
+    if (auto it = properties.find(kPasswordProperty); it != properties.end()) {
+        properties.erase(it);
+        Log::warn("net", "a room's password is set when the room is made, never as a property");
+    }
     if (!inRoom() || !isMasterClient() || !validProperties(properties)) return false;
     if (m_offline) {
         OfflineRoom::setProperties(*m_room.room, properties);

@@ -90,7 +90,8 @@ class Client final : private Outbound, private Connection::Events {
     const Player* player(int actor) const { return m_room.player(actor); }
     bool setRoomVisible(bool visible);
     bool setRoomOpen(bool open);
-    bool setRoomProperties(const Properties& properties);
+    // A "Password" entry is left out: a room's password is set when it is made.
+    bool setRoomProperties(Properties properties);
 
     // The scene this client plays. With scene synchronisation on, the master client's choice
     // becomes the room's scene (every member loads it); before the room exists it is

@@ -14,10 +14,6 @@
 
 namespace eng::net {
 
-// The room property that holds a room's password in the game's data. The client never sends
-// it as a property: it becomes the room's password, which the server keeps as a salted hash.
-inline constexpr std::string_view kPasswordProperty = "Password";
-
 enum class ClientState {
     Disconnected,
     Connecting,

@@ -73,6 +73,11 @@ std::string_view errorName(ErrorCode code);
 
 enum class RpcTarget : std::uint8_t { All = 0, Others = 1, MasterClient = 2 };
 
+// The room property that holds a room's password in the game's data. It is never a property
+// on the wire: the client makes it the room's password (which the server keeps only as a
+// hash), and the server keeps the key out of every room's table and list, whoever sends it.
+inline constexpr std::string_view kPasswordProperty = "Password";
+
 // Which side a decoder works for: it refuses messages the other side never sends.
 enum class Direction { ToServer, ToClient };
 
