@@ -34,9 +34,9 @@ void fill(server::Service& s, int rooms, double now) {
             feed(s, id, net::Hello{net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(id)}, now);
             const std::string room = "Room " + std::to_string(r);
             if (seat == 0)
-                feed(s, id, net::CreateRoom{room, 5, true, true, {{"Map", "Roofs"}}, {"Map"}, "", {}}, now);
+                feed(s, id, net::CreateRoom{room, 5, true, true, {{"Map", "Roofs"}}, {"Map"}, {}, {}}, now);
             else
-                feed(s, id, net::JoinRoom{room, "", {}}, now);
+                feed(s, id, net::JoinRoom{room, {}, {}}, now);
         }
 }
 

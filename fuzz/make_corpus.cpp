@@ -17,14 +17,14 @@ int main(int argc, char** argv) {
     const net::Properties props{
         {"Map", "Roofs"}, {"skin", 2}, {"f", 0.5}, {"a", net::ValueArray{1, "x", nullptr}}};
     const net::Message messages[] = {
-        net::Hello{net::kProtocolVersion, "1.20", "eu", "Player 7"},
-        net::Welcome{"eu", 3},
+        net::Hello{net::kProtocolVersion, "1.20", "eu", "Player 7", net::Bytes(32, 7)},
+        net::Welcome{"eu", 3, net::Bytes(32, 9)},
         net::ErrorReply{net::ErrorCode::RoomFull, "full"},
         net::JoinLobby{},
         net::LobbyJoined{},
         net::RoomList{{{"Zaprun#1", 2, 5, true, true, false, {{"Map", "Roofs"}}}}},
-        net::CreateRoom{"Zaprun#1", 5, true, true, props, {"Map"}, "pw", {{"skin", 1}}},
-        net::JoinRoom{"Zaprun#1", "pw", {{"skin", 3}}},
+        net::CreateRoom{"Zaprun#1", 5, true, true, props, {"Map"}, net::Bytes(42, 0x5a), {{"skin", 1}}},
+        net::JoinRoom{"Zaprun#1", net::Bytes(42, 0x5a), {{"skin", 3}}},
         net::JoinFailed{false, net::ErrorCode::WrongPassword, "wrong password"},
         net::Joined{false, "R", 5, true, true, true, props, "level1", 2, 1, {{1, "A", {}}, {2, "B", props}}},
         net::LeaveRoom{true},

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         service.peerConnected(p, p, now);
         feed(p, net::Hello{net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
     }
-    feed(1, net::CreateRoom{"R", 4, true, true, {{"Map", "Roofs"}}, {"Map"}, "pw", {}});
-    feed(2, net::JoinRoom{"R", "pw", {}});
+    feed(1, net::CreateRoom{"R", 4, true, true, {{"Map", "Roofs"}}, {"Map"}, {}, {}});
+    feed(2, net::JoinRoom{"R", {}, {}});
     feed(3, net::JoinLobby{});
     std::size_t i = 0;
     while (i + 2 <= size) {

@@ -163,10 +163,10 @@ void runWorker(const Config& cfg, Worker& w, const std::atomic<bool>& stop,
                     sendTo(
                         *w.host, s.peer,
                         net::CreateRoom{
-                            roomName(cfg, s.index), std::uint8_t(cfg.roomSize), true, true, {}, {}, "", {}},
+                            roomName(cfg, s.index), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}},
                         true);
                 else
-                    sendTo(*w.host, s.peer, net::JoinRoom{roomName(cfg, s.index), "", {}}, true);
+                    sendTo(*w.host, s.peer, net::JoinRoom{roomName(cfg, s.index), {}, {}}, true);
             } else if (s.phase == Phase::Streaming && now >= s.nextSend) {
                 s.nextSend += 1.0 / cfg.rate;
                 if (s.nextSend < now) s.nextSend = now + 1.0 / cfg.rate;

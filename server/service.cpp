@@ -63,7 +63,11 @@ std::vector<std::vector<T>> splitList(std::vector<T> entries, std::size_t partBu
 
 }  // namespace
 
-Service::Service(Options options, Outbox& outbox) : m_options(options), m_outbox(outbox) {}
+Service::Service(Options options, Outbox& outbox)
+    : m_options(options),
+      m_outbox(outbox),
+      m_passwordWork{options.passwordChecksPerSecond, options.passwordChecksPerSecond,
+                     options.passwordChecksPerSecond, 0} {}
 Service::~Service() = default;
 
 void Service::peerConnected(PeerId id, AddressId address, double now) {
@@ -205,13 +209,16 @@ void Service::on(Request& r, Hello& m) {
     Peer& peer = r.peer;
     if (peer.introduced) return;  // a repeated hello changes nothing
     if (m.protocol != kProtocolVersion) return drop(peer, ErrorCode::VersionMismatch);
+    if (!m.publicKey.empty() && m.publicKey.size() != kPublicKeyBytes)
+        return drop(peer, ErrorCode::BadMessage);
     if (!knownRegion(m.region)) return drop(peer, ErrorCode::BadMessage);
     peer.introduced = true;
     peer.gameVersion = m.gameVersion;
     peer.region = m.region;
     peer.name = m.name;
     peer.lobby = lobbyKey(m.region, m.gameVersion);
-    sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id)});
+    peer.publicKey = m.publicKey;
+    sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id), m_keys.publicKey()});
 }
 
 void Service::on(Request&, Ping&) {}
@@ -254,12 +261,29 @@ void Service::on(Request& r, CreateRoom& m) {
     eng::net::Properties table;
     if (!mergeProperties(table, m.playerProperties))
         return fail(ErrorCode::BadMessage, "too many player properties");
+    std::optional<PasswordHash> password;
+    if (auto text = openPassword(peer, m.sealedPassword); !text) {
+        return fail(ErrorCode::BadMessage, "the password could not be read");
+    } else if (!text->empty()) {
+        if (!m_passwordWork.take(now)) return fail(ErrorCode::RateLimited, "busy with passwords; try again");
+        password = PasswordHash::make(*text);
+        if (!password) return fail(ErrorCode::ServerFull, "no room for the password");
+    }
     peer.properties = std::move(table);
     peer.creates.add(now);
-    enterRoom(peer, openRoom(lobby, peer.lobby, m), true);
+    enterRoom(peer, openRoom(lobby, peer.lobby, m, std::move(password)), true);
 }
 
-Service::Room& Service::openRoom(Lobby& lobby, const std::string& lobbyKey, CreateRoom& m) {
+std::optional<std::string> Service::openPassword(Peer& peer, const Bytes& sealed) {
+    if (sealed.empty()) return std::string();
+    // The session keys are agreed only when a password comes: most sessions never need them.
+    if (!peer.session) peer.session = SessionKeys::forServer(m_keys, peer.publicKey);
+    if (!peer.session) return std::nullopt;
+    return peer.session->open(sealed);
+}
+
+Service::Room& Service::openRoom(Lobby& lobby, const std::string& lobbyKey, CreateRoom& m,
+                                 std::optional<PasswordHash> password) {
     const std::uint64_t id = m_nextRoom++;
     Room& room = m_rooms[id];
     room.id = id;
@@ -270,7 +294,7 @@ Service::Room& Service::openRoom(Lobby& lobby, const std::string& lobbyKey, Crea
     room.open = m.open;
     room.properties = std::move(m.properties);
     room.lobbyKeys = std::move(m.lobbyKeys);
-    if (!m.password.empty()) room.password = PasswordHash::make(m.password);
+    room.password = std::move(password);
     lobby.rooms.emplace(room.name, id);
     return room;
 }
@@ -297,7 +321,12 @@ void Service::on(Request& r, JoinRoom& m) {
         // many sessions at once nor many machines buy more of them.
         if (!mayTryPassword(peer, room, now))
             return fail(ErrorCode::RateLimited, "too many password attempts");
-        if (!room.password->matches(m.password)) {
+        // A seal that does not open counts as a wrong guess, at no cost of a hash.
+        const auto text = openPassword(peer, m.sealedPassword);
+        const bool attempt = text && !text->empty();
+        if (attempt && !m_passwordWork.take(now))
+            return fail(ErrorCode::RateLimited, "busy with passwords; try again");
+        if (!attempt || !room.password->matches(*text)) {
             peer.passwordFailures.add(now);
             m_addresses[peer.address].passwordFailures.add(now);
             room.passwordFailures.add(now);

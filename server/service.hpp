@@ -15,10 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/password_hash.hpp"
 #include "platform/net/protocol.hpp"
+#include "platform/net/session_keys.hpp"
 #include "server/address_book.hpp"
 #include "server/log_limiter.hpp"
-#include "server/password.hpp"
 #include "server/rate_limits.hpp"
 
 namespace server {
@@ -26,6 +27,7 @@ namespace server {
 using PeerId = std::uint32_t;
 using eng::net::Channel;
 using eng::net::ErrorCode;
+using eng::net::PasswordHash;
 
 struct Options {
     std::size_t maxPeers = 2000;  // ENet walks every slot each round, so not more than needed
@@ -42,9 +44,12 @@ struct Options {
     int passwordTriesPer10s = 5;             // wrong room passwords in 10 s per session,
     int passwordTriesPerAddressPer10s = 10;  // per address,
     int passwordTriesPerRoomPer10s = 20;     // and per room whoever sends them
-    std::size_t maxCreationsPerActor = 32;   // cached networked creations per player
-    std::size_t maxBufferedPerActor = 64;    // cached buffered calls per player
-    int maxStrikes = 20;                     // refused messages in 10 s before a disconnect
+    // Password hashes and checks in a second, server-wide: each takes a few milliseconds of
+    // the one thread every room waits on, so a crowd of guessers cannot stall the relays.
+    double passwordChecksPerSecond = 20;
+    std::size_t maxCreationsPerActor = 32;  // cached networked creations per player
+    std::size_t maxBufferedPerActor = 64;   // cached buffered calls per player
+    int maxStrikes = 20;                    // refused messages in 10 s before a disconnect
 };
 
 // Where the service's output goes. A peer the transport will not take a message for is
@@ -93,6 +98,8 @@ class Service {
     struct Peer {
         PeerId id = 0;
         AddressId address = 0;
+        eng::net::Bytes publicKey;                     // from its greeting
+        std::optional<eng::net::SessionKeys> session;  // agreed when it first sends a password
         double connectedAt = 0, lastHeard = 0;
         bool introduced = false, inLobby = false;
         std::string gameVersion, region, name, lobby;
@@ -161,7 +168,10 @@ class Service {
     void on(Request& r, Room& room, eng::net::Event& m);
     void on(Request& r, Room& room, eng::net::Stream& m);
 
-    Room& openRoom(Lobby& lobby, const std::string& lobbyKey, eng::net::CreateRoom& m);
+    Room& openRoom(Lobby& lobby, const std::string& lobbyKey, eng::net::CreateRoom& m,
+                   std::optional<PasswordHash> password);
+    // A password the peer sealed ("" for none); null when it does not open.
+    std::optional<std::string> openPassword(Peer& peer, const eng::net::Bytes& sealed);
     // Whether the peer may try the room's password now (refused with a reason when not).
     bool mayTryPassword(Peer& peer, Room& room, double now);
     void enterRoom(Peer& peer, Room& room, bool created);
@@ -191,6 +201,8 @@ class Service {
     AddressBook m_addresses;
     std::vector<PeerId> m_refused;
     LogLimiter m_log;
+    eng::net::KeyPair m_keys;  // the service's half of every session's key exchange
+    TokenBucket m_passwordWork;
     double m_now = 0;  // the time of the latest call from the transport
     double m_lastAddressSweep = 0;
     std::unordered_map<std::uint64_t, Room> m_rooms;

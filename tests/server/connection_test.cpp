@@ -123,7 +123,7 @@ TEST(Connection, MalformedMessagesGetAnErrorAndNeverHurtTheRoom) {
         raw.poll();
         return raw.count<net::Welcome>() == 1;
     }));
-    raw.send(net::JoinRoom{"Room", "", {}});
+    raw.send(net::JoinRoom{"Room", {}, {}});
     ASSERT_TRUE(lb.until([&] {
         raw.poll();
         return raw.count<net::Joined>() == 1;

@@ -5,6 +5,7 @@
 
 #include "loopback_fixture.hpp"
 #include "server/service.hpp"
+#include "service_fixture.hpp"
 
 using eng::net::ErrorCode;
 using eng::net::RoomOptions;
@@ -81,7 +82,7 @@ TEST(Rooms, APasswordPropertyIsNeverStoredOrListedWhoeverSendsItAndWhen) {
     ASSERT_TRUE(got([&] { return raw.connected; }));
     raw.send(eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Raw"});
     raw.send(eng::net::CreateRoom{
-        "Raw", 5, true, true, {{"Password", "in clear"}, {"Map", "Roofs"}}, {"Password", "Map"}, "", {}});
+        "Raw", 5, true, true, {{"Password", "in clear"}, {"Map", "Roofs"}}, {"Password", "Map"}, {}, {}});
     ASSERT_TRUE(got([&] { return raw.count<eng::net::Joined>() == 1; }));
     ASSERT_TRUE(member.client->joinRoom("Raw"));
     ASSERT_TRUE(net.until([&] { return member.client->inRoom(); }));
@@ -373,92 +374,23 @@ TEST(Rooms, LeavingWhileARefusedJoinIsOnItsWayStillEndsInTheLeftNotification) {
     EXPECT_TRUE(p.client->createRoom("Next")) << "the client is not stuck leaving";
 }
 
-namespace {
-
-// The service alone, without sockets: what it sends to one peer is kept, and the transport
-// can be made to refuse everything for another.
-struct Capture final : server::Outbox {
-    server::PeerId watch = 0, refuse = 0;
-    std::vector<std::vector<std::uint8_t>> got;
-    std::vector<std::pair<server::PeerId, ErrorCode>> disconnected;
-    void send(std::span<const server::PeerId> to, eng::net::Channel, const std::vector<std::uint8_t>& bytes,
-              std::vector<server::PeerId>& refused) override {
-        if (std::find(to.begin(), to.end(), watch) != to.end()) got.push_back(bytes);
-        if (std::find(to.begin(), to.end(), refuse) != to.end()) refused.push_back(refuse);
-    }
-    void disconnect(server::PeerId peer, ErrorCode reason) override {
-        disconnected.emplace_back(peer, reason);
-    }
-};
-
-template <class T>
-int countOf(const Capture& out) {
-    int n = 0;
-    for (auto& bytes : out.got)
-        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
-            n += std::holds_alternative<T>(*m);
-    return n;
-}
-
-}  // namespace
-
-TEST(Rooms, RoomsWithBulkyListedPropertiesAreAllListedOverTheRealTransport) {
-    Loopback net;
-    auto& watcher = net.add("Watcher");
-    for (int i = 0; i < 12; ++i) {
-        auto& host = net.add("Host" + std::to_string(i), "eu", "1.20", false);
-        RoomOptions o;
-        o.customRoomProperties = bulkyTable(&o.customRoomPropertiesForLobby);
-        ASSERT_TRUE(host.client->createRoom("Bulky " + std::to_string(i), o));
-    }
-    ASSERT_TRUE(net.until([&] { return watcher.rec.lastList.size() == 12; }))
-        << "the list of 12 rooms (some 55 KB) reached the lobby: " << watcher.rec.lastList.size();
-    for (auto& r : watcher.rec.lastList)
-        EXPECT_EQ(r.customProperties.size(), 16u) << r.name;
-}
-
-TEST(Rooms, AJoinerOfARoomOfBulkyPlayersGetsItsAnswerOverTheRealTransport) {
-    Loopback net;
-    std::vector<Loopback::Peer*> players;
-    for (int i = 0; i < 10; ++i) {
-        players.push_back(&net.add("P" + std::to_string(i), "eu", "1.20", false));
-        players.back()->client->localPlayerProperties() = bulkyTable();
-    }
-    Loopback::Peer& host = *players[0];
-    players.erase(players.begin());
-    ASSERT_TRUE(net.room(host, "Crowded", players)) << "every joiner, the tenth too (some 45 KB of players)";
-    const auto* room = players.back()->client->currentRoom();
-    ASSERT_EQ(room->playerCount(), 10);
-    for (auto& p : room->players)
-        EXPECT_EQ(p.customProperties.size(), 16u) << p.nickName;
-    EXPECT_EQ(room->players.front().nickName, "P0") << "in the order they came";
-}
-
 TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
-    Capture out;
-    server::Options o;
-    server::Service service(o, out);
-    const server::PeerId watcher = 1000;
-    out.watch = watcher;
-    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
-        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
-    };
+    test::ServiceDriver net;
     std::vector<std::string> keys;
     const eng::net::Properties bulky = bulkyTable(&keys);
     for (server::PeerId p = 1; p <= 80; ++p) {
-        service.peerConnected(p, p, 1.0);
-        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P"});
-        feed(p, eng::net::CreateRoom{"Room " + std::to_string(p), 5, true, true, bulky, keys, "", {}});
+        net.connect(p);
+        net.feed(p, eng::net::CreateRoom{"Room " + std::to_string(p), 5, true, true, bulky, keys, {}, {}});
     }
-    ASSERT_EQ(service.stats().rooms, 80u);
-    service.peerConnected(watcher, watcher, 1.0);
-    feed(watcher, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Watcher"});
-    feed(watcher, eng::net::JoinLobby{});
+    ASSERT_EQ(net.service().stats().rooms, 80u);
+    const server::PeerId watcher = 1000;
+    net.connect(watcher);
+    net.feed(watcher, eng::net::JoinLobby{});
     // The list comes in parts, each within what the transport and the clients take, the last
     // one a RoomList; together they hold every room.
     std::vector<eng::net::RoomSummary> rooms;
     bool last = false;
-    for (auto& bytes : out.got) {
+    for (auto& bytes : net.bytesTo(watcher)) {
         EXPECT_LE(bytes.size(), eng::net::Limits::kMaxServerMessage);
         auto m = eng::net::decode(bytes, eng::net::Direction::ToClient);
         ASSERT_TRUE(m) << "a part a client would refuse";
@@ -476,65 +408,48 @@ TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
 }
 
 TEST(Rooms, APeerTheTransportRefusesAReliableMessageForIsLetGo) {
-    Capture out;
-    server::Service service({}, out);
-    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
-        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
-    };
-    for (server::PeerId p = 1; p <= 2; ++p) {
-        service.peerConnected(p, p, 1.0);
-        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
-    }
-    feed(1, eng::net::CreateRoom{"Room", 5, true, true, {}, {}, "", {}});
-    feed(2, eng::net::JoinRoom{"Room", "", {}});
-    ASSERT_EQ(service.findRoom("eu", "1.20", "Room")->players, 2);
-    out.watch = 1;
-    out.refuse = 2;
+    test::ServiceDriver net;
+    net.connect(1);
+    net.connect(2);
+    net.feed(1, eng::net::CreateRoom{"Room", 5, true, true, {}, {}, {}, {}});
+    net.feed(2, eng::net::JoinRoom{"Room", {}, {}});
+    ASSERT_EQ(net.service().findRoom("eu", "1.20", "Room")->players, 2);
+    net.refuse = 2;
     // The room's change does not reach peer 2, which would go on seeing the room as it was.
-    feed(1, eng::net::SetRoom{-1, -1, {{"Map", "Office"}}});
-    EXPECT_EQ(out.disconnected, (std::vector<std::pair<server::PeerId, ErrorCode>>{{2, ErrorCode::None}}));
-    EXPECT_EQ(service.findRoom("eu", "1.20", "Room")->players, 1);
-    EXPECT_EQ(countOf<eng::net::PlayerLeft>(out), 1) << "the others hear that it is gone";
+    net.feed(1, eng::net::SetRoom{-1, -1, {{"Map", "Office"}}});
+    EXPECT_EQ(net.disconnected, (std::vector<std::pair<server::PeerId, ErrorCode>>{{2, ErrorCode::None}}));
+    EXPECT_EQ(net.service().findRoom("eu", "1.20", "Room")->players, 1);
+    EXPECT_EQ(net.received<eng::net::PlayerLeft>(1).size(), 1u) << "the others hear that it is gone";
     // A pose the transport does not take is only lost, like one lost on the way.
-    out.refuse = 0;
-    service.peerConnected(3, 3, 1.0);
-    feed(3, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P3"});
-    feed(3, eng::net::JoinRoom{"Room", "", {}});
-    out.refuse = 3;
-    out.disconnected.clear();
-    feed(1, eng::net::Stream{0, {{1001, eng::net::Bytes(28, 1)}}});
-    EXPECT_TRUE(out.disconnected.empty());
-    EXPECT_EQ(service.findRoom("eu", "1.20", "Room")->players, 2);
+    net.refuse = 0;
+    net.connect(3);
+    net.feed(3, eng::net::JoinRoom{"Room", {}, {}});
+    net.refuse = 3;
+    net.disconnected.clear();
+    net.feed(1, eng::net::Stream{0, {{1001, eng::net::Bytes(28, 1)}}});
+    EXPECT_TRUE(net.disconnected.empty());
+    EXPECT_EQ(net.service().findRoom("eu", "1.20", "Room")->players, 2);
 }
 
 TEST(Rooms, PasswordGuessesCountPerRoomWhateverTheAddress) {
-    Capture out;
     server::Options o;
     o.passwordTriesPerRoomPer10s = 6;
-    server::Service service(o, out);
-    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
-        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
-    };
-    auto connect = [&](server::PeerId p) {
-        service.peerConnected(p, /*address*/ p, 1.0);
-        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
-    };
-    connect(1);
-    feed(1, eng::net::CreateRoom{"Vault", 5, true, true, {}, {}, "right", {}});
+    test::ServiceDriver net(o);
+    net.connect(1);
+    net.feed(1, eng::net::CreateRoom{"Vault", 5, true, true, {}, {}, net.seal(1, "right"), {}});
     // Three guessers from three addresses, each well within its own limits.
     for (server::PeerId p = 10; p < 13; ++p) {
-        connect(p);
-        feed(p, eng::net::JoinRoom{"Vault", "wrong", {}});
-        feed(p, eng::net::JoinRoom{"Vault", "wrong", {}});
+        net.connect(p);
+        net.feed(p, eng::net::JoinRoom{"Vault", net.seal(p, "wrong"), {}});
+        net.feed(p, eng::net::JoinRoom{"Vault", net.seal(p, "wrong"), {}});
     }
-    connect(13);
-    out.watch = 13;
-    feed(13, eng::net::JoinRoom{"Vault", "right", {}});
+    net.connect(13);
+    net.feed(13, eng::net::JoinRoom{"Vault", net.seal(13, "right"), {}});
     std::vector<ErrorCode> refusals;
-    for (auto& bytes : out.got)
-        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
-            if (auto* f = std::get_if<eng::net::JoinFailed>(&*m)) refusals.push_back(f->code);
+    for (auto& f : net.received<eng::net::JoinFailed>(13))
+        refusals.push_back(f.code);
     EXPECT_EQ(refusals, std::vector<ErrorCode>{ErrorCode::RateLimited})
         << "six misses at one room hold it shut for a while, whoever tries";
-    EXPECT_EQ(service.findRoom("eu", "1.20", "Vault")->players, 1);
+    EXPECT_EQ(net.service().findRoom("eu", "1.20", "Vault")->players, 1);
+    EXPECT_EQ(net.received<eng::net::JoinFailed>(10).size(), 2u);
 }

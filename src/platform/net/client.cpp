@@ -114,7 +114,7 @@ bool Client::startConnect(const std::string& region, std::string_view gameVersio
 }
 
 void Client::opened() {
-    send(Hello{kProtocolVersion, m_gameVersion, m_connectRegion, m_nickName});
+    send(Hello{kProtocolVersion, m_gameVersion, m_connectRegion, m_nickName, m_connection.publicKey()});
 }
 
 void Client::probeUnanswered() {
@@ -211,28 +211,29 @@ bool Client::createRoom(std::string_view name, RoomOptions options) {
         Log::warn("net", "createRoom: not connected (" + std::string(stateName(m_room.state)) + ")");
         return false;
     }
+    std::string password = options.password;
+    if (auto it = options.customRoomProperties.find(kPasswordProperty);
+        it != options.customRoomProperties.end()) {
+        if (password.empty()) password = it->second.asString();
+        options.customRoomProperties.erase(it);
+    }
+    std::erase(options.customRoomPropertiesForLobby, std::string(kPasswordProperty));
     CreateRoom m;
     m.name = std::string(name);
     m.maxPlayers = options.maxPlayers;
     m.visible = options.isVisible;
     m.open = options.isOpen;
-    m.password = options.password;
-    if (auto it = options.customRoomProperties.find(kPasswordProperty);
-        it != options.customRoomProperties.end()) {
-        if (m.password.empty()) m.password = it->second.asString();
-        options.customRoomProperties.erase(it);
-    }
-    std::erase(options.customRoomPropertiesForLobby, std::string(kPasswordProperty));
     m.properties = std::move(options.customRoomProperties);
     m.lobbyKeys = std::move(options.customRoomPropertiesForLobby);
     m.playerProperties = m_localProperties;
+    if (!sealPassword(password, m.sealedPassword)) return false;
     if (std::string why; !check(m, &why)) {
         Log::warn("net", "createRoom: options out of limits: " + why);
         return false;
     }
     if (m_offline) {
         m_room.state = ClientState::Joining;
-        m_offlineRoom.create(m, localPlayer());
+        m_offlineRoom.create(m, localPlayer(), !password.empty());
         return true;
     }
     if (!send(m)) return false;
@@ -245,7 +246,8 @@ bool Client::joinRoom(std::string_view name, std::string_view password) {
         Log::warn("net", "joinRoom: not connected (" + std::string(stateName(m_room.state)) + ")");
         return false;
     }
-    JoinRoom m{std::string(name), std::string(password), m_localProperties};
+    JoinRoom m{std::string(name), {}, m_localProperties};
+    if (!sealPassword(password, m.sealedPassword)) return false;
     if (std::string why; name.empty() || !check(m, &why)) {
         Log::warn("net", "joinRoom: request out of limits " + why);
         return false;
@@ -257,6 +259,22 @@ bool Client::joinRoom(std::string_view name, std::string_view password) {
     }
     if (!send(m)) return false;
     m_room.state = ClientState::Joining;
+    return true;
+}
+
+bool Client::sealPassword(std::string_view password, Bytes& sealed) const {
+    if (password.size() > Limits::kMaxPassword) {
+        Log::warn("net",
+                  "a room's password is longer than " + std::to_string(Limits::kMaxPassword) + " bytes");
+        return false;
+    }
+    if (m_offline) return true;  // nothing leaves this machine, and nobody else could join
+    auto s = m_connection.seal(password);
+    if (!s) {
+        Log::warn("net", "no session key with the service: a password cannot be sent safely");
+        return false;
+    }
+    sealed = std::move(*s);
     return true;
 }
 

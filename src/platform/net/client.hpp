@@ -128,6 +128,9 @@ class Client final : private Outbound, private Connection::Events {
     void deliver(Incoming& item);
     void startLocalServer();
     PlayerInfo localPlayer() const { return PlayerInfo{1, m_nickName, m_localProperties}; }
+    // Seals a room's password for the service (nothing to seal offline); false, with a log
+    // line, when it is too long or cannot be sent safely.
+    bool sealPassword(std::string_view password, Bytes& sealed) const;
     // Connection::Events
     void opened() override;
     void received(Message message) override { m_inbox.push(std::move(message)); }

@@ -39,6 +39,8 @@ bool Connection::open(const std::string& address, std::uint16_t port, double tim
         Log::warn("net", "connect: " + error);
         return false;
     }
+    m_keys = KeyPair();  // new for each connection
+    m_session.reset();
     const auto waitMs = std::uint32_t(timeoutSeconds * 1000);
     m_host->setTimeout(m_peer, waitMs, waitMs);
     m_address = address;
@@ -139,7 +141,18 @@ void Connection::receive(const HostEvent& ev, Events& events) {
         Log::warn("net", "ignored a malformed message from the server: " + why);
         return;
     }
+    if (auto* w = std::get_if<Welcome>(&*message)) {
+        m_session = SessionKeys::forClient(m_keys, w->publicKey);
+        if (!m_session)
+            Log::warn("net", "the service sent no usable key: rooms with a password are out of reach");
+    }
     events.received(std::move(*message));
+}
+
+std::optional<Bytes> Connection::seal(std::string_view text) const {
+    if (text.empty()) return Bytes{};
+    if (!m_session) return std::nullopt;
+    return m_session->seal(text);
 }
 
 void Connection::lost(const HostEvent& ev, Events& events) {

@@ -1,16 +1,20 @@
 #pragma once
 
 // The client's link to the service: one transport host, one peer, the connect deadline (a
-// short silent probe when the embedded service may have to be started), the keep-alive, and
-// messages encoded on the way out and decoded and checked on the way in.
+// short silent probe when the embedded service may have to be started), the keep-alive, the
+// session's keys (agreed in the greeting, for sealing passwords), and messages encoded on the
+// way out and decoded and checked on the way in.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/net/host.hpp"
 #include "platform/net/inbox.hpp"
 #include "platform/net/protocol.hpp"
+#include "platform/net/session_keys.hpp"
 
 namespace eng::net {
 
@@ -51,6 +55,11 @@ class Connection {
     std::uint16_t port() const { return m_port; }
 
     bool send(const Message& message, bool reliable = true);
+    // This connection's half of the key exchange, for the greeting.
+    const Bytes& publicKey() const { return m_keys.publicKey(); }
+    // The text sealed for the service (empty stays empty); null before the service's key
+    // arrived, or when it sent none that works.
+    std::optional<Bytes> seal(std::string_view text) const;
     // Services the transport and reports what happened; keeps an idle connection alive.
     void poll(Events& events);
     // Sends what is queued.
@@ -63,6 +72,8 @@ class Connection {
 
     std::unique_ptr<Host> m_host;
     PeerHandle m_peer;
+    KeyPair m_keys;
+    std::optional<SessionKeys> m_session;
     std::string m_address;
     std::uint16_t m_port = 0;
     double m_deadline = 0, m_lastSend = 0;

@@ -19,16 +19,20 @@
 
 namespace eng::net {
 
+// The greeting carries each side's public key of the session's key exchange
+// (session_keys.hpp); a client without one (empty) cannot send passwords.
 struct Hello {
     static constexpr MessageKind kKind{"Hello", Sender::Client};
     std::uint32_t protocol = kProtocolVersion;
     std::string gameVersion, region, name;
+    Bytes publicKey;
     template <class F>
     void fields(F& f) {
         f("protocol", protocol);
         f("game version", gameVersion, Limits::kMaxGameVersion);
         f("region", region, Limits::kMaxRegion);
         f("name", name, Limits::kMaxPlayerName);
+        f("public key", publicKey, kPublicKeyBytes);
     }
 };
 
@@ -36,10 +40,12 @@ struct Welcome {
     static constexpr MessageKind kKind{"Welcome", Sender::Server};
     std::string region;
     std::int32_t peerId = 0;
+    Bytes publicKey;
     template <class F>
     void fields(F& f) {
         f("region", region, Limits::kMaxRegion);
         f("peer id", peerId, kActorOrNobodyRange);
+        f("public key", publicKey, kPublicKeyBytes);
     }
 };
 
@@ -112,7 +118,7 @@ struct CreateRoom {
     bool visible = true, open = true;
     Properties properties;
     std::vector<std::string> lobbyKeys;
-    std::string password;  // "" for an open room
+    Bytes sealedPassword;  // sealed with the session's keys; empty for an open room
     Properties playerProperties;
     template <class F>
     void fields(F& f) {
@@ -122,19 +128,20 @@ struct CreateRoom {
         f("open", open);
         f("properties", properties);
         f("lobby keys", lobbyKeys, MaxCount{Limits::kMaxProperties}, Limits::kMaxKey);
-        f("password", password, Limits::kMaxPassword);
+        f("password", sealedPassword, kMaxSealedPassword);
         f("player properties", playerProperties);
     }
 };
 
 struct JoinRoom {
     static constexpr MessageKind kKind{"JoinRoom", Sender::Client};
-    std::string name, password;
+    std::string name;
+    Bytes sealedPassword;  // sealed with the session's keys; empty for no attempt
     Properties playerProperties;
     template <class F>
     void fields(F& f) {
         f("room name", name, Limits::kMaxRoomName);
-        f("password", password, Limits::kMaxPassword);
+        f("password", sealedPassword, kMaxSealedPassword);
         f("player properties", playerProperties);
     }
 };

@@ -19,14 +19,14 @@ Joined OfflineRoom::alone(const PlayerInfo& self) const {
     return j;
 }
 
-void OfflineRoom::create(const CreateRoom& request, const PlayerInfo& self) {
+void OfflineRoom::create(const CreateRoom& request, const PlayerInfo& self, bool locked) {
     Joined j = alone(self);
     j.created = true;
     j.room = request.name.empty() ? "offline room" : request.name;
     j.maxPlayers = request.maxPlayers;
     j.visible = request.visible;
     j.open = request.open;
-    j.locked = !request.password.empty();
+    j.locked = locked;
     j.properties = request.properties;
     m_inbox.push(std::move(j));
 }

@@ -18,8 +18,8 @@ class OfflineRoom {
 
     void connect(const std::string& region);
     void joinLobby();
-    // `self`: the local player as it would be listed.
-    void create(const CreateRoom& request, const PlayerInfo& self);
+    // `self`: the local player as it would be listed; `locked`: the room has a password.
+    void create(const CreateRoom& request, const PlayerInfo& self, bool locked);
     void join(const JoinRoom& request, const PlayerInfo& self);
     void leave();
     void disconnect();

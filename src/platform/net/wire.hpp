@@ -35,7 +35,7 @@ struct Limits {
     static constexpr std::size_t kMaxRoomName = 64;
     static constexpr std::size_t kMaxGameVersion = 16;
     static constexpr std::size_t kMaxRegion = 8;
-    static constexpr std::size_t kMaxPassword = 64;
+    static constexpr std::size_t kMaxPassword = 64;        // the text, before it is sealed (session_keys.hpp)
     static constexpr std::size_t kMaxKey = 32;             // property keys
     static constexpr std::size_t kMaxProperties = 16;      // entries of one table
     static constexpr std::size_t kMaxPropertyBytes = 256;  // one property value, encoded
@@ -53,6 +53,12 @@ struct Limits {
     static constexpr std::size_t kMaxListedRooms = 1000;
     static constexpr std::size_t kMaxPlayersListed = 255;
 };
+
+// What sealing adds to a text (a nonce and an authentication tag), and so the longest sealed
+// password; a public key of the greeting's key exchange.
+inline constexpr std::size_t kSealOverhead = 24 + 16;
+inline constexpr std::size_t kMaxSealedPassword = Limits::kMaxPassword + kSealOverhead;
+inline constexpr std::size_t kPublicKeyBytes = 32;
 
 // Why the server refused a request.
 enum class ErrorCode : std::uint8_t {

@@ -40,15 +40,16 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
                                 {"a", net::ValueArray{1, "x", nullptr, net::ValueArray{false, 2.5}}},
                                 {"long", std::string(40, 'l')}};
     const net::Message messages[] = {
-        net::Hello{net::kProtocolVersion, "1.20", "eu", "Player 7"},
-        net::Welcome{"eu", 300},
+        net::Hello{net::kProtocolVersion, "1.20", "eu", "Player 7", net::Bytes(32, 7)},
+        net::Welcome{"eu", 300, net::Bytes(32, 9)},
         net::ErrorReply{net::ErrorCode::RoomFull, "full"},
         net::JoinLobby{},
         net::LobbyJoined{},
         net::RoomList{
             {{"Zaprun#1", 2, 5, true, true, false, {{"Map", "Roofs"}}}, {"B", 0, 0, false, true, true, {}}}},
-        net::CreateRoom{"Zaprun#1", 5, true, false, props, {"Map", "skin"}, "pw", {{"skin", 1}}},
-        net::JoinRoom{"Zaprun#1", "pw", {{"skin", 3}}},
+        net::CreateRoom{
+            "Zaprun#1", 5, true, false, props, {"Map", "skin"}, net::Bytes(42, 0x5a), {{"skin", 1}}},
+        net::JoinRoom{"Zaprun#1", net::Bytes(42, 0x5a), {{"skin", 3}}},
         net::JoinFailed{false, net::ErrorCode::WrongPassword, "wrong password"},
         net::Joined{
             true, "R", 5, true, false, true, props, "level1", 2, 1, {{1, "A", {}}, {2, "B", props}}, 7},
@@ -74,9 +75,10 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
     // Long encodings are cut over several lines.
     const char* expected[] = {
         // Hello
-        "950103a4312e3230a26575a8506c617965722037",
+        "960103a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
+        "07070707070707070707",
         // Welcome
-        "9302a26575cd012c",
+        "9402a26575cd012cc4200909090909090909090909090909090909090909090909090909090909090909",
         // ErrorReply
         "930305a466756c6c",
         // JoinLobby
@@ -89,9 +91,11 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         "9907a85a617072756e233105c3c28ba34d6170a5526f6f6673a1619401a178c092c2ca40200000a3626967cf"
         "0000010000000000a362696ec403010203a164cb3fb999999999999aa166ca3f000000a46c6f6e67d9286c6c"
         "6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6ca36e6567d2ff"
-        "feee90a36e696cc0a4736b696e02a174c392a34d6170a4736b696ea2707781a4736b696e01",
+        "feee90a36e696cc0a4736b696e02a174c392a34d6170a4736b696ec42a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"
+        "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a81a4736b696e01",
         // JoinRoom
-        "9408a85a617072756e2331a2707781a4736b696e03",
+        "9408a85a617072756e2331c42a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"
+        "5a5a5a5a5a5a5a5a5a5a5a81a4736b696e03",
         // JoinFailed
         "9409c207ae77726f6e672070617373776f7264",
         // Joined
