@@ -49,12 +49,14 @@ int main(int argc, char** argv) {
         auto bytes = net::encode(m);
         std::ofstream out(std::string(argv[1]) + "/" + std::string(net::messageName(m)), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        // The service fuzzer's framing: peer 1, reliable, then the message.
+        // The service fuzzer's framing: a message operation on its channel, from peer 1 or 2,
+        // with a one-byte length, then the message.
         std::ofstream framed(std::string(argv[1]) + "/framed_" + std::string(net::messageName(m)),
                              std::ios::binary);
         if (bytes.size() < 256) {
-            const char head[2] = {char(1 + n % 2), char(bytes.size())};
-            framed.write(head, 2);
+            const char head[3] = {char(net::channelOf(m) == net::kStreamChannel ? 0x80 : 0x00), char(n % 2),
+                                  char(bytes.size())};
+            framed.write(head, 3);
             framed.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         ++n;

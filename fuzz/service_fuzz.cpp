@@ -1,21 +1,144 @@
-// Three peers, two of them in a room, send arbitrary messages: input is a sequence of
-// [peer byte][length byte][bytes]. The service must neither crash nor leak memory, whatever
-// order and content it is fed.
+// The service fed by the fuzzer's choice of events: input is a sequence of operations, each a
+// byte naming it and then its arguments. Connections come and go (from a few addresses),
+// time moves on by the input's amount (so greetings, idle peers and rate windows run out),
+// messages of any length arrive (past the message limit too), and joins and creations carry
+// passwords sealed as a client seals them, right or wrong, so the password paths are reached.
+// The service must neither crash nor leak, whatever order and content it is fed.
 
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/net/protocol.hpp"
+#include "platform/net/session_keys.hpp"
 #include "server/service.hpp"
 
 namespace net = eng::net;
 
 namespace {
 
-struct NullOutbox final : server::Outbox {
-    void send(std::span<const server::PeerId>, net::Channel, const std::vector<std::uint8_t>&,
-              std::vector<server::PeerId>&) override {}
+constexpr server::PeerId kPeers = 8;
+
+// Keeps each peer's welcome, for its session keys.
+struct Outbox final : server::Outbox {
+    std::map<server::PeerId, net::Bytes> welcomeKeys;
+    void send(std::span<const server::PeerId> to, net::Channel, const std::vector<std::uint8_t>& bytes,
+              std::vector<server::PeerId>&) override {
+        // Only a welcome is worth reading: it is the one message with the service's key.
+        if (to.size() != 1 || bytes.size() < 3 || bytes[1] != 2) return;
+        if (auto m = net::decode(bytes, net::Direction::ToClient))
+            if (auto* w = std::get_if<net::Welcome>(&*m)) welcomeKeys[to[0]] = w->publicKey;
+    }
     void disconnect(server::PeerId, net::ErrorCode) override {}
+};
+
+class Input {
+  public:
+    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool done() const { return m_at >= m_size; }
+    std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::uint16_t word() { return std::uint16_t(byte() | byte() << 8); }
+    // `n` bytes of input; a length past the end repeats what there is (lengths can be large
+    // while inputs stay small).
+    std::vector<std::uint8_t> bytes(std::size_t n) {
+        std::vector<std::uint8_t> out(n);
+        const std::size_t have = std::min(n, m_size - std::min(m_at, m_size));
+        if (have) std::memcpy(out.data(), m_data + m_at, have);
+        for (std::size_t i = have; i < n; ++i)
+            out[i] = have ? out[i % have] : 0x90;
+        m_at += have;
+        return out;
+    }
+    std::string text() {
+        const auto n = byte() % 72;  // up to past the password limit
+        auto b = bytes(n);
+        return std::string(b.begin(), b.end());
+    }
+
+  private:
+    const std::uint8_t* m_data;
+    std::size_t m_size, m_at = 0;
+};
+
+struct Harness {
+    Outbox outbox;
+    server::Service service;
+    // The clients' key pairs, made once: making them is no part of what is being fuzzed.
+    static inline const std::vector<net::KeyPair> keys = std::vector<net::KeyPair>(kPeers + 1);
+    std::map<server::PeerId, net::SessionKeys> sessions;
+    double now = 1.0;
+
+    explicit Harness(const server::Options& o) : service(o, outbox) {}
+
+    void feed(server::PeerId p, const net::Message& m) {
+        service.peerMessage(p, net::channelOf(m), net::encode(m), now);
+    }
+    void connect(server::PeerId p, server::AddressId address, bool greet) {
+        service.peerConnected(p, address, now);
+        sessions.erase(p);
+        outbox.welcomeKeys.erase(p);
+        if (!greet) return;
+        feed(p, net::Hello{net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p),
+                           keys.at(p).publicKey()});
+        if (auto it = outbox.welcomeKeys.find(p); it != outbox.welcomeKeys.end())
+            if (auto s = net::SessionKeys::forClient(keys.at(p), it->second))
+                sessions.insert_or_assign(p, *s);
+    }
+    net::Bytes seal(server::PeerId p, const std::string& text) {
+        auto it = sessions.find(p);
+        return it == sessions.end() ? net::Bytes(text.begin(), text.end()) : it->second.seal(text);
+    }
+    std::string roomName(std::uint8_t b) { return b % 4 == 3 ? "" : "R" + std::to_string(b % 4); }
+    std::string password(Input& in) {
+        const std::uint8_t how = in.byte();
+        return how < 128 ? "pw" : how < 192 ? "" : in.text();
+    }
+
+    void step(Input& in) {
+        const std::uint8_t op = in.byte();
+        const server::PeerId peer = 1 + in.byte() % kPeers;
+        switch (op % 7) {
+            case 0: {  // a message of the input's choosing and length
+                const net::Channel channel = (op & 0x80) ? net::kStreamChannel : net::kReliableChannel;
+                const std::size_t n = (op & 0x40) ? in.word() : in.byte();
+                service.peerMessage(peer, channel, in.bytes(n), now);
+                break;
+            }
+            case 1:  // time moves on, by up to a minute
+                now += in.word() * 0.001;
+                service.tick(now);
+                break;
+            case 2:  // a connection from one of a few addresses, greeted or left silent
+                connect(peer, 1 + in.byte() % 3, !(op & 0x80));
+                break;
+            case 3:
+                service.peerDisconnected(peer);
+                break;
+            case 4: {  // a join with a sealed password, right, empty or any
+                const std::string name = roomName(in.byte());
+                feed(peer, net::JoinRoom{name, seal(peer, password(in)), {}});
+                break;
+            }
+            case 5: {  // a creation, with a password or without
+                const std::string name = roomName(in.byte());
+                feed(
+                    peer,
+                    net::CreateRoom{
+                        name, std::uint8_t(in.byte() % 6), true, true, {}, {}, seal(peer, password(in)), {}});
+                break;
+            }
+            case 6: {  // a well-formed stream from the peer's own view, to reach the relays
+                feed(peer,
+                     net::Stream{0, {{std::int32_t(in.byte() % 4) * net::kViewsPerActor + 1, in.bytes(28)}}});
+                break;
+            }
+        }
+        now += 0.001;
+    }
 };
 
 }  // namespace
@@ -26,31 +149,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    NullOutbox outbox;
     server::Options options;
-    server::Service service(options, outbox);
-    double now = 1.0;
-    auto feed = [&](server::PeerId peer, const net::Message& m) {
-        auto b = net::encode(m);
-        service.peerMessage(peer, net::channelOf(m), b, now);
-    };
-    for (server::PeerId p = 1; p <= 3; ++p) {
-        service.peerConnected(p, p, now);
-        feed(p, net::Hello{net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(p)});
-    }
-    feed(1, net::CreateRoom{"R", 4, true, true, {{"Map", "Roofs"}}, {"Map"}, {}, {}});
-    feed(2, net::JoinRoom{"R", {}, {}});
-    feed(3, net::JoinLobby{});
-    std::size_t i = 0;
-    while (i + 2 <= size) {
-        const server::PeerId peer = 1 + data[i] % 4;  // peer 4 never connected
-        const net::Channel channel = (data[i] & 0x80) ? net::kStreamChannel : net::kReliableChannel;
-        const std::size_t n = std::min<std::size_t>(data[i + 1], size - i - 2);
-        service.peerMessage(peer, channel, std::span(data + i + 2, n), now);
-        if (data[i] & 0x40) service.peerDisconnected(peer);
-        now += 0.05;
-        service.tick(now);
-        i += 2 + n;
-    }
+    options.maxPeers = 6;  // small enough for the input to fill
+    options.maxPeersPerAddress = 3;
+    Harness h(options);
+    // A room with a password and a member, a lobby watcher: the rest is the input's.
+    for (server::PeerId p = 1; p <= 3; ++p)
+        h.connect(p, p, true);
+    h.feed(1, net::CreateRoom{"R0", 4, true, true, {{"Map", "Roofs"}}, {"Map"}, h.seal(1, "pw"), {}});
+    h.feed(2, net::JoinRoom{"R0", h.seal(2, "pw"), {}});
+    h.feed(3, net::JoinLobby{});
+    Input in(data, size);
+    while (!in.done())
+        h.step(in);
     return 0;
 }
