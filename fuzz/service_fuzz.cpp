@@ -23,15 +23,20 @@ namespace {
 
 constexpr server::PeerId kPeers = 8;
 
-// Keeps each peer's welcome, for its session keys.
+// Keeps what a client would need to know to speak correctly: each peer's welcome (the
+// service's key) and its actor number in the room it joined.
 struct Outbox final : server::Outbox {
     std::map<server::PeerId, net::Bytes> welcomeKeys;
+    std::map<server::PeerId, int> actors;
     void send(std::span<const server::PeerId> to, net::Channel, const std::vector<std::uint8_t>& bytes,
               std::vector<server::PeerId>&) override {
-        // Only a welcome is worth reading: it is the one message with the service's key.
-        if (to.size() != 1 || bytes.size() < 3 || bytes[1] != 2) return;
-        if (auto m = net::decode(bytes, net::Direction::ToClient))
-            if (auto* w = std::get_if<net::Welcome>(&*m)) welcomeKeys[to[0]] = w->publicKey;
+        // Only these two are worth reading (their type is the message's second byte).
+        constexpr std::uint8_t kWelcome = 2, kJoined = 10;
+        if (to.size() != 1 || bytes.size() < 3 || (bytes[1] != kWelcome && bytes[1] != kJoined)) return;
+        auto m = net::decode(bytes, net::Direction::ToClient);
+        if (!m) return;
+        if (auto* w = std::get_if<net::Welcome>(&*m)) welcomeKeys[to[0]] = w->publicKey;
+        if (auto* j = std::get_if<net::Joined>(&*m)) actors[to[0]] = j->actor;
     }
     void disconnect(server::PeerId, net::ErrorCode) override {}
 };
@@ -97,11 +102,25 @@ struct Harness {
         const std::uint8_t how = in.byte();
         return how < 128 ? "pw" : how < 192 ? "" : in.text();
     }
+    // The peer's own view (or the scene's, or someone else's) as a client would name it.
+    std::int32_t view(server::PeerId p, std::uint8_t b) {
+        const int actor = outbox.actors.count(p) ? outbox.actors[p] : 1;
+        return (b % 4 == 0 ? 0 : b % 4 == 1 ? actor + 1 : actor) * net::kViewsPerActor + 1 + b / 4 % 8;
+    }
+    // Sixteen listed properties near their size limit: a few such rooms make the lists long.
+    static net::Properties bulky(std::vector<std::string>& keys) {
+        net::Properties table;
+        for (int k = 0; k < 16; ++k) {
+            keys.push_back("key" + std::to_string(k) + std::string(24, 'k'));
+            table[keys.back()] = std::string(240, 'v');
+        }
+        return table;
+    }
 
     void step(Input& in) {
         const std::uint8_t op = in.byte();
         const server::PeerId peer = 1 + in.byte() % kPeers;
-        switch (op % 7) {
+        switch (op % 10) {
             case 0: {  // a message of the input's choosing and length
                 const net::Channel channel = (op & 0x80) ? net::kStreamChannel : net::kReliableChannel;
                 const std::size_t n = (op & 0x40) ? in.word() : in.byte();
@@ -149,9 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
+    // Limits small enough for short inputs to reach them all.
     server::Options options;
-    options.maxPeers = 6;  // small enough for the input to fill
+    options.maxPeers = 6;
     options.maxPeersPerAddress = 3;
+    options.connectsPerAddressPer10s = 6;
+    options.controlRate = options.controlBurst = 8;
+    options.streamRate = options.streamBurst = 6;
+    options.roomCreatesPerMinute = 3;
+    options.passwordChecksPerSecond = 4;
+    options.maxCreationsPerActor = options.maxBufferedPerActor = 3;
+    options.maxStrikes = 6;
     Harness h(options);
     // A room with a password and a member, a lobby watcher: the rest is the input's.
     for (server::PeerId p = 1; p <= 3; ++p)
