@@ -1,5 +1,6 @@
 // The service's own work on what it handles most, without sockets: a pose relayed to a room
-// of five, and the room list a player gets on joining a lobby of 200 rooms.
+// of five (with its share of the send ticks), and the room list a player gets on joining a
+// lobby of 200 rooms.
 
 #include <benchmark/benchmark.h>
 
@@ -55,13 +56,16 @@ static void BM_RelayPoseToARoomOfFive(benchmark::State& state) {
         poses.push_back(net::encode(net::Stream{0, {{actor * net::kViewsPerActor + 1, net::Bytes(28, 1)}}}));
     double now = 1.0;
     std::size_t i = 0;
+    const std::uint64_t before = out.messages;
     for (auto _ : state) {
         const server::PeerId peer = server::PeerId(1 + i % 1000);
         service.peerMessage(peer, net::kStreamChannel, poses[(peer - 1) % 5], now);
         now += 1e-6;
-        ++i;
+        // A send tick every 200 poses: a few milliseconds' worth at 1,000 players.
+        if (++i % 200 == 0) service.flushRelays();
     }
-    state.counters["relayed/pose"] = double(out.messages) / double(i);
+    service.flushRelays();
+    state.counters["datagrams/pose"] = double(out.messages - before) / double(i);
 }
 BENCHMARK(BM_RelayPoseToARoomOfFive);
 

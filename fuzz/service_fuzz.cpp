@@ -127,9 +127,10 @@ struct Harness {
                 service.peerMessage(peer, channel, in.bytes(n), now);
                 break;
             }
-            case 1:  // time moves on, by up to a minute
+            case 1:  // time moves on, by up to a minute, and the relays go out
                 now += in.word() * 0.001;
                 service.tick(now);
+                service.flushRelays();
                 break;
             case 2:  // a connection from one of a few addresses, greeted or left silent
                 connect(peer, 1 + in.byte() % 3, !(op & 0x80));
@@ -189,5 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in(data, size);
     while (!in.done())
         h.step(in);
+    h.service.flushRelays();
     return 0;
 }

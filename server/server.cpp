@@ -1,5 +1,6 @@
 #include "server/server.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +28,7 @@ struct Server::Impl final : Outbox {
     std::vector<std::size_t> refusedAt;
     PeerId nextPeer = 1;
     std::unique_ptr<Service> core;
-    double lastTick = 0;
+    double lastTick = 0, lastRelay = 0;
 
     ~Impl() override { core.reset(); }
 
@@ -100,6 +101,9 @@ Service& Server::core() {
 
 void Server::service(int timeoutMs) {
     auto& im = *m_impl;
+    // Waiting never holds back the next relay send tick.
+    const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
+    timeoutMs = std::clamp(int(untilRelay * 1000), 0, std::max(0, timeoutMs));
     HostEvent ev;
     bool got = im.host->service(ev, timeoutMs);
     while (got) {
@@ -136,6 +140,10 @@ void Server::service(int timeoutMs) {
         got = im.host->service(ev, 0);
     }
     const double now = nowSeconds();
+    if (now - im.lastRelay >= im.core->options().sendInterval) {
+        im.lastRelay = now;
+        im.core->flushRelays();
+    }
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);

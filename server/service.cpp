@@ -447,7 +447,7 @@ void Service::on(Request& r, Room& room, Stream& m) {
     });
     if (m.entries.empty()) return;
     m.actor = r.peer.actor;
-    relayToOthers(room, r.peer.actor, kStreamChannel, encode(m));
+    queueRelay(room, m);
 }
 
 bool Service::mayTryPassword(Peer& peer, Room& room, double now) {
@@ -598,6 +598,48 @@ void Service::relayToOthers(Room& room, int exceptActor, Channel channel,
     }
     post(std::span<const PeerId>(to, n), channel, bytes);
     post(many, channel, bytes);
+}
+
+void Service::queueRelay(Room& room, const Stream& update) {
+    const auto index = std::uint32_t(m_relayUpdates.size());
+    m_relayUpdates.push_back(encodeBatchedStream(update));
+    for (auto& m : room.members)
+        if (m.actor != update.actor) m_relayDue.emplace_back(m.peer, index);  // never one's own
+}
+
+void Service::flushRelays() {
+    // Each recipient's updates in the order they came, as many to a datagram as fit one.
+    std::stable_sort(m_relayDue.begin(), m_relayDue.end(),
+                     [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<const std::vector<std::uint8_t>*> batch;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < m_relayDue.size(); ++i) {
+        const auto& update = m_relayUpdates[m_relayDue[i].second];
+        const PeerId to = m_relayDue[i].first;
+        if (!batch.empty() &&
+            (batch.size() == Limits::kMaxBatchedStreams ||
+             streamBatchOverhead(batch.size() + 1) + bytes + update.size() > Limits::kMaxBatchBytes)) {
+            sendBatch(to, batch);
+            batch.clear();
+            bytes = 0;
+        }
+        batch.push_back(&update);
+        bytes += update.size();
+        if (i + 1 == m_relayDue.size() || m_relayDue[i + 1].first != to) {
+            sendBatch(to, batch);
+            batch.clear();
+            bytes = 0;
+        }
+    }
+    m_relayDue.clear();
+    m_relayUpdates.clear();
+    settleRefusals();
+}
+
+void Service::sendBatch(PeerId to, std::span<const std::vector<std::uint8_t>* const> updates) {
+    if (!m_peers.count(to)) return;  // gone since the update came
+    const PeerId one[] = {to};
+    post(one, kStreamChannel, encodeStreamBatch(updates));
 }
 
 void Service::markDirty(const std::string& lobby) {

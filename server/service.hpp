@@ -32,7 +32,11 @@ using eng::net::PasswordHash;
 struct Options {
     std::size_t maxPeers = 2000;  // ENet walks every slot each round, so not more than needed
     std::size_t maxRooms = 10000;
-    double roomListInterval = 0.1;        // seconds between room-list updates to a lobby (changes batched)
+    double roomListInterval = 0.1;  // seconds between room-list updates to a lobby (changes batched)
+    // Seconds between relay send ticks: the stream updates a player is to get go out together,
+    // one datagram a tick (or a few when they do not fit one). Longer ticks mean fewer
+    // datagrams (the most of the server's cost) and later poses.
+    double sendInterval = 0.005;
     double helloTimeout = 5.0;            // seconds a new peer has to introduce itself
     double handshakeTimeout = 2.0;        // seconds a transport handshake may take before its slot is freed
     std::size_t maxPeersPerAddress = 16;  // connections one address may hold (players behind one router)
@@ -76,6 +80,9 @@ class Service {
     void peerDisconnected(PeerId peer);
     // Timeouts and batched room lists; call often (every few milliseconds).
     void tick(double now);
+    // Sends the stream updates gathered since the last send tick, one batch per recipient.
+    // The transport calls it every Options::sendInterval.
+    void flushRelays();
 
     struct Stats {
         std::size_t peers = 0, rooms = 0, lobbies = 0;
@@ -178,6 +185,9 @@ class Service {
     void leaveRoom(Peer& peer);
     void leaveLobby(Peer& peer);
     void relayToOthers(Room& room, int exceptActor, Channel channel, const std::vector<std::uint8_t>& bytes);
+    // Gathers a stream update for the room's other members until the next send tick.
+    void queueRelay(Room& room, const eng::net::Stream& update);
+    void sendBatch(PeerId to, std::span<const std::vector<std::uint8_t>* const> updates);
     // Every send goes through here: counted, and its refusals kept for settleRefusals().
     void post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes);
     // Lets go of the peers that missed a reliable message (after the request that caused it).
@@ -200,6 +210,9 @@ class Service {
     std::unordered_map<PeerId, Peer> m_peers;
     AddressBook m_addresses;
     std::vector<PeerId> m_refused;
+    // Stream updates waiting for the send tick: each encoded once, and who is to get which.
+    std::vector<std::vector<std::uint8_t>> m_relayUpdates;
+    std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;
     LogLimiter m_log;
     eng::net::KeyPair m_keys;  // the service's half of every session's key exchange
     TokenBucket m_passwordWork;

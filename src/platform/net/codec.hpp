@@ -5,6 +5,8 @@
 // read and measured one way, and the field count of a message or of a struct in one.
 
 #include <concepts>
+#include <type_traits>
+#include <variant>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +100,18 @@ template <class T>
 concept HasWireFields = requires(T& t, FieldCounter& f) {
     t.fields(f);
 };
+
+// The wire type number of a message kind: its place in `Message`, plus one.
+template <class T, class... Kinds>
+constexpr std::uint8_t typeNumberIn(const std::variant<Kinds...>*) {
+    constexpr bool same[] = {std::is_same_v<T, Kinds>...};
+    std::size_t i = 0;
+    while (!same[i])
+        ++i;
+    return std::uint8_t(i + 1);
+}
+template <class T, class MessageVariant>
+inline constexpr std::uint8_t kTypeNumber = typeNumberIn<T>(static_cast<const MessageVariant*>(nullptr));
 
 // How many fields `T` lists (counted once).
 template <HasWireFields T>

@@ -103,6 +103,47 @@ std::size_t encodedSize(const Message& message) {
     return size.n;
 }
 
+std::vector<std::uint8_t> encodeBatchedStream(const Stream& stream) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(48);
+    wire::ByteSink sink{bytes};
+    wire::Packer p(sink);
+    Writer<wire::ByteSink>(p).write(const_cast<Stream&>(stream));
+    return bytes;
+}
+
+namespace {
+
+template <class Sink>
+void writeBatchHead(msgpack::packer<Sink>& p, std::size_t count) {
+    p.pack_array(std::uint32_t(wire::fieldCount<StreamBatch>()) + 1);
+    p.pack_uint8(wire::kTypeNumber<StreamBatch, Message>);
+    p.pack_array(std::uint32_t(count));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeStreamBatch(std::span<const std::vector<std::uint8_t>* const> updates) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t size = streamBatchOverhead(updates.size());
+    for (auto* u : updates)
+        size += u->size();
+    bytes.reserve(size);
+    wire::ByteSink sink{bytes};
+    wire::Packer p(sink);
+    writeBatchHead(p, updates.size());
+    for (auto* u : updates)
+        bytes.insert(bytes.end(), u->begin(), u->end());
+    return bytes;
+}
+
+std::size_t streamBatchOverhead(std::size_t count) {
+    wire::SizeSink size;
+    msgpack::packer<wire::SizeSink> p(size);
+    writeBatchHead(p, count);
+    return size.n;
+}
+
 std::size_t encodedSize(const RoomSummary& room) {
     return sizeOfFields(room);
 }

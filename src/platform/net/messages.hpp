@@ -395,6 +395,18 @@ struct Stream {
     }
 };
 
+// Every stream update one recipient gets in one of the server's send ticks, in one datagram
+// (several when they do not fit one): unreliable and sequenced like a single Stream, so a late
+// batch is dropped whole and a lost one loses only its tick's updates.
+struct StreamBatch {
+    static constexpr MessageKind kKind{"StreamBatch", Sender::Server, kStreamChannel};
+    std::vector<Stream> streams;
+    template <class F>
+    void fields(F& f) {
+        f("streams", streams, MaxCount{Limits::kMaxBatchedStreams});
+    }
+};
+
 struct Ping {
     static constexpr MessageKind kKind{"Ping", Sender::Either};
     template <class F>
@@ -406,6 +418,7 @@ struct Ping {
 using Message = std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom,
                              JoinRoom, JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft,
                              MasterChanged, SetName, SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged,
-                             LoadScene, Instantiate, Rpc, Event, Stream, Ping, RoomListPart, PlayerListPart>;
+                             LoadScene, Instantiate, Rpc, Event, Stream, Ping, RoomListPart, PlayerListPart,
+                             StreamBatch>;
 
 }  // namespace eng::net

@@ -208,10 +208,17 @@ void RoomState::applyInRoom(Message& message, ClientListener* l, bool syncScene)
     } else if (auto* ev = std::get_if<Event>(&message)) {
         onEvent(*ev);
     } else if (auto* s = std::get_if<Stream>(&message)) {
+        if (l) onStream(*s, *l);
+    } else if (auto* b = std::get_if<StreamBatch>(&message)) {
         if (l)
-            for (auto& e : s->entries)
-                l->onStream(s->actor, e.viewId, e.data);
+            for (auto& stream : b->streams)
+                onStream(stream, *l);
     }
+}
+
+void RoomState::onStream(const Stream& m, ClientListener& l) {
+    for (auto& e : m.entries)
+        l.onStream(m.actor, e.viewId, e.data);
 }
 
 void RoomState::onEvent(const Event& m) {

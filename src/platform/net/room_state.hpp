@@ -67,6 +67,7 @@ class RoomState {
     void onLeft(ClientListener* l);
     void applyInRoom(Message& message, ClientListener* l, bool syncScene);
     void onEvent(const Event& m);
+    static void onStream(const Stream& m, ClientListener& l);
 
     Outbound& m_outbound;
     // The first parts of a list too long for one message, until the message that ends it.

@@ -13,7 +13,7 @@
 
 namespace eng::net {
 
-inline constexpr std::uint32_t kProtocolVersion = 3;
+inline constexpr std::uint32_t kProtocolVersion = 4;
 
 // View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
 // views are actor * 1000 + 1 .. actor * 1000 + 999.
@@ -50,6 +50,11 @@ struct Limits {
     static constexpr std::size_t kMaxViewsPerCreation = 16;
     static constexpr std::size_t kMaxStreamEntries = 32;
     static constexpr std::size_t kMaxStreamBytes = 256;  // one view's serialised state
+    // A relay datagram: what fits one datagram on any path (IPv6's smallest MTU, 1280 bytes,
+    // less the IP, UDP and transport headers), so a batch of relayed streams is never cut
+    // into fragments, which the transport would have to send reliably.
+    static constexpr std::size_t kMaxBatchBytes = 1200;
+    static constexpr std::size_t kMaxBatchedStreams = 64;
     static constexpr std::size_t kMaxListedRooms = 1000;
     static constexpr std::size_t kMaxPlayersListed = 255;
 };
