@@ -151,9 +151,28 @@ struct Harness {
                         name, std::uint8_t(in.byte() % 6), true, true, {}, {}, seal(peer, password(in)), {}});
                 break;
             }
-            case 6: {  // a well-formed stream from the peer's own view, to reach the relays
+            case 6:  // a well-formed stream, mostly from the peer's own view
+                feed(peer, net::Stream{0, {{view(peer, in.byte()), in.bytes(28)}}});
+                break;
+            case 7: {  // a networked creation in the scene the room plays (or the one before)
+                const std::uint8_t b = in.byte();
                 feed(peer,
-                     net::Stream{0, {{std::int32_t(in.byte() % 4) * net::kViewsPerActor + 1, in.bytes(28)}}});
+                     net::Instantiate{0, "P", {}, {0, 0, 0, 1}, 0, {view(peer, b)}, std::uint32_t(b >> 7)});
+                break;
+            }
+            case 8: {  // a call, to anyone, buffered or not
+                const std::uint8_t b = in.byte();
+                feed(peer, net::Rpc{0, view(peer, b), "M", {}, net::RpcTarget(b % 3), bool(b & 0x40), 0});
+                break;
+            }
+            case 9: {  // a room with bulky listed properties, or a change of scene
+                if (op & 0x80) {
+                    feed(peer, net::LoadScene{"S" + std::to_string(in.byte() % 3)});
+                    break;
+                }
+                std::vector<std::string> keys;
+                auto table = bulky(keys);
+                feed(peer, net::CreateRoom{roomName(in.byte()), 0, true, true, table, keys, {}, table});
                 break;
             }
         }
