@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,12 +20,35 @@ double nowSeconds() {
 using eng::net::HostEvent;
 using eng::net::PeerHandle;
 
+// The transport's limit of peers a host.
+constexpr std::size_t kSlotsPerHost = 4095;
+// More hosts than this on one port means more players than one server process should hold.
+constexpr std::size_t kMaxHosts = 8;
+
+// Slots beyond the seats, so a newcomer to a full server is told why it is refused (and
+// handshakes and goodbyes under way have room), and how the slots go over the hosts: the
+// system deals addresses to hosts at random, so each gets a quarter more than its share.
+struct SlotPlan {
+    std::size_t hosts = 1, slotsPerHost = 0;
+};
+std::optional<SlotPlan> planSlots(std::size_t seats) {
+    const std::size_t slots = seats + std::max<std::size_t>(64, seats / 16);
+    if (slots <= kSlotsPerHost) return SlotPlan{1, slots};
+    const std::size_t hosts = (slots * 5 / 4 + kSlotsPerHost - 1) / kSlotsPerHost;
+    if (hosts > kMaxHosts) return std::nullopt;
+    return SlotPlan{hosts, std::min(kSlotsPerHost, (slots * 5 / 4 + hosts - 1) / hosts)};
+}
+
 }  // namespace
 
 struct Server::Impl final : Outbox {
-    std::unique_ptr<eng::net::Host> host;
-    std::unordered_map<PeerId, PeerHandle> peers;
-    std::vector<PeerId> bySlot;  // the service's id of the peer in each of the host's slots
+    struct Link {
+        std::size_t host = 0;
+        PeerHandle handle;
+    };
+    std::vector<std::unique_ptr<eng::net::Host>> hosts;
+    std::unordered_map<PeerId, Link> peers;
+    std::vector<std::vector<PeerId>> bySlot;  // per host, the service's id of the peer in each slot
     std::vector<std::size_t> refusedAt;
     PeerId nextPeer = 1;
     std::unique_ptr<Service> core;
@@ -34,112 +58,163 @@ struct Server::Impl final : Outbox {
 
     void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes,
               std::vector<PeerId>& refused) override {
-        PeerHandle handles[256];
-        PeerId ids[256];
-        std::size_t n = 0;
-        auto flush = [&] {
-            refusedAt.clear();
-            host->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel,
-                       &refusedAt);
-            for (std::size_t i : refusedAt)
-                refused.push_back(ids[i]);
-            n = 0;
-        };
-        for (PeerId id : to) {
-            auto it = peers.find(id);
-            if (it == peers.end()) continue;  // gone already: the service hears of it from the transport
-            handles[n] = it->second;
-            ids[n++] = id;
-            if (n == std::size(handles)) flush();
+        // Per host, the peers it holds, so each host stores the message once.
+        for (std::size_t h = 0; h < hosts.size(); ++h) {
+            PeerHandle handles[256];
+            PeerId ids[256];
+            std::size_t n = 0;
+            auto flush = [&] {
+                refusedAt.clear();
+                hosts[h]->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel,
+                               &refusedAt);
+                for (std::size_t i : refusedAt)
+                    refused.push_back(ids[i]);
+                n = 0;
+            };
+            for (PeerId id : to) {
+                auto it = peers.find(id);
+                // Gone already: the service hears of it from the transport.
+                if (it == peers.end() || it->second.host != h) continue;
+                handles[n] = it->second.handle;
+                ids[n++] = id;
+                if (n == std::size(handles)) flush();
+            }
+            if (n) flush();
         }
-        if (n) flush();
     }
 
     void disconnect(PeerId id, ErrorCode reason) override {
         auto it = peers.find(id);
         if (it == peers.end()) return;
-        host->disconnect(it->second, std::uint32_t(reason));
-        bySlot[it->second.slot] = 0;
+        hosts[it->second.host]->disconnect(it->second.handle, std::uint32_t(reason));
+        bySlot[it->second.host][it->second.handle.slot] = 0;
         peers.erase(it);
     }
 
-    PeerId idOf(PeerHandle h) const { return h.slot < bySlot.size() ? bySlot[h.slot] : 0; }
+    PeerId idOf(std::size_t h, PeerHandle p) const {
+        return p.slot < bySlot[h].size() ? bySlot[h][p.slot] : 0;
+    }
+
+    void connected(std::size_t h, PeerHandle peer, std::uint32_t version, double now) {
+        auto& slots = bySlot[h];
+        if (peer.slot >= slots.size()) slots.resize(peer.slot + 1, 0);
+        slots[peer.slot] = 0;
+        if (version != eng::net::kProtocolVersion) {
+            hosts[h]->disconnect(peer, std::uint32_t(ErrorCode::VersionMismatch));
+            return;
+        }
+        const PeerId id = nextPeer++;
+        slots[peer.slot] = id;
+        // A peer that stops answering is let go after 10 s at most.
+        hosts[h]->setTimeout(peer, 5000, 10000);
+        peers[id] = Link{h, peer};
+        core->peerConnected(id, hosts[h]->address(peer).ip, now);
+    }
+
+    // Everything host `h` has to tell now; false when it had nothing.
+    bool drain(std::size_t h) {
+        HostEvent ev;
+        bool any = false;
+        while (hosts[h]->service(ev, 0)) {
+            any = true;
+            const double now = nowSeconds();
+            switch (ev.type) {
+                case HostEvent::Type::Connect:
+                    connected(h, ev.peer, ev.data, now);
+                    break;
+                case HostEvent::Type::Receive:
+                    if (const PeerId id = idOf(h, ev.peer))
+                        core->peerMessage(id, ev.channel, ev.bytes(), now);
+                    break;
+                case HostEvent::Type::Disconnect:
+                    if (const PeerId id = idOf(h, ev.peer)) {
+                        bySlot[h][ev.peer.slot] = 0;
+                        peers.erase(id);
+                        core->peerDisconnected(id);
+                    }
+                    break;
+                case HostEvent::Type::None:
+                    break;
+            }
+        }
+        return any;
+    }
 };
 
 Server::Server() : m_impl(std::make_unique<Impl>()) {}
 Server::~Server() = default;
 
 std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string* error) {
+    const auto plan = planSlots(options.service.maxPeers);
+    if (!plan) {
+        if (error)
+            *error = std::to_string(options.service.maxPeers) +
+                     " players are more than one server process should hold; run several";
+        return nullptr;
+    }
     std::unique_ptr<Server> server(new Server());
     auto& im = *server->m_impl;
     eng::net::HostOptions host;
     host.listen = true;
     host.bindAddress = options.bindAddress;
     host.port = options.port;
-    // Spare slots beyond the seats, so a newcomer to a full server hears why it is refused.
-    host.peerSlots = options.service.maxPeers + 16;
-    // The transport ignores connect requests beyond this, half-open ones included; the service
-    // refuses (with a reason) the few it lets through above its own limit.
-    host.peersPerAddress = options.service.maxPeersPerAddress + 2;
+    host.peerSlots = plan->slotsPerHost;
     // What the service sends at most, and what it takes in before refusing with a reason: the
     // transport discards larger packets unread (their sender then times out).
     host.maxMessageBytes = eng::net::Limits::kMaxServerMessage;
-    im.host = eng::net::Host::open(host, error);
-    if (!im.host) return nullptr;
-    im.bySlot.assign(host.peerSlots, 0);
+    // The transport ignores connect requests beyond this, half-open ones included; the service
+    // refuses (with a reason) the few it lets through above its own limit.
+    host.peersPerAddress = options.service.maxPeersPerAddress + 2;
+    host.receiveBufferBytes = host.sendBufferBytes = options.socketBufferBytes;
+    host.sharePort = plan->hosts > 1;
+    for (std::size_t h = 0; h < plan->hosts; ++h) {
+        auto opened = eng::net::Host::open(host, error);
+        if (!opened) return nullptr;
+        host.port = opened->port();  // the others share the first one's port
+        im.hosts.push_back(std::move(opened));
+        im.bySlot.emplace_back(plan->slotsPerHost, 0);
+    }
     im.core = std::make_unique<Service>(options.service, im);
     return server;
 }
 
 std::uint16_t Server::port() const {
-    return m_impl->host->port();
+    return m_impl->hosts.front()->port();
 }
 
 Service& Server::core() {
     return *m_impl->core;
 }
 
+std::size_t Server::hostCount() const {
+    return m_impl->hosts.size();
+}
+
+std::vector<std::size_t> Server::peersPerHost() const {
+    std::vector<std::size_t> counts(m_impl->hosts.size(), 0);
+    for (auto& [id, link] : m_impl->peers)
+        ++counts[link.host];
+    return counts;
+}
+
 void Server::service(int timeoutMs) {
     auto& im = *m_impl;
-    // Waiting never holds back the next relay send tick.
-    const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
-    timeoutMs = std::clamp(int(untilRelay * 1000), 0, std::max(0, timeoutMs));
-    HostEvent ev;
-    bool got = im.host->service(ev, timeoutMs);
-    while (got) {
-        const double now = nowSeconds();
-        switch (ev.type) {
-            case HostEvent::Type::Connect: {
-                if (ev.peer.slot >= im.bySlot.size()) im.bySlot.resize(ev.peer.slot + 1, 0);
-                if (ev.data != eng::net::kProtocolVersion) {
-                    im.bySlot[ev.peer.slot] = 0;
-                    im.host->disconnect(ev.peer, std::uint32_t(ErrorCode::VersionMismatch));
-                    break;
-                }
-                const PeerId id = im.nextPeer++;
-                im.bySlot[ev.peer.slot] = id;
-                // A peer that stops answering is let go after 10 s at most.
-                im.host->setTimeout(ev.peer, 5000, 10000);
-                im.peers[id] = ev.peer;
-                im.core->peerConnected(id, im.host->address(ev.peer).ip, now);
-                break;
-            }
-            case HostEvent::Type::Receive:
-                if (const PeerId id = im.idOf(ev.peer)) im.core->peerMessage(id, ev.channel, ev.bytes(), now);
-                break;
-            case HostEvent::Type::Disconnect:
-                if (const PeerId id = im.idOf(ev.peer)) {
-                    im.bySlot[ev.peer.slot] = 0;
-                    im.peers.erase(id);
-                    im.core->peerDisconnected(id);
-                }
-                break;
-            case HostEvent::Type::None:
-                break;
-        }
-        got = im.host->service(ev, 0);
+    bool any = false;
+    for (std::size_t h = 0; h < im.hosts.size(); ++h)
+        any |= im.drain(h);
+    if (!any) {
+        // Waiting never holds back the next relay send tick.
+        const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
+        std::vector<eng::net::Host*> all;
+        for (auto& h : im.hosts)
+            all.push_back(h.get());
+        eng::net::Host::waitForAny(all, std::clamp(int(untilRelay * 1000), 0, std::max(0, timeoutMs)));
+        for (std::size_t h = 0; h < im.hosts.size(); ++h)
+            any |= im.drain(h);
     }
     const double now = nowSeconds();
+    // Everything that had arrived has been read: greeting clocks of new peers start now.
+    im.core->caughtUp(now);
     if (now - im.lastRelay >= im.core->options().sendInterval) {
         im.lastRelay = now;
         im.core->flushRelays();
@@ -147,9 +222,11 @@ void Server::service(int timeoutMs) {
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);
-        im.host->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
+        for (auto& h : im.hosts)
+            h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
     }
-    im.host->flush();
+    for (auto& h : im.hosts)
+        h->flush();
 }
 
 void Server::run(const std::atomic<bool>& stop) {
@@ -158,8 +235,15 @@ void Server::run(const std::atomic<bool>& stop) {
 }
 
 Server::Traffic Server::traffic() const {
-    const auto t = m_impl->host->traffic();
-    return Traffic{t.sentBytes, t.receivedBytes, t.sentPackets, t.receivedPackets};
+    Traffic total;
+    for (auto& h : m_impl->hosts) {
+        const auto t = h->traffic();
+        total.sentBytes += t.sentBytes;
+        total.receivedBytes += t.receivedBytes;
+        total.sentPackets += t.sentPackets;
+        total.receivedPackets += t.receivedPackets;
+    }
+    return total;
 }
 
 }  // namespace server

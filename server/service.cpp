@@ -86,6 +86,7 @@ void Service::peerConnected(PeerId id, AddressId address, double now) {
     p.id = id;
     p.address = address;
     p.connectedAt = p.lastHeard = now;
+    m_greetingClockPending.push_back(id);
     p.control = TokenBucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
     p.stream = TokenBucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
 }
@@ -102,6 +103,12 @@ void Service::forgetPeer(PeerId id) {
     leaveLobby(it->second);
     --m_addresses[it->second.address].peers;
     m_peers.erase(it);
+}
+
+void Service::caughtUp(double now) {
+    for (PeerId id : m_greetingClockPending)
+        if (auto it = m_peers.find(id); it != m_peers.end()) it->second.greetingFrom = now;
+    m_greetingClockPending.clear();
 }
 
 void Service::turnAway(PeerId id, ErrorCode reason, const char* why) {
@@ -676,7 +683,8 @@ void Service::tick(double now) {
     m_log.tick(now);
     std::vector<std::pair<PeerId, ErrorCode>> late;
     for (auto& [id, p] : m_peers) {
-        if (!p.introduced && now - p.connectedAt > m_options.helloTimeout)
+        if (!p.introduced && ((p.greetingFrom >= 0 && now - p.greetingFrom > m_options.helloTimeout) ||
+                              now - p.connectedAt > 3 * m_options.helloTimeout))
             late.emplace_back(id, ErrorCode::NotAllowed);
         else if (now - p.lastHeard > m_options.idleTimeout)
             late.emplace_back(id, ErrorCode::None);

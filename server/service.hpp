@@ -30,14 +30,19 @@ using eng::net::ErrorCode;
 using eng::net::PasswordHash;
 
 struct Options {
-    std::size_t maxPeers = 2000;  // ENet walks every slot each round, so not more than needed
+    // Players one server holds: what one core relays for (the load tool measures it). Above
+    // 4,095 the server shares its port between transport hosts.
+    std::size_t maxPeers = 5000;
     std::size_t maxRooms = 10000;
     double roomListInterval = 0.1;  // seconds between room-list updates to a lobby (changes batched)
     // Seconds between relay send ticks: the stream updates a player is to get go out together,
     // one datagram a tick (or a few when they do not fit one). Longer ticks mean fewer
     // datagrams (the most of the server's cost) and later poses.
     double sendInterval = 0.005;
-    double helloTimeout = 5.0;            // seconds a new peer has to introduce itself
+    // Seconds a new peer has to introduce itself, counted from when the server had first read
+    // all it had been sent since the peer connected (so a server busy with a join storm does
+    // not time out greetings that wait unread), and never more than three times as long in all.
+    double helloTimeout = 5.0;
     double handshakeTimeout = 2.0;        // seconds a transport handshake may take before its slot is freed
     std::size_t maxPeersPerAddress = 16;  // connections one address may hold (players behind one router)
     int connectsPerAddressPer10s = 30;    // new connections one address may open in 10 s
@@ -78,6 +83,8 @@ class Service {
     void peerConnected(PeerId peer, AddressId address, double now);
     void peerMessage(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, double now);
     void peerDisconnected(PeerId peer);
+    // The transport has read everything that had arrived: new peers' greeting time starts.
+    void caughtUp(double now);
     // Timeouts and batched room lists; call often (every few milliseconds).
     void tick(double now);
     // Sends the stream updates gathered since the last send tick, one batch per recipient.
@@ -108,6 +115,7 @@ class Service {
         eng::net::Bytes publicKey;                     // from its greeting
         std::optional<eng::net::SessionKeys> session;  // agreed when it first sends a password
         double connectedAt = 0, lastHeard = 0;
+        double greetingFrom = -1;  // when the greeting clock started (-1: not yet, see caughtUp)
         bool introduced = false, inLobby = false;
         std::string gameVersion, region, name, lobby;
         eng::net::Properties properties;
@@ -210,6 +218,7 @@ class Service {
     std::unordered_map<PeerId, Peer> m_peers;
     AddressBook m_addresses;
     std::vector<PeerId> m_refused;
+    std::vector<PeerId> m_greetingClockPending;
     // Stream updates waiting for the send tick: each encoded once, and who is to get which.
     std::vector<std::vector<std::uint8_t>> m_relayUpdates;
     std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;

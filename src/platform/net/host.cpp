@@ -1,8 +1,11 @@
 #include "platform/net/host.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include "platform/core/log.hpp"
 
@@ -87,12 +90,34 @@ std::unique_ptr<Host> Host::open(const HostOptions& options, std::string* error)
     address.port = options.port;
     const std::size_t slots =
         std::min<std::size_t>(std::max<std::size_t>(options.peerSlots, 1), ENET_PROTOCOL_MAXIMUM_PEER_ID);
-    im.host = enet_host_create(bind ? &address : nullptr, slots, kChannelCount, 0, 0);
-    if (!im.host) {
-        const std::string where = options.bindAddress.empty() ? "any address" : options.bindAddress;
-        return fail(bind ? "cannot open UDP port " + std::to_string(options.port) + " on " + where
-                         : "could not open a socket");
+    // A shared port is bound here, after the option that lets it be shared; otherwise the
+    // transport binds when it makes the host.
+    const bool bindHere = bind && options.sharePort;
+    im.host = enet_host_create(bind && !bindHere ? &address : nullptr, slots, kChannelCount, 0, 0);
+    const std::string where = options.bindAddress.empty() ? "any address" : options.bindAddress;
+    const std::string portText = "UDP port " + std::to_string(options.port) + " on " + where;
+    if (!im.host) return fail(bind ? "cannot open " + portText : "could not open a socket");
+    if (bindHere) {
+        const int yes = 1;
+        if (setsockopt(im.host->socket, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) != 0)
+            return fail("cannot share " + portText + " between hosts");
+        if (enet_socket_bind(im.host->socket, &address) != 0) return fail("cannot open " + portText);
+        enet_socket_get_address(im.host->socket, &im.host->address);
     }
+    // Asked with the privileged option first (past net.core.rmem_max when the server may), then
+    // with the ordinary one, which the system caps at that limit.
+    auto sizeBuffer = [&](int force, int plain, std::size_t bytes) {
+        if (!bytes) return;
+        const int size = int(std::min<std::size_t>(bytes, 1u << 30));
+        if (setsockopt(im.host->socket, SOL_SOCKET, force, &size, sizeof size) != 0)
+            setsockopt(im.host->socket, SOL_SOCKET, plain, &size, sizeof size);
+    };
+    sizeBuffer(SO_RCVBUFFORCE, SO_RCVBUF, options.receiveBufferBytes);
+    sizeBuffer(SO_SNDBUFFORCE, SO_SNDBUF, options.sendBufferBytes);
+    if (options.receiveBufferBytes && h->receiveBufferBytes() < options.receiveBufferBytes)
+        Log::warn("net", "the system gave " + std::to_string(h->receiveBufferBytes()) +
+                             " bytes of receive buffer where " + std::to_string(options.receiveBufferBytes) +
+                             " were asked (net.core.rmem_max limits it; raise it for join storms)");
     im.listening = options.listen;
     im.host->maximumPacketSize = options.maxMessageBytes;
     im.host->duplicatePeers =
@@ -153,6 +178,13 @@ bool Host::service(HostEvent& event, int timeoutMs) {
     }
     event.data = ev.data;
     return true;
+}
+
+void Host::waitForAny(std::span<Host* const> hosts, int timeoutMs) {
+    std::vector<pollfd> fds;
+    for (Host* h : hosts)
+        fds.push_back(pollfd{h->m_impl->host->socket, POLLIN, 0});
+    poll(fds.data(), fds.size(), std::max(0, timeoutMs));
 }
 
 void Host::flush() {
@@ -222,6 +254,24 @@ bool Host::connected(PeerHandle peer) const {
 Address Host::address(PeerHandle peer) const {
     const ENetPeer* p = m_impl->find(peer);
     return p ? Address{p->address.host, p->address.port} : Address{};
+}
+
+std::size_t Host::peerSlots() const {
+    return m_impl->host->peerCount;
+}
+
+std::size_t Host::peersInUse() const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < m_impl->host->peerCount; ++i)
+        n += m_impl->host->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+    return n;
+}
+
+std::size_t Host::receiveBufferBytes() const {
+    int size = 0;
+    socklen_t length = sizeof size;
+    if (getsockopt(m_impl->host->socket, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0) return 0;
+    return std::size_t(size) / 2;  // the system reports twice what it grants (its bookkeeping)
 }
 
 Host::Traffic Host::traffic() const {

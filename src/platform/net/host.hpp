@@ -44,6 +44,12 @@ struct HostOptions {
     std::size_t maxMessageBytes = Limits::kMaxServerMessage;
     // Connections one remote address may hold at once, handshakes included (0: no limit).
     std::size_t peersPerAddress = 0;
+    // The socket's buffers in bytes (0: the transport's 256 KB). A server sizes the receive
+    // buffer for a burst of thousands of greetings; the system may grant less (logged).
+    std::size_t receiveBufferBytes = 0, sendBufferBytes = 0;
+    // Lets several hosts of this process listen on one port, the system dealing each remote
+    // address to one of them: a way past the transport's 4,095 peers a host.
+    bool sharePort = false;
 };
 
 class Host;
@@ -91,6 +97,8 @@ class Host {
     // Sends what is queued, reads what arrived and waits up to `timeoutMs` for something to
     // happen. True when `event` holds an event.
     bool service(HostEvent& event, int timeoutMs);
+    // Waits up to `timeoutMs` until any of `hosts` has something to read.
+    static void waitForAny(std::span<Host* const> hosts, int timeoutMs);
     // Sends everything queued now.
     void flush();
 
@@ -116,6 +124,11 @@ class Host {
 
     bool connected(PeerHandle peer) const;
     Address address(PeerHandle peer) const;
+
+    std::size_t peerSlots() const;
+    // Peers in a slot (connected, or in their handshake or goodbye).
+    std::size_t peersInUse() const;
+    std::size_t receiveBufferBytes() const;
 
     struct Traffic {
         std::uint64_t sentBytes = 0, receivedBytes = 0, sentPackets = 0, receivedPackets = 0;
