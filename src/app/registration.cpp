@@ -2,12 +2,14 @@
 
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
+#include "player/registration.hpp"
 
 namespace app {
 
 void registerGameComponents(eng::ComponentRegistry& registry) {
     eng::registerEngineComponents(registry);
     registerParkourComponents(registry);
+    registerPlayerComponents(registry);
 }
 
 }  // namespace app
