@@ -26,7 +26,7 @@ std::string usage() {
     return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
-           "  --scene NAME   start in assets/scenes/NAME.json (default: build index 0)\n"
+           "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
            "  --index N      start in the scene at build index N\n"
            "  --seconds S    stop after S seconds of game time (headless default: 10)\n"
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
@@ -91,11 +91,6 @@ Options parseOptions(int argc, const char* const* argv) {
 
 namespace {
 
-bool loadStartScene(eng::Engine& engine, const Options& o) {
-    if (o.scene) return engine.scenes().loadNow(*o.scene);
-    return engine.scenes().loadNow(o.index.value_or(0));
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -108,6 +103,12 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+bool loadStartScene(eng::Engine& engine, const Options& o) {
+    if (o.scene) return engine.scenes().loadNow(*o.scene);
+    if (o.index) return engine.scenes().loadNow(*o.index);
+    return engine.scenes().loadNow(kStartScene);
+}
 
 bool writeDump(eng::Engine& engine, const std::string& path) {
     return writeFile(path, eng::dumpScene(engine.scene()) + "\n");

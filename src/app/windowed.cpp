@@ -118,8 +118,7 @@ int runWindowed(const Options& o) {
         eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
-    bool loaded = o.scene ? engine.scenes().loadNow(*o.scene) : engine.scenes().loadNow(o.index.value_or(0));
-    if (!loaded) return 3;
+    if (!loadStartScene(engine, o)) return 3;
     if (!eng::Camera::main(engine.scene()))
         eng::Log::warn("app", "the scene has no camera: only its interface is drawn");
 
