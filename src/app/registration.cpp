@@ -1,5 +1,6 @@
 #include "app/registration.hpp"
 
+#include "courses/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 
@@ -8,6 +9,7 @@ namespace app {
 void registerGameComponents(eng::ComponentRegistry& registry) {
     eng::registerEngineComponents(registry);
     registerParkourComponents(registry);
+    registerCoursesComponents(registry);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/course_tool.hpp"
 #include "app/services.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -31,7 +32,11 @@ std::string usage() {
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
            "  --dump FILE    write every object and component at the end\n"
            "  --trace FILE   write one JSON line per notable event\n"
-           "  --screenshot F render and save the last frame as PNG\n";
+           "  --screenshot F render and save the last frame as PNG\n"
+           "  --build-course FILE  build a course file (assets/courses/NAME.json) into its scene, then exit\n"
+           "  --build-courses      build every course file in assets/courses, then exit\n"
+           "  --bot          the route bot plays the map and prints its time and stars\n"
+           "  --player P     the player for the bot: touch (the phone controller) or keyboard\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {
@@ -77,6 +82,18 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--trace")) o.trace = v;
         } else if (a == "--screenshot") {
             if (auto v = needValue(i, "--screenshot")) o.screenshot = v;
+        } else if (a == "--build-course") {
+            if (auto v = needValue(i, "--build-course")) o.buildCourses.push_back(v);
+        } else if (a == "--build-courses") {
+            o.buildAllCourses = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--player") {
+            if (auto v = needValue(i, "--player")) {
+                o.player = v;
+                if (o.player != "touch" && o.player != "keyboard")
+                    o.errors.push_back("--player is touch or keyboard, not '" + o.player + "'");
+            }
         } else {
             o.errors.push_back("unknown option '" + a + "'");
         }
@@ -145,6 +162,7 @@ int run(int argc, char** argv) {
         std::cerr << usage();
         return 1;
     }
+    if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
 #ifdef PARKOUR_HAS_WINDOW
     if (!o.headless) return runWindowed(o);
 #endif
