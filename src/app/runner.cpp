@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/bot_run.hpp"
 #include "app/course_tool.hpp"
 #include "app/services.hpp"
+#include "courses/route_bot.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
@@ -104,11 +106,6 @@ Options parseOptions(int argc, const char* const* argv) {
 
 namespace {
 
-bool loadStartScene(eng::Engine& engine, const Options& o) {
-    if (o.scene) return engine.scenes().loadNow(*o.scene);
-    return engine.scenes().loadNow(o.index.value_or(0));
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -138,14 +135,22 @@ int runHeadless(const Options& o) {
         if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
         engine.service<eng::Input>().scripted().schedule(timeline.actions);
     }
-    if (!loadStartScene(engine, o)) return 3;
-    const double seconds = o.seconds.value_or(10.0);
+    if (!loadScene(engine, o)) return 3;
+    courses::RouteBot* bot = nullptr;
+    if (o.bot && !(bot = startBot(engine))) return 3;
+    // A bot plays until it finishes or stops (within the longest run it allows).
+    const double seconds = o.seconds.value_or(bot ? 1000.0 : 10.0);
     const int frames = int(seconds * 60.0 + 0.5);
-    for (int i = 0; i < frames; ++i)
+    int frame = 0;
+    for (; frame < frames && !(bot && bot->done()); ++frame)
         engine.frame(1.0 / 60.0);
     int code = 0;
+    if (bot) {
+        std::cout << botReport(engine, *bot) << std::endl;
+        if (bot->outcome() != courses::RouteBot::Outcome::Finished) code = 6;
+    }
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
-    engine.trace().event("run_ended", {{"frames", std::int64_t(frames)}});
+    engine.trace().event("run_ended", {{"frames", std::int64_t(frame)}});
     engine.trace().close();
     return code;
 }

@@ -36,7 +36,8 @@ struct Block {
     std::string name;
     eng::Vec3 centre{0.f};
     eng::Vec3 size{1.f};
-    float yaw = 0;  // degrees about the up axis
+    float yaw = 0;   // degrees about the up axis
+    float lean = 0;  // degrees about its own forward axis (a wall's top toward +x is negative)
     Role role = Role::Roof;
     bool solid = true;        // has a collider
     bool castShadows = true;  // indoor ceilings let the sun through, so rooms are not black

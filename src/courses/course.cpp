@@ -58,7 +58,7 @@ const std::vector<KindSpec>& kindSpecs() {
          {{"height", Type::Number, false, 0.4, 1.9}, {"length", Type::Number, false, 0.3, 3}}},
         {PieceKind::Pipe,
          "pipe",
-         {{"length", Type::Number, false, 0.5, 8}, {"clearance", Type::Number, false, 0.9, 1.6}}},
+         {{"length", Type::Number, false, 0.5, 8}, {"clearance", Type::Number, false, 1.1, 1.6}}},
         {PieceKind::Pit,
          "pit",
          {{"rise", Type::Number, true, 2, 8},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "courses/course.hpp"
+
 namespace courses {
 
 Move CourseRoutePoint::moveFor(bool keyboardController) const {
@@ -15,6 +17,17 @@ void CourseRoute::fields(eng::Fields& f) {
     f("finish", finish);
     f("startYaw", startYaw);
     f("course", course);
+    f("threeStars", threeStars);
+    f("twoStars", twoStars);
+    f("tutorial", tutorial);
+}
+
+int CourseRoute::stars(double seconds) const {
+    if (tutorial) return 3;
+    auto three = parseStarLimit(threeStars), two = parseStarLimit(twoStars);
+    if (three && three->holds(seconds)) return 3;
+    if (two && two->holds(seconds)) return 2;
+    return 1;
 }
 
 std::vector<Move> CourseRoute::moves(bool keyboardController) const {

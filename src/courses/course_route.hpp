@@ -38,11 +38,17 @@ class CourseRoute : public eng::Component {
     eng::Vec3 finish{0.f};  // the finish line's centre
     float startYaw = 0;
     std::string course;  // the course file it was built from, relative to assets/
+    // The star limits as the menu states them ("<= 1:30", "< 2:00"), for reports; a tutorial
+    // rates three stars whatever the time.
+    std::string threeStars, twoStars;
+    bool tutorial = false;
 
     void fields(eng::Fields& f) override;
 
     // The distinct moves the route asks for, in the order they first come.
     std::vector<Move> moves(bool keyboardController) const;
+    // Stars for a finishing time by the limits above: 3, 2 or 1.
+    int stars(double seconds) const;
 };
 
 }  // namespace courses

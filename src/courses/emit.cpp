@@ -34,9 +34,11 @@ JsonValue object(const std::string& name) {
     return o;
 }
 
-void place(JsonValue& o, Vec3 position, float yaw = 0, std::optional<Vec3> scale = std::nullopt) {
+void place(JsonValue& o, Vec3 position, float yaw = 0, std::optional<Vec3> scale = std::nullopt,
+           float roll = 0) {
     o["position"] = vec(position);
-    if (std::abs(yaw) > 1e-4f) o["rotation"] = JsonValue::Array{0.0, double(yaw), 0.0};
+    if (std::abs(yaw) > 1e-4f || std::abs(roll) > 1e-4f)
+        o["rotation"] = JsonValue::Array{0.0, double(yaw), double(roll)};
     if (scale) o["scale"] = vec(*scale);
 }
 
@@ -86,7 +88,7 @@ struct Emitter {
 
     JsonValue block(const Block& b, std::size_t index, const std::string& name) {
         JsonValue o = object(name);
-        place(o, b.centre, b.yaw, b.size);
+        place(o, b.centre, b.yaw, b.size, b.lean);
         if (b.solid) add(o, component("BoxCollider"));
         // A little variation of brightness, so neighbouring blocks of one material differ.
         const float tint = 0.94f + 0.12f * float((index * 2654435761u >> 8) % 1000) / 1000.f;
@@ -440,6 +442,16 @@ struct Emitter {
         r["finish"] = vec(bp.finish);
         r["startYaw"] = bp.startYaw;
         r["course"] = courseFile;
+        const LevelSettings& l = course.level;
+        auto text = [](const StarLimit& s) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%s %d:%05.2f", s.strict ? "<" : "<=", s.minutes,
+                          double(s.seconds));
+            return std::string(buf);
+        };
+        if (l.three) r["threeStars"] = text(*l.three);
+        if (l.two) r["twoStars"] = text(*l.two);
+        if (l.tutorial) r["tutorial"] = true;
         add(o, std::move(r));
         return o;
     }

@@ -216,7 +216,9 @@ struct Layout {
         const float bottom = theme.outdoor ? theme.ground : c.at.y - kKillBelow - 1.f;
         Block& wall = box(g, "RunWall", c, side * (reach + kWall * 0.5f), kWall, -2.5f, len + 1.f, bottom,
                           c.at.y + height, Role::RunWall);
-        (void)wall;
+        // The wall's top leans a degree over the track: a runner meets it at chest height first,
+        // where the wall-run probe looks, not with the lower body.
+        wall.lean = left ? -1.f : 1.f;
         killZone(p, c, 0.f, len);
         const float line = side * std::max(reach - 1.0f, 0.f);
         route(on, p, left ? Move::WallRunLeft : Move::WallRunRight, c.point(line, 0.f, -1.2f),
@@ -243,8 +245,10 @@ struct Layout {
         c.advance(len);
     }
 
+    // Vaulting is climbing onto something no higher than the controller's vault height (2 m
+    // above the feet as it grabs): lower than a jump clears is no vault at all.
     void vault(const Piece& p, Cursor& c, bool on) {
-        const float height = p.number("height", 1.0f);
+        const float height = p.number("height", 1.9f);
         const float len = p.number("length", 0.8f);
         const std::string g = groupFor(p);
         const float before = 2.5f, after = 2.5f;
@@ -252,7 +256,7 @@ struct Layout {
         Block& o = box(g, "Obstacle", c, 0.f, c.width, before, before + len, c.at.y, c.at.y + height,
                        Role::Obstacle);
         (void)o;
-        route(on, p, Move::Vault, c.point(0.f, 0.f, before - 1.4f), c.point(0.f, 0.f, before + len + 1.5f),
+        route(on, p, Move::Vault, c.point(0.f, 0.f, before - 1.1f), c.point(0.f, 0.f, before + len + 1.5f),
               c.yaw);
         c.advance(before + len + after);
     }
@@ -505,7 +509,7 @@ struct Layout {
             case PieceKind::WallUp:
                 return riser(p, c, on, Move::WallRunUp, 3.0f);
             case PieceKind::Ledge:
-                return riser(p, c, on, p.number("height") <= 1.5f ? Move::Vault : Move::Climb, 1.1f);
+                return riser(p, c, on, p.number("height") <= 2.0f ? Move::Vault : Move::Climb, 1.1f);
             case PieceKind::Vault:
                 return vault(p, c, on);
             case PieceKind::Pipe:

@@ -92,7 +92,7 @@ TEST(CourseBuilder, LedgesWallsVaultsAndDucts) {
     const Block* obstacle = block(bp, "vault", "Obstacle");
     ASSERT_NE(obstacle, nullptr);
     EXPECT_NEAR(bottom(*obstacle), 15.4f, 0.01f);
-    EXPECT_NEAR(top(*obstacle), 16.4f, 0.01f);
+    EXPECT_NEAR(top(*obstacle), 17.3f, 0.01f);
     EXPECT_NEAR(obstacle->centre.z, 13.9f, 0.01f);
     const Block* duct = block(bp, "pipe", "Duct");
     ASSERT_NE(duct, nullptr);
@@ -103,7 +103,7 @@ TEST(CourseBuilder, LedgesWallsVaultsAndDucts) {
               (std::vector<Move>{Move::Climb, Move::WallRunUp, Move::Vault, Move::Slide, Move::Run}));
     expectNear(bp.route[0].position, {0, 10, 4.9f}, "climb take-off");
     expectNear(bp.route[1].position, {0, 12.4f, 6.f}, "wall run up take-off");
-    expectNear(bp.route[2].position, {0, 15.4f, 12.1f}, "vault take-off");
+    expectNear(bp.route[2].position, {0, 15.4f, 12.4f}, "vault take-off");
     expectNear(bp.route[3].position, {0, 15.4f, 17.6f}, "slide start");
     // A low ledge is vaulted, not climbed.
     auto low =
