@@ -40,6 +40,7 @@ struct Block {
     float lean = 0;  // degrees about its own forward axis (a wall's top toward +x is negative)
     Role role = Role::Roof;
     bool solid = true;        // has a collider
+    bool visible = true;      // drawn (a prop may stand in for it)
     bool castShadows = true;  // indoor ceilings let the sun through, so rooms are not black
     float tint = 1.f;         // brightness variation of the theme's colour
     bool dress = true;        // the dresser may add trims, stains and props to it

@@ -36,7 +36,8 @@ const std::vector<KindSpec>& kindSpecs() {
          {{"size", Type::Pair, true, 0.5, 400, "[width, length]"},
           {"height", Type::Number, false, -50, 300},
           {"rise", Type::Number, false, -30, 30},
-          {"base", Type::Number, false, -50, 300}}},
+          {"base", Type::Number, false, -50, 300},
+          {"walls", Type::Number, false, 0.3, 20}}},
         {PieceKind::Gap,
          "gap",
          {{"length", Type::Number, true, 0.5, 14}, {"drop", Type::Number, false, 1, 300}}},
@@ -55,7 +56,7 @@ const std::vector<KindSpec>& kindSpecs() {
          {{"height", Type::Number, true, 0.8, 3.2}, {"length", Type::Number, false, 0.5, 60}}},
         {PieceKind::Vault,
          "vault",
-         {{"height", Type::Number, false, 0.4, 1.9}, {"length", Type::Number, false, 0.3, 3}}},
+         {{"height", Type::Number, false, 1.2, 2.1}, {"length", Type::Number, false, 0.3, 6}}},
         {PieceKind::Pipe,
          "pipe",
          {{"length", Type::Number, false, 0.5, 8}, {"clearance", Type::Number, false, 1.1, 1.6}}},
@@ -101,7 +102,7 @@ const std::vector<KindSpec>& kindSpecs() {
 const std::vector<FieldSpec>& commonFields() {
     static const std::vector<FieldSpec> common = {
         {"piece", Type::Text}, {"id", Type::Text},    {"move", Type::Move},
-        {"base", Type::Move},  {"dress", Type::Flag},
+        {"base", Type::Move},  {"dress", Type::Flag}, {"as", Type::Text},
     };
     return common;
 }
@@ -265,7 +266,8 @@ struct Parser {
                 for (const FieldSpec& f : spec->fields)
                     takes += (takes.empty() ? "" : ", ") + std::string(f.name);
                 fail(at, "unknown setting \"" + m.key + "\" (" + std::string(spec->name) +
-                             (takes.empty() ? " takes only id, move, base, dress" : " takes " + takes) + ")");
+                             (takes.empty() ? " takes only id, move, base, dress, as" : " takes " + takes) +
+                             ")");
                 continue;
             }
             if (fs->name == "piece" || fs->name == "id") continue;
@@ -404,6 +406,8 @@ struct Parser {
                 c.theme = m.value.asString();
             else if (k == "seed")
                 c.seed = int(m.value.asNumber(1));
+            else if (k == "ground")
+                c.ground = float(m.value.asNumber());
             else if (k == "width") {
                 c.width = float(m.value.asNumber(6));
                 if (c.width < 2 || c.width > 40) fail("width", "the track width should be 2 to 40 metres");
@@ -417,8 +421,9 @@ struct Parser {
                 if (!m.value.isArray()) fail("pieces", "should be a list of pieces");
                 c.pieces = pieceList(m.value, "");
             } else
-                fail("", "unknown setting \"" + k +
-                             "\" (a course takes scene, theme, seed, width, start, level, sky, pieces)");
+                fail("",
+                     "unknown setting \"" + k +
+                         "\" (a course takes scene, theme, seed, width, ground, start, level, sky, pieces)");
         }
         if (c.scene.empty()) fail("", "needs \"scene\": the name of the scene it becomes");
         if (c.theme.empty()) fail("", "needs \"theme\"");

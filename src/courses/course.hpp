@@ -114,6 +114,8 @@ struct Course {
     float width = 6;
     eng::Vec3 start{0.f};  // the first piece begins here (its near edge, on the floor)
     float startYaw = 0;    // degrees; 0 runs toward +z
+    // The street's height outdoors, the hall floor's indoors (the theme's when absent).
+    std::optional<float> ground;
     LevelSettings level;
     SkySettings sky;
     std::vector<Piece> pieces;

@@ -27,6 +27,14 @@ void checkProps(const Course& c, const std::vector<Piece>& pieces, std::vector<s
             errors.push_back(c.file + ": " + p.where + " (" + p.label() + "): no prop kind '" +
                              p.text("kind") + "' (props: " + kinds + ")");
         }
+        const std::string as = p.text("as");
+        if (!as.empty() && !Prop::known(as))
+            errors.push_back(c.file + ": " + p.where + " (" + p.label() + "): \"as\" names no prop kind ('" +
+                             as + "')");
+        if (!as.empty() && p.kind != PieceKind::Vault && p.kind != PieceKind::Ledge &&
+            p.kind != PieceKind::WallUp)
+            errors.push_back(c.file + ": " + p.where + " (" + p.label() +
+                             "): only a vault, a ledge or a wallup can have a prop stand in for it (\"as\")");
         for (const Lane& l : p.lanes)
             checkProps(c, l.pieces, errors);
     }
@@ -93,14 +101,17 @@ CourseBuild buildCourseText(std::string_view text, const std::string& file, cons
         return out;
     }
     const Course& c = *parsed.course;
-    const Theme* theme = findTheme(c.theme);
-    if (!theme) {
+    const Theme* found = findTheme(c.theme);
+    if (!found) {
         std::string names;
         for (const std::string& n : themeNames())
             names += (names.empty() ? "" : ", ") + n;
         out.errors.push_back(file + ": no theme '" + c.theme + "' (themes: " + names + ")");
         return out;
     }
+    Theme own = *found;
+    if (c.ground) own.ground = *c.ground;
+    const Theme* theme = &own;
     checkProps(c, c.pieces, out.errors);
     LayoutResult laid = layoutCourse(c, *theme);
     out.errors.insert(out.errors.end(), laid.errors.begin(), laid.errors.end());

@@ -44,6 +44,24 @@ Frame frameOf(const Block& b) {
     return {b.centre, Vec3(std::cos(r), 0.f, -std::sin(r)), Vec3(std::sin(r), 0.f, std::cos(r)), b.yaw};
 }
 
+// Whether two rectangles on the ground overlap (separating axes), each by its centre, its
+// half extents along its own x and z, and its yaw.
+bool overlap2d(Vec3 ca, Vec2 ha, float yawA, Vec3 cb, Vec2 hb, float yawB) {
+    auto axes = [](float yaw) {
+        const float r = yaw * eng::kDeg2Rad;
+        return std::pair<Vec2, Vec2>{Vec2(std::cos(r), -std::sin(r)), Vec2(std::sin(r), std::cos(r))};
+    };
+    const auto [ax, az] = axes(yawA);
+    const auto [bx, bz] = axes(yawB);
+    const Vec2 d(cb.x - ca.x, cb.z - ca.z);
+    for (Vec2 axis : {ax, az, bx, bz}) {
+        const float ra = ha.x * std::abs(glm::dot(ax, axis)) + ha.y * std::abs(glm::dot(az, axis));
+        const float rb = hb.x * std::abs(glm::dot(bx, axis)) + hb.y * std::abs(glm::dot(bz, axis));
+        if (std::abs(glm::dot(d, axis)) > ra + rb) return false;
+    }
+    return true;
+}
+
 bool walkable(const Block& b) {
     return b.role == Role::Roof || b.role == Role::Floor;
 }
@@ -53,6 +71,26 @@ struct Dresser {
     const Course& course;
     const Theme& theme;
     Rng rng;
+
+    // Whether a prop `radius` across at `at` would stand in the runner's way: near the line
+    // the route takes from point to point (lanes can take it off the track's centre).
+    bool inTheWay(Vec3 at, float radius) const {
+        const Vec2 p(at.x, at.z);
+        auto nearSegment = [&](Vec3 a3, Vec3 b3) {
+            const Vec2 a(a3.x, a3.z), b(b3.x, b3.z);
+            const Vec2 ab = b - a;
+            const float len2 = glm::dot(ab, ab);
+            const float t = len2 > 1e-6f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+            const bool level = std::abs(at.y - (a3.y + (b3.y - a3.y) * t)) < 4.f;
+            return level && glm::length(p - (a + ab * t)) < radius + 1.8f;
+        };
+        Vec3 last = bp.start;
+        for (const RoutePoint& r : bp.route) {
+            if (nearSegment(last, r.position) || nearSegment(r.position, r.end)) return true;
+            last = r.end;
+        }
+        return false;
+    }
 
     PropPlacement& prop(const std::string& kind, Vec3 at, float yaw, const std::string& group) {
         PropPlacement p;
@@ -79,7 +117,7 @@ struct Dresser {
             prop("patch", f.at(x, top - b.centre.y, z), f.yaw + rng.range(-25.f, 25.f), "Dressing");
         p.size = Vec3(pw, 0.02f, pl);
         p.texture = m.texture;
-        const float shade = rng.range(0.72f, 0.86f);
+        const float shade = rng.range(0.84f, 0.93f);
         p.color = Color(m.color.r * shade, m.color.g * shade, m.color.b * shade, 1.f);
         p.tiling = m.tiling;
         p.solid = false;
@@ -90,7 +128,7 @@ struct Dresser {
         const float top = b.centre.y + b.size.y * 0.5f;
         const float w = b.size.x, l = b.size.z;
         const Material& m = theme.material(b.role, pick);
-        const int patches = std::clamp(int(w * l / 28.f), 0, 9);
+        const int patches = std::clamp(int(w * l / 40.f), 0, 6);
         for (int i = 0; i < patches; ++i)
             patch(b, f, top, m);
         const Material& trim = theme.material(Role::Trim);
@@ -100,7 +138,8 @@ struct Dresser {
             const float step = rng.range(5.f, 7.f);
             for (float z = -l * 0.5f + step; z < l * 0.5f - 1.f; z += step) {
                 PropPlacement& p = prop("patch", f.at(0.f, top - b.centre.y, z), f.yaw, "Dressing");
-                p.size = Vec3(w - 0.1f, 0.03f, 0.14f);
+                // Wide enough to stay more than a pixel across far off: thinner lines flicker.
+                p.size = Vec3(w - 0.1f, 0.03f, 0.3f);
                 p.texture = trim.texture;
                 p.color = trim.color * Color(0.8f, 0.8f, 0.8f, 1.f);
                 p.tiling = trim.tiling;
@@ -147,6 +186,7 @@ struct Dresser {
                 const std::string& kind = list[std::size_t(rng.below(int(list.size())))];
                 const float x = s * (lane + 1.2f + zone * 0.5f) + rng.range(-0.2f, 0.2f) * zone;
                 const float turn = float(rng.below(4)) * 90.f;
+                if (inTheWay(f.at(x, top - b.centre.y, z), big ? 2.f : 1.f)) continue;
                 prop(kind, f.at(x, top - b.centre.y, z),
                      f.yaw + (kind == "desk" || kind == "chair" ? (s < 0 ? 90.f : -90.f) : turn), "Props");
             }
@@ -243,17 +283,63 @@ struct Dresser {
             }
     }
 
-    // Does a building at `c` with half-size `half` keep clear of the course?
-    bool clearOfCourse(Vec3 c, Vec2 half, float margin) const {
+    // Does a building at `c` with half-size `half` (turned by `yaw`) keep `margin` clear of the
+    // course and of the buildings already placed?
+    bool clearOfCourse(Vec3 c, Vec2 half, float margin, float yaw = 0) const {
         for (const Block& b : bp.blocks) {
-            if (b.role == Role::Ground || b.role == Role::Ceiling || b.role == Role::Glass) continue;
-            if (b.group == "Surroundings") continue;
-            const float r = 0.5f * std::sqrt(b.size.x * b.size.x + b.size.z * b.size.z);
-            if (std::abs(c.x - b.centre.x) < half.x + r + margin &&
-                std::abs(c.z - b.centre.z) < half.y + r + margin)
+            if (b.group == "Surroundings") continue;  // the ground, the hall
+            if (overlap2d(c, half + Vec2(margin), yaw, b.centre, Vec2(b.size.x, b.size.z) * 0.5f, b.yaw))
                 return false;
         }
         return true;
+    }
+
+    // A street's two rows of buildings, shop fronts facing the pavement, lamps and bins at the
+    // kerb: along every stretch of the course that runs at street level.
+    void streetRows() {
+        const std::size_t n = bp.blocks.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Block b = bp.blocks[i];
+            if (!walkable(b) || b.group.rfind("Course/", 0) != 0) continue;
+            const float top = b.centre.y + b.size.y * 0.5f;
+            if (top - theme.ground > 1.5f || b.size.z < 6.f) continue;
+            const Frame f = frameOf(b);
+            for (float s : {-1.f, 1.f}) {
+                float z = -b.size.z * 0.5f;
+                while (z < b.size.z * 0.5f - 2.f) {
+                    const float w = std::min(rng.range(8.f, 14.f), b.size.z * 0.5f - z);
+                    const float depth = rng.range(10.f, 16.f), h = rng.range(9.f, 22.f);
+                    const float x = s * (b.size.x * 0.5f + 0.5f + depth * 0.5f);
+                    Block building;
+                    building.group = "Street";
+                    building.name = "Building";
+                    building.role = Role::Building;
+                    building.dress = false;
+                    building.centre = f.at(x, theme.ground + h * 0.5f - b.centre.y, z + w * 0.5f);
+                    building.size = Vec3(depth, h, w - 0.2f);
+                    building.yaw = f.yaw;
+                    if (!clearOfCourse(building.centre, Vec2(depth, w - 0.2f) * 0.5f, 0.2f, f.yaw)) {
+                        z += w;
+                        continue;
+                    }
+                    bp.blocks.push_back(building);
+                    // The shop's front faces the pavement: its back against the building.
+                    PropPlacement& shop =
+                        prop("shop_front",
+                             f.at(s * (b.size.x * 0.5f + 0.3f), theme.ground - b.centre.y, z + w * 0.5f),
+                             f.yaw + (s < 0 ? 90.f : -90.f), "Props");
+                    shop.size = Vec3(w - 1.f, 0.f, 0.f);
+                    const Vec3 at =
+                        f.at(s * (b.size.x * 0.5f - 0.6f), top - b.centre.y, z + rng.range(0.5f, w - 0.5f));
+                    if (rng.next() < 0.6f && !inTheWay(at, 0.6f)) {
+                        const std::string& kind =
+                            theme.edgeProps[std::size_t(rng.below(int(theme.edgeProps.size())))];
+                        prop(kind, at, f.yaw + (s < 0 ? 90.f : -90.f), "Props");
+                    }
+                    z += w;
+                }
+            }
+        }
     }
 
     void skyline() {
@@ -311,6 +397,7 @@ void dressCourse(Blueprint& bp, const Course& course, const Theme& theme) {
         if (b.role == Role::Building && theme.outdoor && b.size.y > 4.f) d.cornice(b);
     }
     d.ground();
+    if (theme.name == "street") d.streetRows();
     d.skyline();
 }
 

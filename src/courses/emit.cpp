@@ -92,7 +92,12 @@ struct Emitter {
         if (b.solid) add(o, component("BoxCollider"));
         // A little variation of brightness, so neighbouring blocks of one material differ.
         const float tint = 0.94f + 0.12f * float((index * 2654435761u >> 8) % 1000) / 1000.f;
-        add(o, renderer(theme.material(b.role, unsigned(index)), tint, b.castShadows));
+        if (b.visible || b.solid) {
+            // An undrawn collider keeps a switched-off renderer: the footsteps read its texture.
+            JsonValue r = renderer(theme.material(b.role, unsigned(index)), tint, b.castShadows);
+            if (!b.visible) r["enabled"] = false;
+            add(o, std::move(r));
+        }
         return o;
     }
 
@@ -521,6 +526,8 @@ EmitResult emitScene(const Blueprint& bp, const Course& course, const Theme& the
     objects.push(e.sky());
     objects.push(e.courseGroup());
     objects.push(e.plainGroup("Surroundings"));
+    if (std::any_of(bp.blocks.begin(), bp.blocks.end(), [](const Block& b) { return b.group == "Street"; }))
+        objects.push(e.plainGroup("Street"));
     for (const char* g : {"Dressing", "Props", "Skyline"})
         objects.push(e.propGroup(g));
     objects.push(std::move(level.triggers));

@@ -106,6 +106,15 @@ struct Layout {
         return bp.blocks.back();
     }
 
+    // Leans a wall's top a degree over the track (toward the wall's left for `lean` > 0) and
+    // moves it so that its face is where it was at `height`. A runner then meets the wall at
+    // chest height first, where the wall-run and wall-jump probes look, not with the lower body.
+    void lean(std::size_t index, const Cursor& c, float degrees, float height) {
+        Block& b = bp.blocks[index];
+        b.lean = degrees;
+        b.centre += c.right() * ((height - b.centre.y) * std::sin(degrees * eng::kDeg2Rad));
+    }
+
     void footprint(const Cursor& c, float r, float width, float f0, float f1, float floorY, bool solid) {
         Vec3 centre = c.point(r, 0.f, (f0 + f1) * 0.5f);
         centre.y = floorY;
@@ -135,11 +144,20 @@ struct Layout {
             bp.highestFloor = std::max(bp.highestFloor, top);
             return;
         }
+        const std::size_t slabIndex = bp.blocks.size();
         Block& slab = box(group, name, c, r, width, f0, f1, top - kSlab, top, surfaceRole);
         slab.track = std::min(c.width, width);
         surface(slab);
-        if (top - kSlab > bottom + 0.05f)
-            box(group, name + "_Body", c, r, width, f0, f1, bottom, top - kSlab, Role::Building);
+        if (top - kSlab > bottom + 0.05f) {
+            bp.blocks[slabIndex].solid = false;
+            box(group, name + "_Body", c, r, width, f0, f1, bottom, top - kSlab, Role::Building).solid =
+                false;
+            // One collider for slab and body: a ledge is grabbed only where its face and its top
+            // are the same object. It keeps the surface's look (undrawn) for the footsteps.
+            Block& solid = box(group, name + "_Solid", c, r, width, f0, f1, bottom, top, surfaceRole);
+            solid.visible = false;
+            solid.dress = false;
+        }
         footprint(c, r, width, f0, f1, top, true);
     }
 
@@ -193,6 +211,12 @@ struct Layout {
         std::optional<float> base;
         if (p.hasNumber("base")) base = p.number("base");
         floor(g, "Roof", c, 0.f, size.x, 0.f, size.y, top, base);
+        if (p.hasNumber("walls")) {
+            // Walls along both sides: a corridor, an alley.
+            for (float s : {-1.f, 1.f})
+                box(g, s < 0 ? "WallLeft" : "WallRight", c, s * (size.x * 0.5f - 0.15f), 0.3f, 0.f, size.y,
+                    top, top + p.number("walls"), Role::Wall);
+        }
         c.at.y = top;
         c.advance(size.y);
     }
@@ -214,11 +238,9 @@ struct Layout {
         const std::string g = groupFor(p);
         // The wall starts a little before the drop, so a runner can line up beside it.
         const float bottom = theme.outdoor ? theme.ground : c.at.y - kKillBelow - 1.f;
-        Block& wall = box(g, "RunWall", c, side * (reach + kWall * 0.5f), kWall, -2.5f, len + 1.f, bottom,
-                          c.at.y + height, Role::RunWall);
-        // The wall's top leans a degree over the track: a runner meets it at chest height first,
-        // where the wall-run probe looks, not with the lower body.
-        wall.lean = left ? -1.f : 1.f;
+        box(g, "RunWall", c, side * (reach + kWall * 0.5f), kWall, -2.5f, len + 1.f, bottom, c.at.y + height,
+            Role::RunWall);
+        lean(bp.blocks.size() - 1, c, side, c.at.y + 1.5f);
         killZone(p, c, 0.f, len);
         const float line = side * std::max(reach - 1.0f, 0.f);
         route(on, p, left ? Move::WallRunLeft : Move::WallRunRight, c.point(line, 0.f, -1.2f),
@@ -285,7 +307,8 @@ struct Layout {
         const float gapWidth = p.number("gapWidth", 2.2f);
         const std::string g = groupFor(p);
         const float bottom = c.at.y - depth;
-        const float wallTop = c.at.y + rise + 4.f;
+        // Well above any wall jump's reach, so the alley's walls are no way out themselves.
+        const float wallTop = c.at.y + rise + 8.f;
         const float lead = 4.f;  // the alley begins this far before the pit
         // The approach floor inside the alley, then the pit floor, then the exit block.
         floor(g, "AlleyFloor", c, 0.f, gapWidth, 0.f, lead, c.at.y);
@@ -301,6 +324,7 @@ struct Layout {
             const float w = outer - inner;
             box(g, s < 0 ? "AlleyLeft" : "AlleyRight", c, s * (inner + w * 0.5f), w, -0.5f, lead + len + 0.5f,
                 theme.outdoor ? theme.ground : bottom - kSlab, wallTop, Role::RunWall);
+            lean(bp.blocks.size() - 1, c, s, c.at.y + rise * 0.5f);
         }
         Cursor exit = pitStart;
         exit.advance(len);
@@ -497,8 +521,50 @@ struct Layout {
         c.at = c.point(0.f, y - c.at.y, along);
     }
 
+    // "as": a prop stands in for the piece's own blocks (a van for the wall to vault, a kiosk
+    // for the ledge); the blocks keep their colliders and are not drawn.
+    void standIn(const Piece& p, std::size_t firstBlock, const Cursor& before) {
+        const std::string kind = p.text("as");
+        if (kind.empty()) return;
+        Vec3 lo(1e9f), hi(-1e9f);
+        bool any = false;
+        for (std::size_t i = firstBlock; i < bp.blocks.size(); ++i) {
+            Block& b = bp.blocks[i];
+            const bool part = p.kind == PieceKind::Vault ? b.role == Role::Obstacle
+                                                         : (b.name.find("Top") != std::string::npos ||
+                                                            b.name.find("Face") != std::string::npos);
+            if (!part) continue;
+            b.visible = false;
+            any = true;
+            // Its extent in the cursor's own axes.
+            const Vec3 d = b.centre - before.at;
+            const float x = dot(d, before.right()), z = dot(d, before.forward());
+            lo = glm::min(lo, Vec3(x - b.size.x * 0.5f, b.centre.y - b.size.y * 0.5f, z - b.size.z * 0.5f));
+            hi = glm::max(hi, Vec3(x + b.size.x * 0.5f, b.centre.y + b.size.y * 0.5f, z + b.size.z * 0.5f));
+        }
+        if (!any) return;
+        // Risers stand on the floor before them, whatever their body reaches down to.
+        if (p.kind != PieceKind::Vault) lo.y = before.at.y;
+        PropPlacement pp;
+        pp.kind = kind;
+        pp.position = before.point((lo.x + hi.x) * 0.5f, lo.y - before.at.y, (lo.z + hi.z) * 0.5f);
+        pp.yaw = before.yaw;
+        pp.seed = course.seed * 131 + pieces;
+        pp.size = Vec3(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+        pp.solid = false;
+        pp.group = "Props";
+        bp.props.push_back(pp);
+    }
+
     void piece(const Piece& p, Cursor& c, bool on) {
         dressing = p.flag("dress", true);
+        const std::size_t firstBlock = bp.blocks.size();
+        const Cursor before = c;
+        place(p, c, on);
+        standIn(p, firstBlock, before);
+    }
+
+    void place(const Piece& p, Cursor& c, bool on) {
         switch (p.kind) {
             case PieceKind::Roof:
                 return roof(p, c, on);

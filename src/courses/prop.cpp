@@ -70,6 +70,20 @@ void Kit::solid(Vec3 centre, Vec3 size) {
     parts.push_back(p);
 }
 
+void Kit::add(Recipe recipe, Vec3 at, float yaw) {
+    PropSpec inner = spec;
+    inner.seed = int(random() * 1e6f);
+    Kit k(inner);
+    recipe(k);
+    const float s = std::sin(yaw * eng::kDeg2Rad), c = std::cos(yaw * eng::kDeg2Rad);
+    for (PropPart p : k.parts) {
+        p.position = at + Vec3(p.position.x * c + p.position.z * s, p.position.y,
+                               -p.position.x * s + p.position.z * c);
+        p.rotation.y += yaw;
+        parts.push_back(p);
+    }
+}
+
 float Kit::random() {
     // PCG-style step: small, fast and the same everywhere.
     m_state = m_state * 747796405u + 2891336453u;

@@ -28,13 +28,16 @@ inline Look glow(eng::Color c, float e = 0.9f) {
 inline const Look kWood{"wood", {0.85f, 0.70f, 0.52f, 1.f}, 0, {1.f, 1.f}};
 inline const Look kMetal{"metal", {0.72f, 0.74f, 0.77f, 1.f}, 0, {1.f, 1.f}};
 inline const Look kDarkMetal{"metal", {0.32f, 0.33f, 0.36f, 1.f}, 0, {1.f, 1.f}};
-inline const Look kBrick{"brick", {0.80f, 0.52f, 0.42f, 1.f}, 0, {1.f, 1.f}};
+inline const Look kBrick{"brick", {0.80f, 0.52f, 0.42f, 1.f}, 0, {1.2f, 1.2f}};
 inline const Look kConcrete{"concrete", {0.78f, 0.77f, 0.74f, 1.f}, 0, {0.5f, 0.5f}};
 inline const Look kGlass{"glass", {0.70f, 0.85f, 0.95f, 0.4f}, 0, {1.f, 1.f}};
 inline const Look kRubber{"white", {0.10f, 0.10f, 0.11f, 1.f}, 0, {1.f, 1.f}};
 inline const Look kStripes{"stripes", {1.f, 1.f, 1.f, 1.f}, 0, {1.f, 1.f}};
 inline const Look kCorrugated{"corrugated", {0.70f, 0.72f, 0.74f, 1.f}, 0, {0.5f, 0.5f}};
 }  // namespace looks
+
+class Kit;
+using Recipe = void (*)(Kit&);
 
 class Kit {
   public:
@@ -53,6 +56,8 @@ class Kit {
     PropPart& sphere(eng::Vec3 centre, eng::Vec3 size, const Look& look);
     // A collider only: the simple box the player meets instead of the fiddly parts.
     void solid(eng::Vec3 centre, eng::Vec3 size);
+    // Another recipe's parts, turned by `yaw` degrees and moved to `at` (props made of props).
+    void add(Recipe recipe, eng::Vec3 at, float yaw);
 
     // 0..1, a new value each call.
     float random();
@@ -69,7 +74,6 @@ class Kit {
     std::uint32_t m_state;
 };
 
-using Recipe = void (*)(Kit&);
 struct RecipeEntry {
     std::string_view kind;
     Recipe build;

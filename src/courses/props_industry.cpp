@@ -103,11 +103,12 @@ void container(Kit& k) {
                                         {0.25f, 0.45f, 0.25f, 1.f},
                                         {0.80f, 0.55f, 0.15f, 1.f}};
     const Look look{"corrugated", k.pickOf(colours), 0, {0.5f, 0.5f}};
-    k.box({0, 1.3f, 0}, {2.44f, 2.6f, 6.f}, look);
-    for (float x : {-0.6f, 0.6f})
-        k.box({x, 1.3f, -3.01f}, {0.04f, 2.4f, 0.02f}, kDarkMetal);
-    k.box({0, 1.3f, -3.f}, {2.3f, 2.4f, 0.02f}, {"metal", look.color * 0.85f});
-    k.solid({0, 1.3f, 0}, {2.44f, 2.6f, 6.f});
+    const Vec3 s = k.sized({2.44f, 2.6f, 6.f});
+    k.box({0, s.y * 0.5f, 0}, s, look);
+    for (float x : {-0.25f, 0.25f})
+        k.box({x * s.x, s.y * 0.5f, -s.z * 0.5f - 0.01f}, {0.04f, s.y * 0.92f, 0.02f}, kDarkMetal);
+    k.box({0, s.y * 0.5f, -s.z * 0.5f}, {s.x * 0.94f, s.y * 0.92f, 0.02f}, {"metal", look.color * 0.85f});
+    k.solid({0, s.y * 0.5f, 0}, s);
 }
 
 // Scaffolding `size` (width, height, depth) of tubes and boards, against a wall at +z.
@@ -189,9 +190,12 @@ void mixer(Kit& k) {
     k.box({0, 0.75f, 0}, {2.3f, 0.4f, 7.f}, kDarkMetal);
     k.box({0, 1.7f, -2.9f}, {2.3f, 1.8f, 1.6f}, white);
     k.box({0, 2.f, -3.71f}, {2.1f, 0.8f, 0.02f}, paint({0.15f, 0.2f, 0.25f, 1.f}));
-    auto& drum = k.cylinder({0, 0, 0}, 1.15f, 3.6f, {"stripes", {1.f, 1.f, 1.f, 1.f}, 0, {0.6f, 0.6f}});
+    auto& drum = k.cylinder({0, 0, 0}, 1.15f, 3.6f, {"metal", {0.95f, 0.55f, 0.12f, 1.f}});
     drum.position = {0, 2.3f, 0.9f};
     drum.rotation = {-72, 0, 0};
+    auto& band = k.cylinder({0, 0, 0}, 1.17f, 0.5f, {"metal", {0.92f, 0.92f, 0.9f, 1.f}});
+    band.position = {0, 2.3f, 0.9f};
+    band.rotation = {-72, 0, 0};
     for (float z : {-2.9f, 0.9f, 2.4f})
         for (float x : {-1.f, 1.f}) {
             auto& wheel = k.cylinder({0, 0, 0}, 0.5f, 0.35f, kRubber);

@@ -89,6 +89,17 @@ void sofa(Kit& k) {
     k.solid({0, 0.42f, 0}, {2.f, 0.84f, 0.85f});
 }
 
+// Four desks facing in pairs across a low divider, their chairs pulled out: an open-plan pod.
+void deskCluster(Kit& k) {
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {-1.f, 1.f}) {
+            k.add(desk, {x, 0, z * 0.42f}, z < 0 ? 180.f : 0.f);
+            if (k.random() > 0.15f)
+                k.add(chair, {x + k.range(-0.2f, 0.2f), 0, z * 1.35f}, z < 0 ? 180.f : 0.f);
+        }
+    k.box({0, 0.95f, 0}, {3.3f, 0.42f, 0.05f}, paint({0.35f, 0.42f, 0.5f, 1.f}));
+}
+
 // A glass partition `size.x` long and `size.y` tall, in a thin metal frame.
 void glassWall(Kit& k) {
     const Vec3 s = k.sized({4.f, 2.6f, 0.06f});
@@ -143,6 +154,7 @@ const std::vector<RecipeEntry>& officeRecipes() {
         {"lift", lift},
         {"ceiling_light", ceilingLight},
         {"whiteboard", whiteboard},
+        {"desk_cluster", deskCluster},
     };
     return list;
 }

@@ -97,6 +97,42 @@ void window(Kit& k) {
     k.box({0, 0, -0.03f}, {0.04f, h, 0.02f}, paint({0.9f, 0.9f, 0.88f, 1.f}));
 }
 
+// A box van of `size` (width, height, length), its cab at -z: the thing to vault in a street.
+void van(Kit& k) {
+    const Vec3 s = k.sized({2.1f, 2.3f, 5.2f});
+    const Look body = {"metal", k.pickOf(kCarPaint)};
+    const float cab = std::min(1.6f, s.z * 0.3f);
+    k.box({0, s.y * 0.5f + 0.15f, cab * 0.5f}, {s.x, s.y - 0.3f, s.z - cab}, body);
+    k.box({0, s.y * 0.38f + 0.15f, -s.z * 0.5f + cab * 0.5f}, {s.x - 0.05f, s.y * 0.76f - 0.3f, cab}, body);
+    k.box({0, s.y * 0.58f, -s.z * 0.5f - 0.01f}, {s.x - 0.3f, s.y * 0.22f, 0.03f},
+          paint({0.12f, 0.16f, 0.2f, 1.f}));
+    // A company's name along the side.
+    for (float x : {-1.f, 1.f})
+        k.box({x * (s.x * 0.5f + 0.01f), s.y * 0.6f, cab * 0.5f}, {0.02f, s.y * 0.22f, (s.z - cab) * 0.7f},
+              paint({0.95f, 0.95f, 0.92f, 1.f}));
+    for (float x : {-1.f, 1.f})
+        for (float z : {-0.33f, 0.3f}) {
+            auto& wheel = k.cylinder({0, 0, 0}, 0.38f, 0.26f, kRubber);
+            wheel.position = {x * (s.x * 0.5f - 0.12f), 0.38f, z * s.z};
+            wheel.rotation = {0, 0, 90};
+        }
+    k.solid({0, s.y * 0.5f, 0}, s);
+}
+
+// A newsstand of `size` with its shutter, awning and sign.
+void kiosk(Kit& k) {
+    const Vec3 s = k.sized({4.f, 2.6f, 3.f});
+    const std::vector<Color> colours = {
+        {0.15f, 0.35f, 0.3f, 1.f}, {0.55f, 0.15f, 0.12f, 1.f}, {0.2f, 0.25f, 0.45f, 1.f}};
+    const Color c = k.pickOf(colours);
+    k.box({0, s.y * 0.5f, 0}, s, {"metal", c});
+    k.box({0, s.y * 0.45f, -s.z * 0.5f - 0.02f}, {s.x * 0.8f, s.y * 0.45f, 0.04f},
+          {"corrugated", {0.7f, 0.7f, 0.72f, 1.f}, 0, {0.5f, 0.5f}});
+    k.box({0, s.y * 0.85f, -s.z * 0.5f - 0.4f}, {s.x, 0.05f, 0.8f}, paint(c * 1.3f), {-12, 0, 0});
+    k.box({0, s.y + 0.06f, 0}, {s.x + 0.1f, 0.12f, s.z + 0.1f}, kDarkMetal);
+    k.solid({0, s.y * 0.5f, 0}, s);
+}
+
 void bench(Kit& k) {
     k.box({0, 0.45f, 0}, {1.8f, 0.05f, 0.45f}, kWood);
     k.box({0, 0.75f, 0.22f}, {1.8f, 0.3f, 0.04f}, kWood, {-10, 0, 0});
@@ -166,6 +202,8 @@ const std::vector<RecipeEntry>& streetRecipes() {
         {"bus_stop", busStop},
         {"tree", tree},
         {"traffic_light", trafficLight},
+        {"van", van},
+        {"kiosk", kiosk},
     };
     return list;
 }

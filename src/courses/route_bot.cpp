@@ -283,8 +283,11 @@ bool RouteBot::act(const CourseRoutePoint& p, double t) {
             }
             return false;
         case Move::WallJump: {
-            // Up the pit from wall to wall: push toward one, jump off it toward the other.
-            m_want.vertical = 0.25f;
+            // Up the pit from wall to wall: push toward one, jump off it toward the other, facing
+            // up the pit all the while.
+            m_yaw = p.yaw;
+            // Brake first: running in at full speed carries the player into the pit's far wall.
+            m_want.vertical = t < 0.35 ? -1.f : 0.25f;
             m_want.horizontal = m_side;
             const double now = time().time();
             if (pk.m_WallJumpAble && now - m_lastWallJump > 0.25) {

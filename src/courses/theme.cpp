@@ -33,9 +33,9 @@ Theme rooftops() {
         {Role::Building,
          {mat("windows", rgb(0.86f, 0.62f, 0.50f), kBays), mat("windows", rgb(0.80f, 0.78f, 0.72f), kBays),
           mat("windows", rgb(0.62f, 0.66f, 0.72f), kBays)}},
-        {Role::Wall, {mat("brick", rgb(0.82f, 0.55f, 0.45f), {0.5f, 0.5f})}},
-        {Role::RunWall, {mat("brick", rgb(0.85f, 0.62f, 0.50f), {0.5f, 0.5f})}},
-        {Role::ClimbWall, {mat("brick", rgb(0.74f, 0.50f, 0.42f), {0.5f, 0.5f})}},
+        {Role::Wall, {mat("brick", rgb(0.82f, 0.55f, 0.45f), {1.2f, 1.2f})}},
+        {Role::RunWall, {mat("brick", rgb(0.85f, 0.62f, 0.50f), {1.2f, 1.2f})}},
+        {Role::ClimbWall, {mat("brick", rgb(0.74f, 0.50f, 0.42f), {1.2f, 1.2f})}},
         {Role::Obstacle, {mat("metal", rgb(0.62f, 0.66f, 0.70f), {0.5f, 0.5f})}},
         {Role::Duct, {mat("metal", rgb(0.72f, 0.74f, 0.76f), {0.5f, 0.5f})}},
         {Role::Step, {mat("concrete", rgb(0.72f, 0.71f, 0.68f), {0.5f, 0.5f})}},
@@ -58,9 +58,9 @@ Theme night() {
     t.skylineHeight = 34;
     t.materials[Role::Building] = {mat("windows", rgb(0.42f, 0.42f, 0.50f), kBays),
                                    mat("windows", rgb(0.50f, 0.45f, 0.44f), kBays)};
-    t.materials[Role::Roof] = {mat("gravel", rgb(0.62f, 0.62f, 0.66f), {0.5f, 0.5f})};
-    t.materials[Role::RunWall] = {mat("brick", rgb(0.66f, 0.50f, 0.46f), {0.5f, 0.5f})};
-    t.materials[Role::ClimbWall] = {mat("brick", rgb(0.58f, 0.46f, 0.42f), {0.5f, 0.5f})};
+    t.materials[Role::Roof] = {mat("gravel", rgb(0.80f, 0.78f, 0.82f), {0.5f, 0.5f})};
+    t.materials[Role::RunWall] = {mat("brick", rgb(0.66f, 0.50f, 0.46f), {1.2f, 1.2f})};
+    t.materials[Role::ClimbWall] = {mat("brick", rgb(0.58f, 0.46f, 0.42f), {1.2f, 1.2f})};
     t.materials[Role::Accent] = {mat("white", rgb(0.2f, 0.9f, 1.f), {1.f, 1.f}, 0.8f)};
     t.sky.top = rgb(0.10f, 0.10f, 0.26f);
     t.sky.horizon = rgb(0.95f, 0.48f, 0.30f);
@@ -103,7 +103,7 @@ Theme street() {
     t.materials[Role::Roof] = {mat("tiles", rgb(0.78f, 0.76f, 0.72f), {0.5f, 0.5f})};
     t.materials[Role::Ground] = {mat("asphalt", rgb(0.85f, 0.85f, 0.87f), {0.25f, 0.25f})};
     t.materials[Role::Obstacle] = {mat("metal", rgb(0.30f, 0.42f, 0.36f), {0.5f, 0.5f})};
-    t.materials[Role::Wall] = {mat("brick", rgb(0.70f, 0.48f, 0.40f), {0.5f, 0.5f})};
+    t.materials[Role::Wall] = {mat("brick", rgb(0.70f, 0.48f, 0.40f), {1.2f, 1.2f})};
     t.sky.top = rgb(0.30f, 0.50f, 0.82f);
     t.sky.horizon = rgb(0.86f, 0.88f, 0.90f);
     t.sky.fog = 0.009f;
@@ -124,7 +124,7 @@ Theme office() {
     t.skyline = true;  // seen through the glass
     t.skylineHeight = 60;
     t.materials = {
-        {Role::Roof, {mat("carpet", rgb(0.52f, 0.56f, 0.62f), {0.5f, 0.5f})}},
+        {Role::Roof, {mat("carpet", rgb(0.70f, 0.74f, 0.82f), {0.5f, 0.5f})}},
         {Role::Floor,
          {mat("carpet", rgb(0.50f, 0.55f, 0.62f), {0.5f, 0.5f}),
           mat("carpet", rgb(0.60f, 0.54f, 0.50f), {0.5f, 0.5f})}},
@@ -138,7 +138,7 @@ Theme office() {
         {Role::Platform, {mat("stripes", rgb(1.f, 1.f, 1.f), {0.5f, 0.5f})}},
         {Role::Trim, {mat("metal", rgb(0.64f, 0.66f, 0.70f), {0.5f, 0.5f})}},
         {Role::Ground, {mat("tiles", rgb(0.74f, 0.74f, 0.72f), {0.35f, 0.35f})}},
-        {Role::Ceiling, {mat("tiles", rgb(0.92f, 0.92f, 0.90f), {0.4f, 0.4f})}},
+        {Role::Ceiling, {mat("tiles", rgb(0.86f, 0.86f, 0.84f), {0.4f, 0.4f}, 0.35f)}},
         {Role::Accent, {mat("white", rgb(0.2f, 0.8f, 0.4f), {1.f, 1.f}, 0.6f)}},
         {Role::Glass, {mat("glass", Color(0.75f, 0.88f, 0.95f, 0.35f))}},
     };
@@ -148,8 +148,8 @@ Theme office() {
     t.sky.sunPitch = 55;
     t.sky.sunYaw = 60;
     t.sky.ambient = 0.62f;
-    t.edgeProps = {"desk", "plant", "cabinet", "water_cooler"};
-    t.roofProps = {"desk", "desk", "chair", "plant", "cabinet", "sofa"};
+    t.edgeProps = {"desk", "plant", "cabinet", "water_cooler", "whiteboard"};
+    t.roofProps = {"desk_cluster", "desk_cluster", "desk_cluster", "plant", "sofa", "cabinet"};
     t.dirt = rgb(0.35f, 0.36f, 0.40f);
     return t;
 }
@@ -169,7 +169,7 @@ Theme warehouse() {
     t.materials[Role::ClimbWall] = {mat("wood", rgb(0.78f, 0.62f, 0.44f), {0.5f, 0.5f})};
     t.materials[Role::Obstacle] = {mat("wood", rgb(0.80f, 0.64f, 0.45f), {0.5f, 0.5f})};
     t.materials[Role::Trim] = {mat("stripes", rgb(1.f, 1.f, 1.f), {0.8f, 0.8f})};
-    t.materials[Role::Ceiling] = {mat("corrugated", rgb(0.60f, 0.62f, 0.64f), {0.3f, 0.3f})};
+    t.materials[Role::Ceiling] = {mat("corrugated", rgb(0.62f, 0.64f, 0.66f), {0.3f, 0.3f}, 0.3f)};
     t.materials[Role::Accent] = {mat("white", rgb(1.f, 0.75f, 0.1f), {1.f, 1.f}, 0.6f)};
     t.sky.top = rgb(0.40f, 0.52f, 0.70f);
     t.sky.horizon = rgb(0.76f, 0.78f, 0.80f);

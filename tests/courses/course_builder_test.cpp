@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "course_fixture.hpp"
 #include "courses/course_route.hpp"
@@ -25,6 +26,15 @@ void expectNear(Vec3 actual, Vec3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
     EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
     EXPECT_NEAR(actual.z, expected.z, 0.01f) << what;
+}
+
+// Where a wall's face is at height `y`: its face toward +x (or -x), with its lean (the blocks
+// here are not turned).
+float faceX(const Block& b, bool towardPlusX, float y) {
+    const float lx = (towardPlusX ? 0.5f : -0.5f) * b.size.x;
+    const float dy = y - b.centre.y;
+    const float a = b.lean * eng::kDeg2Rad;
+    return b.centre.x + lx * std::cos(a) - dy * std::sin(a);
 }
 
 std::vector<Move> moves(const Blueprint& bp) {
@@ -51,12 +61,25 @@ TEST(CourseBuilder, RoofsGapsAndWallRuns) {
     ASSERT_NE(body, nullptr);
     EXPECT_NEAR(bottom(*body), 0.f, 0.01f);
     EXPECT_NEAR(top(*body), 9.6f, 0.01f);
+    // One collider from the street to the top: a ledge can be grabbed only where the face and
+    // the top are one object.
+    const Block* solid = block(bp, "roof_a", "Roof_Solid");
+    ASSERT_NE(solid, nullptr);
+    EXPECT_TRUE(solid->solid && !solid->visible);
+    EXPECT_FALSE(roof->solid || body->solid);
+    EXPECT_NEAR(bottom(*solid), 0.f, 0.01f);
+    EXPECT_NEAR(top(*solid), 10.f, 0.01f);
     // The wall to run on stands left of the drop, from before its edge to past its end.
     const Block* wall = block(bp, "wallrun", "RunWall");
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->role, Role::RunWall);
-    expectNear(wall->centre, {-3.5f, 8.f, 19.25f}, "run wall centre");
     expectNear(wall->size, {0.5f, 16.f, 13.5f}, "run wall size");
+    EXPECT_NEAR(wall->centre.z, 19.25f, 0.01f);
+    // Its face is at the track's edge (plus a quarter metre) at chest height, and its top leans
+    // a degree over the track, so a runner touches it with the chest first.
+    EXPECT_NEAR(faceX(*wall, true, 11.5f), -3.25f, 0.01f);
+    EXPECT_FLOAT_EQ(wall->lean, -1.f);
+    EXPECT_GT(faceX(*wall, true, 16.f), faceX(*wall, true, 10.f));
     // A kill zone under each drop, its top well below the floor.
     auto kills = volumes(bp, VolumeKind::KillZone);
     ASSERT_GE(kills.size(), 2u);
@@ -125,9 +148,11 @@ TEST(CourseBuilder, PitsStairsPlatformsAndTurns) {
     const Block* left = block(bp, "pit", "AlleyLeft");
     const Block* right = block(bp, "pit", "AlleyRight");
     ASSERT_TRUE(left && right);
-    EXPECT_NEAR(left->centre.x + left->size.x * 0.5f, -1.1f, 0.01f);  // 2.2 m between the walls
-    EXPECT_NEAR(right->centre.x - right->size.x * 0.5f, 1.1f, 0.01f);
-    EXPECT_NEAR(top(*left), 17.5f, 0.01f);
+    // 2.2 m between the walls halfway up the climb, leaning in a little toward the top.
+    EXPECT_NEAR(faceX(*left, true, 11.75f), -1.1f, 0.01f);
+    EXPECT_NEAR(faceX(*right, false, 11.75f), 1.1f, 0.01f);
+    EXPECT_LT(faceX(*right, false, 15.f) - faceX(*left, true, 15.f), 2.2f);
+    EXPECT_NEAR(top(*left), 21.5f, 0.01f);
     const Block* exit = block(bp, "pit", "Exit");
     ASSERT_NE(exit, nullptr);
     EXPECT_NEAR(top(*exit), 13.5f, 0.01f);
@@ -219,9 +244,15 @@ TEST(CourseBuilder, TheSceneLoadsWithItsGeometryVolumesRouteSpawnsAndSky) {
     world.frames(2);
     eng::GameObject* roof = world.scene().find("/Course/Piece_01_roof_a/Roof");
     ASSERT_NE(roof, nullptr);
-    EXPECT_NE(roof->getComponent<eng::BoxCollider>(), nullptr);
     ASSERT_NE(roof->getComponent<eng::MeshRenderer>(), nullptr);
     EXPECT_EQ(roof->getComponent<eng::MeshRenderer>()->texture, "gravel");
+    // The collider is drawn by nothing, yet tells the footsteps what the roof is made of.
+    eng::GameObject* solid = world.scene().find("/Course/Piece_01_roof_a/Roof_Solid");
+    ASSERT_NE(solid, nullptr);
+    EXPECT_NE(solid->getComponent<eng::BoxCollider>(), nullptr);
+    ASSERT_NE(solid->getComponent<eng::MeshRenderer>(), nullptr);
+    EXPECT_FALSE(solid->getComponent<eng::MeshRenderer>()->enabled());
+    EXPECT_EQ(solid->getComponent<eng::MeshRenderer>()->texture, "gravel");
     eng::GameObject* kill = world.scene().find("/Triggers/KillZone_01");
     ASSERT_NE(kill, nullptr);
     EXPECT_EQ(kill->layer, 2);
