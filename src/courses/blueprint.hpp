@@ -38,6 +38,7 @@ struct Block {
     eng::Vec3 size{1.f};
     float yaw = 0;   // degrees about the up axis
     float lean = 0;  // degrees about its own forward axis (a wall's top toward +x is negative)
+    float tilt = 0;  // degrees about its own right axis (its top toward -z is negative)
     Role role = Role::Roof;
     bool solid = true;        // has a collider
     bool visible = true;      // drawn (a prop may stand in for it)

@@ -50,7 +50,7 @@ const std::vector<KindSpec>& kindSpecs() {
           {"drop", Type::Number, false, 1, 300}}},
         {PieceKind::WallUp,
          "wallup",
-         {{"height", Type::Number, true, 1, 6}, {"length", Type::Number, false, 0.5, 60}}},
+         {{"height", Type::Number, true, 4.8, 5.2}, {"length", Type::Number, false, 0.5, 60}}},
         {PieceKind::Ledge,
          "ledge",
          {{"height", Type::Number, true, 0.8, 3.2}, {"length", Type::Number, false, 0.5, 60}}},

@@ -35,10 +35,10 @@ JsonValue object(const std::string& name) {
 }
 
 void place(JsonValue& o, Vec3 position, float yaw = 0, std::optional<Vec3> scale = std::nullopt,
-           float roll = 0) {
+           float roll = 0, float pitch = 0) {
     o["position"] = vec(position);
-    if (std::abs(yaw) > 1e-4f || std::abs(roll) > 1e-4f)
-        o["rotation"] = JsonValue::Array{0.0, double(yaw), double(roll)};
+    if (std::abs(yaw) > 1e-4f || std::abs(roll) > 1e-4f || std::abs(pitch) > 1e-4f)
+        o["rotation"] = JsonValue::Array{double(pitch), double(yaw), double(roll)};
     if (scale) o["scale"] = vec(*scale);
 }
 
@@ -88,7 +88,7 @@ struct Emitter {
 
     JsonValue block(const Block& b, std::size_t index, const std::string& name) {
         JsonValue o = object(name);
-        place(o, b.centre, b.yaw, b.size, b.lean);
+        place(o, b.centre, b.yaw, b.size, b.lean, b.tilt);
         if (b.solid) add(o, component("BoxCollider"));
         // A little variation of brightness, so neighbouring blocks of one material differ.
         const float tint = 0.94f + 0.12f * float((index * 2654435761u >> 8) % 1000) / 1000.f;

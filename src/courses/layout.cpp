@@ -256,6 +256,16 @@ struct Layout {
         const float top = c.at.y + height;
         floor(g, implied == Move::WallRunUp ? "WallTop" : "LedgeTop", c, 0.f, c.width, 0.f, len, top,
               theme.outdoor ? std::nullopt : std::optional<float>(c.at.y));
+        if (implied == Move::WallRunUp) {
+            // Its top leans a degree toward the runner, so the run up starts from a chest-high
+            // touch; the face stays where it was at chest height.
+            Block& solid = bp.blocks.back();
+            const float a = -1.f * eng::kDeg2Rad;
+            const float dy = c.at.y + 1.5f - solid.centre.y;
+            const float faceNow = dy * std::sin(a) - solid.size.z * 0.5f * std::cos(a);
+            solid.tilt = -1.f;
+            solid.centre += c.forward() * (-solid.size.z * 0.5f - faceNow);
+        }
         // The face is what the move works on: give it its own look.
         Block& face = box(g, implied == Move::WallRunUp ? "WallFace" : "LedgeFace", c, 0.f, c.width + 0.02f,
                           -0.02f, 0.06f, c.at.y, top - kSlab, Role::ClimbWall);

@@ -247,9 +247,18 @@ bool RouteBot::act(const CourseRoutePoint& p, double t) {
         case Move::Jump:
         case Move::Vault:
         case Move::Climb:
-        case Move::WallRunUp:
         case Move::Dash:
             return true;
+        case Move::WallRunUp: {
+            // Up the wall, then grab its top: the keyboard controller grabs on a press of Jump.
+            const double now = time().time();
+            if (pk.LedgeGrabable() && !pk.IsLedgeGrabbing() && pk.motor() && !pk.motor()->grounded() &&
+                now - m_lastWallJump > 0.3) {
+                tapJump();
+                m_lastWallJump = now;
+            }
+            return pk.IsLedgeGrabbing() || position().y >= p.end.y - 0.5f || t > 3.0;
+        }
         case Move::DoubleJump:
             if (!m_secondJumpDone && t > 0.32) {
                 tapJump();

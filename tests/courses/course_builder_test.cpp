@@ -98,7 +98,7 @@ TEST(CourseBuilder, RoofsGapsAndWallRuns) {
 
 TEST(CourseBuilder, LedgesWallsVaultsAndDucts) {
     auto b = build(R"({"piece": "roof", "size": [6, 6]}, {"piece": "ledge", "height": 2.4, "length": 3},
-        {"piece": "wallup", "height": 3, "length": 2}, {"piece": "vault"}, {"piece": "pipe"},
+        {"piece": "wallup", "height": 5, "length": 2}, {"piece": "vault"}, {"piece": "pipe"},
         {"piece": "finish"})");
     ASSERT_TRUE(b.ok());
     const Blueprint& bp = *b.blueprint;
@@ -111,23 +111,30 @@ TEST(CourseBuilder, LedgesWallsVaultsAndDucts) {
     EXPECT_EQ(face->role, Role::ClimbWall);
     const Block* wallTop = block(bp, "wallup", "WallTop");
     ASSERT_NE(wallTop, nullptr);
-    EXPECT_NEAR(top(*wallTop), 15.4f, 0.01f);
+    EXPECT_NEAR(top(*wallTop), 17.4f, 0.01f);
+    // The wall to run up leans its top a degree toward the runner, its face at chest height
+    // where the wall begins.
+    const Block* wallSolid = block(bp, "wallup", "WallTop_Solid");
+    ASSERT_NE(wallSolid, nullptr);
+    EXPECT_FLOAT_EQ(wallSolid->tilt, -1.f);
+    const float dy = 12.4f + 1.5f - wallSolid->centre.y, a = -1.f * eng::kDeg2Rad;
+    EXPECT_NEAR(wallSolid->centre.z + dy * std::sin(a) - wallSolid->size.z * 0.5f * std::cos(a), 9.f, 0.01f);
     const Block* obstacle = block(bp, "vault", "Obstacle");
     ASSERT_NE(obstacle, nullptr);
-    EXPECT_NEAR(bottom(*obstacle), 15.4f, 0.01f);
-    EXPECT_NEAR(top(*obstacle), 17.3f, 0.01f);
+    EXPECT_NEAR(bottom(*obstacle), 17.4f, 0.01f);
+    EXPECT_NEAR(top(*obstacle), 19.3f, 0.01f);
     EXPECT_NEAR(obstacle->centre.z, 13.9f, 0.01f);
     const Block* duct = block(bp, "pipe", "Duct");
     ASSERT_NE(duct, nullptr);
-    EXPECT_NEAR(bottom(*duct), 16.65f, 0.01f);  // 1.25 m of room to slide through
+    EXPECT_NEAR(bottom(*duct), 18.65f, 0.01f);  // 1.25 m of room to slide through
     EXPECT_NEAR(duct->centre.z, 21.8f, 0.01f);
     EXPECT_NE(block(bp, "pipe", "SideWallLeft"), nullptr);
     EXPECT_EQ(moves(bp),
               (std::vector<Move>{Move::Climb, Move::WallRunUp, Move::Vault, Move::Slide, Move::Run}));
     expectNear(bp.route[0].position, {0, 10, 4.9f}, "climb take-off");
     expectNear(bp.route[1].position, {0, 12.4f, 6.f}, "wall run up take-off");
-    expectNear(bp.route[2].position, {0, 15.4f, 12.4f}, "vault take-off");
-    expectNear(bp.route[3].position, {0, 15.4f, 17.6f}, "slide start");
+    expectNear(bp.route[2].position, {0, 17.4f, 12.4f}, "vault take-off");
+    expectNear(bp.route[3].position, {0, 17.4f, 17.6f}, "slide start");
     // A low ledge is vaulted, not climbed.
     auto low =
         build(R"({"piece": "roof", "size": [6, 6]}, {"piece": "ledge", "height": 1.2}, {"piece": "finish"})");
