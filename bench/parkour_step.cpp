@@ -33,12 +33,12 @@ struct Gym {
         saved = parkour->motor()->saveState();
         position = parkour->transform().position();
         rotation = parkour->transform().rotation();
-        wallRunTimer = parkour->m_WallRunTimer;
+        wallRunTimer = parkour->wallRun().m_WallRunTimer;
     }
     void rewind() {
         parkour->transform().setPositionAndRotation(position, rotation);
         parkour->motor()->restoreState(saved);
-        parkour->m_WallRunTimer = wallRunTimer;
+        parkour->wallRun().m_WallRunTimer = wallRunTimer;
     }
     // One physics step on its own: fixedUpdate of the scene, then the physics world's step.
     void step() {

@@ -126,16 +126,19 @@ struct BulletLevel {
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             objects.push_back(std::move(o));
         }
-        ghost.setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), btVector3(-40, 0.05f + kHeight * 0.5f, 0)));
         ghost.setCollisionShape(&capsule);
         ghost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
-        world.addCollisionObject(&ghost, btBroadphaseProxy::CharacterFilter,
-                                 btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
         controller = std::make_unique<btKinematicCharacterController>(&ghost, &capsule, kStepOffset,
                                                                       btVector3(0, 1, 0));
         controller->setGravity(btVector3(0, -9.81f, 0));
         controller->setMaxSlope(45.f * eng::kDeg2Rad);
+        // The controller turns its ghost from its own default Z up to the Y up it is given; placed
+        // before, the ghost would lie on its side. Placed after, the capsule stands upright (its
+        // axis is Y, like ours).
+        ghost.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(-40, 0.05f + kHeight * 0.5f, 0)));
+        world.addCollisionObject(&ghost, btBroadphaseProxy::CharacterFilter,
+                                 btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
         world.computeOverlappingPairs();
     }
     ~BulletLevel() {
@@ -191,21 +194,43 @@ void BM_BulletKinematicMove(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletKinematicMove)->Arg(0)->Arg(1)->ArgName("pairUpkeep")->Iterations(20000);
 
-// Both controllers take the same moves in turn, so the ratio comes from one run.
+double sum(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return s;
+}
+
+// Metres walked along the ground in one step, and whether that was under half the asked move.
+struct Walked {
+    double metres = 0;
+    int nearlyStopped = 0;
+    void add(Vec3 from, Vec3 to) {
+        const double m = std::hypot(double(to.x - from.x), double(to.z - from.z));
+        metres += m;
+        nearlyStopped += m < 0.5 * 10.0 * kStep;
+    }
+};
+
+// Both controllers take the same moves in turn, so the ratio comes from one run: the cost per
+// step (median and p99) and per metre walked along the ground, and how far each got.
 void BM_SideBySide(benchmark::State& state) {
     OurLevel ours;
     BulletLevel bullet;
+    const btVector3 axis = bullet.ghost.getWorldTransform().getBasis().getColumn(1);
+    if (axis.y() < 0.999f) {
+        state.SkipWithError("Bullet's capsule is not upright");
+        return;
+    }
     std::vector<double> a, b, c;
-    Vec3 lastOurs = ours.cc->transform().position(), lastBullet = bullet.position();
-    double oursPath = 0, bulletPath = 0;
+    Walked oursWalk, bulletWalk;
     for (auto _ : state) {
+        const Vec3 o0 = ours.cc->transform().position(), b0 = bullet.position();
         a.push_back(timeUs([&] { ours.move(); }));
         b.push_back(timeUs([&] { bullet.move(false); }));
         c.push_back(b.back() + timeUs([&] { bullet.world.computeOverlappingPairs(); }));
-        oursPath += eng::distance(ours.cc->transform().position(), lastOurs);
-        bulletPath += eng::distance(bullet.position(), lastBullet);
-        lastOurs = ours.cc->transform().position();
-        lastBullet = bullet.position();
+        oursWalk.add(o0, ours.cc->transform().position());
+        bulletWalk.add(b0, bullet.position());
     }
     state.counters["ours_p50_us"] = percentile(a, 0.5);
     state.counters["ours_p99_us"] = percentile(a, 0.99);
@@ -214,10 +239,85 @@ void BM_SideBySide(benchmark::State& state) {
     state.counters["ratio_p50"] = percentile(a, 0.5) / percentile(b, 0.5);
     state.counters["ratio_p99"] = percentile(a, 0.99) / percentile(b, 0.99);
     state.counters["ratio_p50_vs_upkeep"] = percentile(a, 0.5) / percentile(c, 0.5);
-    state.counters["ours_path_m"] = oursPath;
-    state.counters["bullet_path_m"] = bulletPath;
+    state.counters["ours_m"] = oursWalk.metres;
+    state.counters["bullet_m"] = bulletWalk.metres;
+    state.counters["ours_us_per_m"] = sum(a) / std::max(oursWalk.metres, 1e-9);
+    state.counters["bullet_us_per_m"] = sum(b) / std::max(bulletWalk.metres, 1e-9);
+    state.counters["ours_stopped"] = double(oursWalk.nearlyStopped) / double(a.size());
+    state.counters["bullet_stopped"] = double(bulletWalk.nearlyStopped) / double(b.size());
 }
 BENCHMARK(BM_SideBySide)->Iterations(20000);
+
+// The same comparison without the long circle's chaos: once the two take different gaps they
+// meet different boxes, so here both start 400 short runs of 100 steps from the same free
+// places and headings. Also counts the steps on which Bullet's capsule is more than 1 cm
+// inside a box (ours keeps its skin off everything).
+void BM_SideBySideSameStarts(benchmark::State& state) {
+    OurLevel ours;
+    BulletLevel bullet;
+    auto& physics = ours.engine.service<eng::PhysicsWorld>();
+    ours.cc->gameObject().layer = 30;
+    const eng::LayerMask boxesOnly = ~(1u << 30) & ~(1u << 2);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> place(-90.f, 90.f), heading(0.f, 6.2832f);
+    std::vector<double> a, b;
+    Walked oursWalk, bulletWalk;
+    int bulletInside = 0;
+    for (auto _ : state) {
+        a.clear();
+        b.clear();
+        oursWalk = bulletWalk = Walked{};
+        bulletInside = 0;
+        for (int run = 0; run < 400;) {
+            const Vec3 start(place(rng), 0.05f, place(rng));
+            const float first = heading(rng);
+            ours.cc->transform().setPosition(Vec3(0, -100, 0));
+            bool free = true;
+            for (float h : {0.45f, 0.95f, 1.45f})
+                if (physics.checkSphere(start + Vec3(0, h, 0), 0.45f, boxesOnly)) free = false;
+            if (!free) continue;
+            ++run;
+            ours.cc->transform().setPosition(start);
+            ours.fall = 0;
+            const btVector3 centre(start.x, start.y + kHeight * 0.5f, start.z);
+            bullet.ghost.setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+            bullet.controller->reset(&bullet.world);
+            bullet.controller->warp(centre);
+            bullet.world.computeOverlappingPairs();
+            for (int i = 0; i < 100; ++i) {
+                const float angle = first + float(i) * 0.005f;
+                const Vec3 d = Vec3(std::cos(angle), 0.f, std::sin(angle)) * (10.f * kStep);
+                const Vec3 o0 = ours.cc->transform().position(), b0 = bullet.position();
+                a.push_back(timeUs([&] {
+                    ours.fall = ours.cc->isGrounded() ? -0.05f : ours.fall - 9.81f * kStep * kStep;
+                    ours.cc->move(d + Vec3(0, ours.fall, 0));
+                }));
+                b.push_back(timeUs([&] {
+                    bullet.controller->setWalkDirection(btVector3(d.x, 0, d.z));
+                    bullet.controller->updateAction(&bullet.world, kStep);
+                }));
+                bullet.world.computeOverlappingPairs();
+                oursWalk.add(o0, ours.cc->transform().position());
+                const Vec3 b1 = bullet.position();
+                bulletWalk.add(b0, b1);
+                bool inside = false;
+                for (float h : {0.f, 0.3f})
+                    if (physics.checkSphere(b1 + Vec3(0, h, 0), kRadius - 0.01f, boxesOnly)) inside = true;
+                bulletInside += inside;
+            }
+        }
+    }
+    state.counters["ours_m"] = oursWalk.metres;
+    state.counters["bullet_m"] = bulletWalk.metres;
+    state.counters["ours_p50_us"] = percentile(a, 0.5);
+    state.counters["ours_p99_us"] = percentile(a, 0.99);
+    state.counters["bullet_p50_us"] = percentile(b, 0.5);
+    state.counters["bullet_p99_us"] = percentile(b, 0.99);
+    state.counters["ours_stopped"] = double(oursWalk.nearlyStopped) / double(a.size());
+    state.counters["bullet_stopped"] = double(bulletWalk.nearlyStopped) / double(b.size());
+    state.counters["bullet_inside_box"] = double(bulletInside) / double(b.size());
+}
+BENCHMARK(BM_SideBySideSameStarts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct Probes {
     std::vector<Vec3> origins, directions;

@@ -5,15 +5,15 @@
 using namespace eng;
 
 bool ac_FPParkourMobile::CanStart_GroundSlide() {
-    if (now() < m_CanGroundslideAgain) return false;
-    if (!onGround()) return false;
-    return m_PlayerHandler->Run.active();
+    if (!m_GroundSlide.cooledDown()) return false;
+    if (!m_Parts.onGround()) return false;
+    return m_Parts.events().Run.active();
 }
 
 // Holding the button keeps trying all three, so a wall jump fires the moment a wall is armed.
 void ac_FPParkourMobile::InputJump() {
-    auto& h = *m_PlayerHandler;
-    if (input().getButtonAny("Jump")) {
+    auto& h = m_Parts.events();
+    if (m_Parts.input().getButtonAny("Jump")) {
         h.LedgeGrab.tryStart();
         h.WallJump.tryStart();
         h.DoubleJump.tryStart();
@@ -24,8 +24,8 @@ void ac_FPParkourMobile::InputJump() {
 }
 
 void ac_FPParkourMobile::InputDash() {
-    auto& h = *m_PlayerHandler;
-    if (input().getButtonAny("Fun"))
+    auto& h = m_Parts.events();
+    if (m_Parts.input().getButtonAny("Fun"))
         h.Dash.tryStart();
     else
         h.Dash.tryStop();
@@ -33,8 +33,8 @@ void ac_FPParkourMobile::InputDash() {
 
 // The crouch button also dashes when a dash is allowed.
 void ac_FPParkourMobile::InputGroundSlide() {
-    auto& h = *m_PlayerHandler;
-    if (input().getButtonAny("Crouch")) {
+    auto& h = m_Parts.events();
+    if (m_Parts.input().getButtonAny("Crouch")) {
         h.GroundSlide.tryStart();
         h.WallHang.tryStop();
         h.Dash.tryStart();

@@ -7,8 +7,8 @@
 using namespace eng;
 
 void ac_FPParkour::InputJump() {
-    auto& h = *m_PlayerHandler;
-    Input& in = input();
+    auto& h = m_Parts.events();
+    Input& in = m_Parts.input();
     if (in.getButtonDown("Jump")) {
         // A ledge in reach wins over the wall.
         h.LedgeGrab.tryStart();
@@ -19,23 +19,14 @@ void ac_FPParkour::InputJump() {
 }
 
 void ac_FPParkour::InputDash() {
-    auto& h = *m_PlayerHandler;
-    Input& in = input();
-    if (in.getButton("Run")) {
-        m_DashInputTimer += time().deltaTime();
-        return;
-    }
-    if (in.getButtonUp("Run") && m_DashInputTimer <= DashSensitivtiy)
-        h.Dash.tryStart();
-    else
-        h.Dash.tryStop();
-    m_DashInputTimer = 0;
+    Input& in = m_Parts.input();
+    m_Dash.readRunButton(in.getButton("Run"), in.getButtonUp("Run"));
 }
 
 void ac_FPParkour::InputGroundSlide() {
-    auto& h = *m_PlayerHandler;
-    landingCoolDown();
-    if (!input().getButton("Crouch")) {
+    auto& h = m_Parts.events();
+    m_GroundSlide.landingCoolDown();
+    if (!m_Parts.input().getButton("Crouch")) {
         h.GroundSlide.stop();
     } else {
         h.GroundSlide.tryStart();
@@ -44,9 +35,9 @@ void ac_FPParkour::InputGroundSlide() {
 }
 
 void ac_FPParkour::InputWallHang() {
-    auto& h = *m_PlayerHandler;
-    if (!input().getButtonDown("Zoom")) return;
-    if (m_IsWallHanging)
+    auto& h = m_Parts.events();
+    if (!m_Parts.input().getButtonDown("Zoom")) return;
+    if (m_WallHang.m_IsWallHanging)
         h.WallHang.tryStop();
     else
         h.WallHang.tryStart();

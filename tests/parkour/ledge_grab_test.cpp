@@ -33,17 +33,17 @@ TEST(LedgeProbe, FindsTheLedgeAndItsHangData) {
         auto& p = *w.r.parkour;
         ASSERT_TRUE(w.r.motor->grounded());
         w.r.camera->setFirstPerson(firstPerson);
-        p.UpdateLedgeGrab();
-        EXPECT_TRUE(p.m_LedgeGrabable);
-        EXPECT_NEAR(p.m_ClimbObjectPosition.y, 2.6f, 1e-4f);
-        EXPECT_NEAR(p.m_ClimbObjectPosition.z, kFace, 1e-3f);
-        EXPECT_TRUE(nearlyEqual(p.m_ClimbObjectNormal, {0, 0, -1}));
+        p.ledgeGrab().probe();
+        EXPECT_TRUE(p.ledgeGrab().m_LedgeGrabable);
+        EXPECT_NEAR(p.ledgeGrab().m_ClimbObjectPosition.y, 2.6f, 1e-4f);
+        EXPECT_NEAR(p.ledgeGrab().m_ClimbObjectPosition.z, kFace, 1e-3f);
+        EXPECT_TRUE(nearlyEqual(p.ledgeGrab().m_ClimbObjectNormal, {0, 0, -1}));
         EXPECT_TRUE(nearlyEqual(p.WallNormal(), {0, 0, -1}));
-        EXPECT_TRUE(nearlyEqual(p.m_HangRotation, {0, 0, 1}));  // into the wall
+        EXPECT_TRUE(nearlyEqual(p.ledgeGrab().m_HangRotation, {0, 0, 1}));  // into the wall
         // 2.1 m below the top in first person, 1.7 m in third.
-        EXPECT_NEAR(p.m_HangPosition.y, firstPerson ? 0.4f : 0.8f, 1e-4f);
+        EXPECT_NEAR(p.ledgeGrab().m_HangPosition.y, firstPerson ? 0.4f : 0.8f, 1e-4f);
         EXPECT_NEAR(p.DistancePlayerToTop, 2.6f - w.r.root->transform().position().y, 1e-4f);
-        EXPECT_FALSE(p.shouldCrouch);
+        EXPECT_FALSE(p.ledgeGrab().shouldCrouch);
     }
 }
 
@@ -90,11 +90,11 @@ TEST(LedgeProbe, ExitsKeepOrClearTheFlag) {
             LedgeWorld w(c.top, [](ac_FPParkour& p) { p.IgnoreLedgeGrabTag = "NoGrab"; });
             if (c.arrange) c.arrange(w);
             auto& p = *w.r.parkour;
-            p.m_LedgeGrabable = before;
-            p.m_ClimbObjectPosition = {9, 9, 9};
-            p.UpdateLedgeGrab();
-            EXPECT_EQ(p.m_LedgeGrabable, c.flag == Flag::Kept && before);
-            EXPECT_EQ(!sameVector(p.m_ClimbObjectPosition, {9, 9, 9}), c.hangDataChanges);
+            p.ledgeGrab().m_LedgeGrabable = before;
+            p.ledgeGrab().m_ClimbObjectPosition = {9, 9, 9};
+            p.ledgeGrab().probe();
+            EXPECT_EQ(p.ledgeGrab().m_LedgeGrabable, c.flag == Flag::Kept && before);
+            EXPECT_EQ(!sameVector(p.ledgeGrab().m_ClimbObjectPosition, {9, 9, 9}), c.hangDataChanges);
         }
     }
 }
@@ -107,11 +107,11 @@ void jumpIntoHang(LedgeWorld& w) {
     for (int i = 0; i < 60 && !r.events->LedgeGrab.active(); ++i)
         w.world.steps(1);
     ASSERT_TRUE(r.events->LedgeGrab.active());
-    ASSERT_TRUE(r.parkour->isLiningUp);
+    ASSERT_TRUE(r.parkour->ledgeGrab().isLiningUp);
     r.events->InputMoveVector.set({0, 0});
     w.world.seconds(0.5);
-    ASSERT_FALSE(r.parkour->isLiningUp);
-    ASSERT_TRUE(r.parkour->m_IsHanging);
+    ASSERT_FALSE(r.parkour->ledgeGrab().isLiningUp);
+    ASSERT_TRUE(r.parkour->ledgeGrab().m_IsHanging);
 }
 
 TEST(LedgeHang, ThirdPersonHangsHigherAndFurtherOut) {
@@ -133,9 +133,9 @@ TEST(LedgeHang, LinesUpOutFromTheWallAndHolds) {
     EXPECT_FALSE(w.r.events->InputAllowGameplay.get());
     // Held in place: no gravity, motor stopped every step.
     w.world.seconds(1.0);
-    EXPECT_TRUE(p.m_IsHanging);
+    EXPECT_TRUE(p.ledgeGrab().m_IsHanging);
     EXPECT_NEAR(w.r.events->Position.get().y, 0.4f, 0.02f);
-    EXPECT_EQ(w.r.motor->PhysicsGravityModifier, 0.f);
+    EXPECT_EQ(w.r.motor->gravityModifier(), 0.f);
 }
 
 TEST(LedgeHang, ArmShowsDuringTheHangAndHidesOnTheDrop) {
@@ -156,14 +156,14 @@ TEST(LedgeHang, ArmShowsDuringTheHangAndHidesOnTheDrop) {
     EXPECT_TRUE(arm->activeSelf());
     EXPECT_EQ(arm->getComponent<ParkourArm>()->currentClip(), "Climb");
     // The offset is in the player's frame (facing +z here).
-    EXPECT_TRUE(
-        nearlyEqual(arm->transform().position(), p.m_ClimbObjectPosition + Vec3(0, -0.3f, -0.2f), 1e-4f));
+    EXPECT_TRUE(nearlyEqual(arm->transform().position(),
+                            p.ledgeGrab().m_ClimbObjectPosition + Vec3(0, -0.3f, -0.2f), 1e-4f));
     EXPECT_GT(arm->getComponent<ParkourArm>()->reach(), 0.9f);
     script(w.world).setAxis("Vertical", -1);
     w.world.steps(2);
     EXPECT_FALSE(arm->activeSelf());
     // Shown again, it reaches up from below the view, not from where the last climb left it.
-    p.ParkourArmClimb();
+    p.ledgeGrab().showArm();
     w.world.frames(1);
     EXPECT_LT(arm->getComponent<ParkourArm>()->reach(), 0.1f);
 }
@@ -176,7 +176,7 @@ TEST(LedgeHang, SettlesDownByPullUpSpeedPerStep) {
     w.r.events->Position.set(hang + Vec3(0, 0.3f, 0));
     std::vector<float> heights;
     for (int i = 0; i < 6; ++i) {
-        p.UpdateLedgeHanging();
+        p.ledgeGrab().hang();
         heights.push_back(w.r.events->Position.get().y);
     }
     const float top = hang.y + 0.3f;
@@ -185,7 +185,7 @@ TEST(LedgeHang, SettlesDownByPullUpSpeedPerStep) {
     EXPECT_NEAR(heights[2], top - 0.24f, 1e-4f);
     // Once at or below the hang height it stays.
     const float settled = top - 0.32f;
-    EXPECT_LE(heights[3], p.m_HangPosition.y + 1e-4f);
+    EXPECT_LE(heights[3], p.ledgeGrab().m_HangPosition.y + 1e-4f);
     EXPECT_NEAR(heights[3], settled, 1e-4f);
     EXPECT_NEAR(heights[5], settled, 1e-4f);
 }
@@ -221,7 +221,7 @@ TEST(LedgeHang, ClimbWinsOverCrouchAndBackDrops) {
         EXPECT_EQ(!w.r.events->LedgeGrab.active() && !c.climbs, c.drops);
         if (c.drops) {
             EXPECT_TRUE(w.r.events->InputAllowGameplay.get());
-            EXPECT_FALSE(p.m_IsLedgeGrabbing);
+            EXPECT_FALSE(p.ledgeGrab().m_IsLedgeGrabbing);
             EXPECT_LT(w.r.events->Position.get().z, kFace - p.FirstPersonLedgeOffset);  // pushed back
         }
     }
@@ -242,18 +242,18 @@ TEST(LedgeHang, ClimbEndsOnTheLedgeStandingOrCrouchedAndRunsOnAfterALanding) {
         auto& p = *w.r.parkour;
         script(w.world).setAxis("Vertical", 1);
         w.world.steps(2);
-        ASSERT_FALSE(p.m_IsHanging);
-        ASSERT_TRUE(p.m_IsLedgeGrabbing);
+        ASSERT_FALSE(p.ledgeGrab().m_IsHanging);
+        ASSERT_TRUE(p.ledgeGrab().m_IsLedgeGrabbing);
         // A landing mid-climb clears the grab, but the climb goes on to its end.
         if (c.landsMidClimb) {
             w.r.events->FallImpact.send(0.f);
-            EXPECT_FALSE(p.m_IsLedgeGrabbing);
+            EXPECT_FALSE(p.ledgeGrab().m_IsLedgeGrabbing);
         }
         script(w.world).setAxis("Vertical", 0);
         w.world.seconds(0.7);
         EXPECT_FALSE(w.r.events->LedgeGrab.active());
         EXPECT_TRUE(w.r.events->InputAllowGameplay.get());
-        EXPECT_FALSE(p.m_LedgeGrabable);
+        EXPECT_FALSE(p.ledgeGrab().m_LedgeGrabable);
         w.world.seconds(0.5);
         const Vec3 pos = w.r.root->transform().position();
         EXPECT_GT(pos.y, 2.45f);  // on the top
@@ -270,19 +270,72 @@ TEST(LedgeHang, VaultGoesStraightOntoTheLedgeKeepingTheLastWeaponIndex) {
         p.ClimbPositionOffset = {0, 0, 0.6f};
     });
     auto& r = w.r;
-    r.parkour->m_LastWeaponEquipped = 2;
+    r.parkour->ledgeGrab().m_LastWeaponEquipped = 2;
     r.events->InputMoveVector.set({0, 1});
     ASSERT_TRUE(r.events->Jump.tryStart());
     for (int i = 0; i < 60 && !r.events->LedgeGrab.active(); ++i)
         w.world.steps(1);
     ASSERT_TRUE(r.events->LedgeGrab.active());
     r.events->InputMoveVector.set({0, 0});
-    EXPECT_FALSE(r.parkour->m_IsHanging);
-    EXPECT_FALSE(r.parkour->isLiningUp);
+    EXPECT_FALSE(r.parkour->ledgeGrab().m_IsHanging);
+    EXPECT_FALSE(r.parkour->ledgeGrab().isLiningUp);
     w.world.seconds(1.0);
     EXPECT_FALSE(r.events->LedgeGrab.active());
     EXPECT_EQ(r.events->CurrentWeaponIndex.get(), 2);
     EXPECT_GT(r.root->transform().position().y, 2.45f);
+}
+
+}  // namespace
+
+namespace {
+
+// The base player from its prefab hanging from a ledge: the view turns with look input, as far
+// as the hang's window of 50 degrees either way, while the rest of the input stays off.
+TEST(LedgeHangLook, TheViewTurnsWithinTheHangsWindow) {
+    test::World world;
+    floor(world);
+    box(world, "Ledge", {0, 1.75f, kFace + 1.5f}, {4, 3.5f, 3});
+    GameObject* player = world.scene().instantiatePrefab("ParkourPlayerBase", Vec3(0, 0.02f, -0.2f));
+    ASSERT_NE(player, nullptr);
+    auto* parkour = player->getComponent<ac_FPParkour>();
+    auto* events = player->getComponent<ac_FPParkourEventHandler>();
+    ASSERT_TRUE(parkour && events);
+    auto& in = script(world);
+    world.seconds(1.5);
+    in.setAxis("Vertical", 1);
+    in.press("Jump");
+    world.frames(2);
+    in.release("Jump");
+    in.setAxis("Vertical", 0);
+    for (int i = 0; i < 120 && !(parkour->IsHanging() && !parkour->ledgeGrab().isLiningUp); ++i)
+        world.frames(1);
+    ASSERT_TRUE(parkour->IsHanging());
+    ASSERT_FALSE(parkour->ledgeGrab().isLiningUp);
+    EXPECT_FALSE(events->InputAllowGameplay.get());
+    const float hangYaw = parkour->parts().m_CachedRotation.y;
+    auto yawOff = [&] { return deltaAngle(hangYaw, events->Rotation.get().y); };
+
+    in.look({10, 0});
+    world.frames(1);
+    const float turned = yawOff();
+    EXPECT_GT(std::fabs(turned), 1.f);
+    for (int i = 0; i < 60; ++i) {
+        in.look({10, 0});
+        world.frames(1);
+    }
+    EXPECT_TRUE(parkour->IsHanging());
+    EXPECT_NEAR(std::fabs(yawOff()), 50.f, 1.f);
+    for (int i = 0; i < 120; ++i) {
+        in.look({-10, 0});
+        world.frames(1);
+    }
+    EXPECT_NEAR(std::fabs(yawOff()), 50.f, 1.f);
+    EXPECT_LT(yawOff() * turned, 0.f);  // the other way
+    EXPECT_TRUE(parkour->IsHanging());
+    // The climb takes the view's control back until it ends.
+    in.setAxis("Vertical", 1);
+    world.frames(2);
+    EXPECT_FALSE(events->InputAllowLook.get());
 }
 
 }  // namespace

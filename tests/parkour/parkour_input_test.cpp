@@ -37,8 +37,8 @@ TEST(BaseInput, RunTapOfAtMostTheSensitivityDashes) {
         w.world.frames(c.heldFrames);
         w.in().release("Run");
         w.world.frames(1);
-        EXPECT_EQ(w.r.events->Dash.active() || !w.r.parkour->m_MotorDashDone, c.dashes);
-        EXPECT_EQ(w.r.parkour->m_DashInputTimer, 0.f);
+        EXPECT_EQ(w.r.events->Dash.active() || !w.r.parkour->dash().m_MotorDashDone, c.dashes);
+        EXPECT_EQ(w.r.parkour->dash().m_DashInputTimer, 0.f);
         // The frame after the tap tries to stop the dash.
         w.world.frames(1);
         EXPECT_FALSE(w.r.events->Dash.active());
@@ -50,9 +50,9 @@ TEST(BaseInput, JumpPressTriesTheLedgeBeforeTheWall) {
     auto& p = *w.r.parkour;
     ActivityLog log(w.world.engine());
     // Both armed: the ledge wins and the wall jump is refused by its rule.
-    p.m_LedgeGrabable = true;
-    p.m_WallJumpAble = true;
-    p.m_WallJumpHitNormal = {1, 0, 0};
+    p.ledgeGrab().m_LedgeGrabable = true;
+    p.wallHang().m_WallJumpAble = true;
+    p.wallHang().m_WallJumpHitNormal = {1, 0, 0};
     p.LedgeGrabRange = 0;  // keep the probe from changing the flag
     w.in().press("Jump");
     w.world.frames(1);
@@ -64,8 +64,8 @@ TEST(BaseInput, JumpPressTriesTheLedgeBeforeTheWall) {
 TEST(BaseInput, WallJumpOnPressEndsOnRelease) {
     InputWorld w(Variant::Base);
     auto& p = *w.r.parkour;
-    p.m_WallJumpAble = true;
-    p.m_WallJumpHitNormal = {1, 0, 0};
+    p.wallHang().m_WallJumpAble = true;
+    p.wallHang().m_WallJumpHitNormal = {1, 0, 0};
     w.in().press("Jump");
     w.world.frames(1);
     EXPECT_TRUE(w.r.events->WallJump.active());
@@ -75,7 +75,7 @@ TEST(BaseInput, WallJumpOnPressEndsOnRelease) {
     w.world.frames(1);
     EXPECT_FALSE(w.r.events->WallJump.active());
     // Holding the button does not try again: no double jump in the base controller either.
-    p.m_DoubleJumpAble = true;
+    p.doubleJump().m_DoubleJumpAble = true;
     w.in().press("Jump");
     w.world.frames(3);
     EXPECT_FALSE(w.r.events->DoubleJump.active());
@@ -93,7 +93,7 @@ TEST(BaseInput, CrouchReleaseStopsASlideAtOnceAndZoomTogglesTheHang) {
     w.world.frames(1);
     EXPECT_FALSE(w.r.events->GroundSlide.active());
 
-    p.m_CanWallHang = true;
+    p.wallHang().m_CanWallHang = true;
     w.in().press("Zoom");
     w.world.frames(1);
     EXPECT_TRUE(w.r.events->WallHang.active());
@@ -107,7 +107,7 @@ TEST(BaseInput, CrouchReleaseStopsASlideAtOnceAndZoomTogglesTheHang) {
 TEST(TouchInput, HeldJumpDoubleJumpsOnceTheMotorJumpIsDone) {
     InputWorld w(Variant::Mobile);
     auto& p = *w.r.parkour;
-    ASSERT_TRUE(p.m_DoubleJumpAble);
+    ASSERT_TRUE(p.doubleJump().m_DoubleJumpAble);
     ActivityLog log(w.world.engine());
     w.in().press("Jump");
     w.world.frames(1);
@@ -122,8 +122,8 @@ TEST(TouchInput, HeldJumpDoubleJumpsOnceTheMotorJumpIsDone) {
     w.world.frames(3);
     EXPECT_EQ(log.count("+DoubleJump"), 1);
     // A wall armed in the air with the button held: the wall jump fires at once.
-    p.m_WallJumpAble = true;
-    p.m_WallJumpHitNormal = {1, 0, 0};
+    p.wallHang().m_WallJumpAble = true;
+    p.wallHang().m_WallJumpHitNormal = {1, 0, 0};
     w.world.frames(1);
     EXPECT_EQ(log.count("+WallJump"), 1);
 }
@@ -185,6 +185,37 @@ TEST(ButtonTest, JumpFollowsItsOwnButton) {
     in.release("JumpJ");
     world.frames(1);
     EXPECT_FALSE(r.events->Jump.active());
+}
+
+}  // namespace
+
+namespace {
+
+// Between two walls, a quick tap (released before the wall jump's minimum duration) still ends
+// the wall jump once the duration has passed, so the press at the next wall jumps again.
+TEST(BaseInput, AQuickTapBetweenTwoWallsJumpsOffBoth) {
+    InputWorld w(Variant::Base);
+    box(w.world, "Left", {-3, 50, 0}, {1, 20, 20});
+    box(w.world, "Right", {3, 50, 0}, {1, 20, 20});
+    Collider* left = w.world.scene().find("Left")->getComponent<BoxCollider>();
+    Collider* right = w.world.scene().find("Right")->getComponent<BoxCollider>();
+    auto& p = *w.r.parkour;
+    w.r.events->WallJump.MinDuration = 0.1f;
+    ActivityLog log(w.world.engine());
+    p.wallHang().checkWallJump(hitOn(left, {1, 0, 0}, {-2.5f, 50, 0}));
+    w.in().press("Jump");
+    w.world.frames(1);
+    ASSERT_EQ(log.count("+WallJump"), 1);
+    w.world.frames(2);
+    w.in().release("Jump");  // 0.05 s: refused by the minimum duration
+    w.world.frames(1);
+    EXPECT_TRUE(w.r.events->WallJump.active());
+    w.world.seconds(0.2);
+    EXPECT_FALSE(w.r.events->WallJump.active());
+    p.wallHang().checkWallJump(hitOn(right, {-1, 0, 0}, {2.5f, 50, 0}));
+    w.in().press("Jump");
+    w.world.frames(1);
+    EXPECT_EQ(log.count("+WallJump"), 2);
 }
 
 }  // namespace

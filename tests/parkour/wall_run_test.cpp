@@ -51,47 +51,47 @@ TEST_F(WallRunTest, DetectionByWallSide) {
         w.frames(1);
         w.engine().runSeconds(1.5);
         setMotion(rig, false, {0, 0, 10});
-        rig.parkour->CheckWallRun(hitOn(&wallBox, c.normal, {1, 51, 2}));
-        EXPECT_EQ(rig.parkour->m_IsWallInFront, c.inFront);
-        EXPECT_EQ(rig.parkour->m_IsWallOnRight, c.onRight);
+        rig.parkour->wallRun().onContact(hitOn(&wallBox, c.normal, {1, 51, 2}));
+        EXPECT_EQ(rig.parkour->wallRun().m_IsWallInFront, c.inFront);
+        EXPECT_EQ(rig.parkour->wallRun().m_IsWallOnRight, c.onRight);
         EXPECT_EQ(rig.events->WallRun.active(), c.starts);
-        EXPECT_TRUE(nearlyEqual(rig.parkour->m_WallRunLookDirection, c.look))
-            << rig.parkour->m_WallRunLookDirection.x;
-        EXPECT_TRUE(nearlyEqual(rig.parkour->m_WallRunDismountDirection, c.dismount));
-        EXPECT_TRUE(sameVector(rig.parkour->m_WallRunHitNormal, c.normal));
-        EXPECT_TRUE(sameVector(rig.parkour->m_WallRunHitPoint, {1, 51, 2}));
+        EXPECT_TRUE(nearlyEqual(rig.parkour->wallRun().m_WallRunLookDirection, c.look))
+            << rig.parkour->wallRun().m_WallRunLookDirection.x;
+        EXPECT_TRUE(nearlyEqual(rig.parkour->wallRun().m_WallRunDismountDirection, c.dismount));
+        EXPECT_TRUE(sameVector(rig.parkour->wallRun().m_WallRunHitNormal, c.normal));
+        EXPECT_TRUE(sameVector(rig.parkour->wallRun().m_WallRunHitPoint, {1, 51, 2}));
     }
 }
 
 TEST_F(WallRunTest, SlopesAndOverhangsOnlyClearTheRunnableFlag) {
     auto& p = *r.parkour;
     for (Vec3 n : {normalized(Vec3(1, 0.21f, 0)), normalized(Vec3(1, -0.21f, 0)), Vec3(0, 1, 0)}) {
-        p.m_WallRunable = true;
-        p.m_WallRunHitNormal = {0, 0, -1};
-        p.m_WallRunLookDirection = {0, 0, 7};
-        p.CheckWallRun(hitOn(wall, n));
-        EXPECT_FALSE(p.m_WallRunable);
-        EXPECT_TRUE(sameVector(p.m_WallRunHitNormal, {0, 0, -1}));
-        EXPECT_TRUE(sameVector(p.m_WallRunLookDirection, {0, 0, 7}));
+        p.wallRun().m_WallRunable = true;
+        p.wallRun().m_WallRunHitNormal = {0, 0, -1};
+        p.wallRun().m_WallRunLookDirection = {0, 0, 7};
+        p.wallRun().onContact(hitOn(wall, n));
+        EXPECT_FALSE(p.wallRun().m_WallRunable);
+        EXPECT_TRUE(sameVector(p.wallRun().m_WallRunHitNormal, {0, 0, -1}));
+        EXPECT_TRUE(sameVector(p.wallRun().m_WallRunLookDirection, {0, 0, 7}));
         EXPECT_FALSE(r.events->WallRun.active());
     }
     // A normal whose y is exactly 0.2 is still a wall.
-    p.CheckWallRun(hitOn(wall, Vec3(0.979795897f, 0.2f, 0)));
-    EXPECT_TRUE(p.m_WallRunable);
+    p.wallRun().onContact(hitOn(wall, Vec3(0.979795897f, 0.2f, 0)));
+    EXPECT_TRUE(p.wallRun().m_WallRunable);
 }
 
 TEST_F(WallRunTest, RightAngleContactKeepsThePreviousDirections) {
     auto& p = *r.parkour;
-    p.m_WallRunLookDirection = {3, 0, 0};
-    p.m_WallRunDismountDirection = {0, 0, 3};
-    p.m_IsWallOnRight = true;
+    p.wallRun().m_WallRunLookDirection = {3, 0, 0};
+    p.wallRun().m_WallRunDismountDirection = {0, 0, 3};
+    p.wallRun().m_IsWallOnRight = true;
     // Facing +z, a normal along +z: r = 0 and f = 1 (not ahead).
-    p.CheckWallRun(hitOn(wall, {0, 0, 1}));
-    EXPECT_FALSE(p.m_IsWallInFront);
-    EXPECT_TRUE(p.m_IsWallOnRight);
-    EXPECT_TRUE(sameVector(p.m_WallRunLookDirection, {3, 0, 0}));
-    EXPECT_TRUE(sameVector(p.m_WallRunDismountDirection, {0, 0, 3}));
-    EXPECT_TRUE(p.m_WallRunable);
+    p.wallRun().onContact(hitOn(wall, {0, 0, 1}));
+    EXPECT_FALSE(p.wallRun().m_IsWallInFront);
+    EXPECT_TRUE(p.wallRun().m_IsWallOnRight);
+    EXPECT_TRUE(sameVector(p.wallRun().m_WallRunLookDirection, {3, 0, 0}));
+    EXPECT_TRUE(sameVector(p.wallRun().m_WallRunDismountDirection, {0, 0, 3}));
+    EXPECT_TRUE(p.wallRun().m_WallRunable);
 }
 
 TEST_F(WallRunTest, TagRuleAppliesToSideWallsOnly) {
@@ -111,44 +111,44 @@ TEST_F(WallRunTest, TagRuleAppliesToSideWallsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         r.parkour->IgnoreWallRunTag = c.ignoreTag;
-        r.parkour->m_WallRunHitNormal = Vec3(0.f);
-        r.parkour->CheckWallRun(hitOn(c.taggedWall ? tagged : wall, c.normal));
-        EXPECT_EQ(r.parkour->m_WallRunable, c.runnable);
+        r.parkour->wallRun().m_WallRunHitNormal = Vec3(0.f);
+        r.parkour->wallRun().onContact(hitOn(c.taggedWall ? tagged : wall, c.normal));
+        EXPECT_EQ(r.parkour->wallRun().m_WallRunable, c.runnable);
         r.events->WallRun.stop();
-        r.parkour->m_CanWallRunAgain = 0;
+        r.parkour->wallRun().m_CanWallRunAgain = 0;
     }
 }
 
 TEST_F(WallRunTest, SameWallPlanePostponesAndALandingForgetsIt) {
     auto& p = *r.parkour;
-    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
+    p.wallRun().onContact(hitOn(wall, {1, 0, 0}));
     ASSERT_TRUE(r.events->WallRun.active());
     r.events->WallRun.stop();
-    const double first = p.m_CanWallRunAgain;
+    const double first = p.wallRun().m_CanWallRunAgain;
     world.steps(10);
     airborneAtSpeed();
-    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
-    EXPECT_GT(p.m_CanWallRunAgain, first);
-    EXPECT_NEAR(p.m_CanWallRunAgain, world.engine().time().time() + p.WallRunAgainTimeout, 1e-6);
+    p.wallRun().onContact(hitOn(wall, {1, 0, 0}));
+    EXPECT_GT(p.wallRun().m_CanWallRunAgain, first);
+    EXPECT_NEAR(p.wallRun().m_CanWallRunAgain, world.engine().time().time() + p.WallRunAgainTimeout, 1e-6);
     // Ground contact is no wall contact: nothing happens while grounded.
     setMotion(r, true);
-    const double before = p.m_CanWallRunAgain;
-    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
-    EXPECT_EQ(p.m_CanWallRunAgain, before);
+    const double before = p.wallRun().m_CanWallRunAgain;
+    p.wallRun().onContact(hitOn(wall, {1, 0, 0}));
+    EXPECT_EQ(p.wallRun().m_CanWallRunAgain, before);
     // After a landing the same wall can be run on again.
     r.events->FallImpact.send(0.1f);
     airborneAtSpeed();
-    p.CheckWallRun(hitOn(wall, {1, 0, 0}));
+    p.wallRun().onContact(hitOn(wall, {1, 0, 0}));
     EXPECT_TRUE(r.events->WallRun.active());
 }
 
 TEST_F(WallRunTest, NoColliderEndsTheCheckWithoutChange) {
     auto& p = *r.parkour;
-    p.m_WallRunHitNormal = {1, 0, 0};
-    p.m_WallRunable = false;
-    p.CheckWallRun(hitOn(nullptr, Vec3(0.f)));
-    EXPECT_TRUE(sameVector(p.m_WallRunHitNormal, {1, 0, 0}));
-    EXPECT_FALSE(p.m_WallRunable);
+    p.wallRun().m_WallRunHitNormal = {1, 0, 0};
+    p.wallRun().m_WallRunable = false;
+    p.wallRun().onContact(hitOn(nullptr, Vec3(0.f)));
+    EXPECT_TRUE(sameVector(p.wallRun().m_WallRunHitNormal, {1, 0, 0}));
+    EXPECT_FALSE(p.wallRun().m_WallRunable);
 }
 
 // A player running along a wall on its right: the wall's face is at x = 0.45.
@@ -163,7 +163,7 @@ class WallRunUpdate : public ::testing::Test {
         r.root->transform().setPosition({0, 50, 0});
         setMotion(r, false, {0, 0, 10});
         // A contact low on the wall, so the tracking ray from the chest reaches it.
-        r.parkour->CheckWallRun(hitOn(wallCollider(), {-1, 0, 0}, {0.45f, 50.3f, 0}));
+        r.parkour->wallRun().onContact(hitOn(wallCollider(), {-1, 0, 0}, {0.45f, 50.3f, 0}));
         ASSERT_TRUE(r.events->WallRun.active());
     }
     Collider* wallCollider() { return world.scene().find("Wall")->getComponent<BoxCollider>(); }
@@ -183,32 +183,50 @@ TEST_F(WallRunUpdate, EndsByTimeWithTheDismountPush) {
     }
     // 25 steps of 0.02 s count 0.5 s; the next one ends it.
     EXPECT_NEAR(steps, 26, 1);
-    EXPECT_FALSE(p.m_IsWallRunning);
-    EXPECT_EQ(p.m_WallRunTimer, 0.f);
+    EXPECT_FALSE(p.wallRun().m_IsWallRunning);
+    EXPECT_EQ(p.wallRun().m_WallRunTimer, 0.f);
     // The push is given after the motor's step in this order, so it is still whole.
     EXPECT_LT(push.x, 0.f);  // away from the wall on the right
     EXPECT_NEAR(magnitude(push), p.WallRunDismountForce, 0.02f);
-    EXPECT_GE(p.m_CanWallRunAgain, world.engine().time().time() + p.WallRunAgainTimeout - 1e-6);
+    EXPECT_GE(p.wallRun().m_CanWallRunAgain, world.engine().time().time() + p.WallRunAgainTimeout - 1e-6);
 }
 
 TEST_F(WallRunUpdate, InfiniteRunsEndOnlyWhenTheWallIsGone) {
     start([](ac_FPParkour& p) { p.WallRunInfinite = true; });
     auto& p = *r.parkour;
     for (int i = 0; i < 300; ++i)
-        p.UpdateWallrun();
+        p.wallRun().hold();
     EXPECT_TRUE(r.events->WallRun.active());
-    EXPECT_GT(p.m_WallRunTimer, 5.f);
-    EXPECT_FLOAT_EQ(r.motor->PhysicsGravityModifier, p.WallRunGravity);
+    EXPECT_GT(p.wallRun().m_WallRunTimer, 5.f);
+    EXPECT_FLOAT_EQ(r.motor->gravityModifier(), p.WallRunGravity);
     EXPECT_EQ(p.WallRunObject(), &world.scene().find("Wall")->transform());
     // The wall goes away: the run ends with the push.
     world.scene().find("Wall")->setActive(false);
-    p.m_IsHanging = false;
-    p.UpdateWallrun();
+    p.ledgeGrab().m_IsHanging = false;
+    p.wallRun().hold();
     EXPECT_FALSE(r.events->WallRun.active());
-    EXPECT_FALSE(p.m_IsHanging);
+    EXPECT_FALSE(p.ledgeGrab().m_IsHanging);
     EXPECT_GT(magnitude(r.motor->saveState().externalForce), 0.f);
     // The stop gave the defaults back.
-    EXPECT_FLOAT_EQ(r.motor->PhysicsGravityModifier, 0.2f);
+    EXPECT_FLOAT_EQ(r.motor->gravityModifier(), 0.2f);
+}
+
+// The run changes the motor through its modifiers: the preset's values stay in the fields
+// (the rig's "WallRun" preset: gravity 0.08, acceleration 0.3) and come back in force at the end.
+TEST_F(WallRunUpdate, TheRunLeavesThePresetsValuesInTheMotorsFields) {
+    start([](ac_FPParkour& p) { p.WallRunGravity = 0.03f; });
+    auto& p = *r.parkour;
+    r.camera->setRotation({0, 0}, true, true);
+    p.wallRun().m_WallRunLookDirection = {0, 0, 0.5f};
+    p.wallRun().hold();
+    EXPECT_FLOAT_EQ(r.motor->gravityModifier(), 0.03f);
+    EXPECT_FLOAT_EQ(r.motor->acceleration(), lerp(0.2f, 0.3f, 0.5f));
+    EXPECT_FLOAT_EQ(r.motor->PhysicsGravityModifier, 0.08f);
+    EXPECT_FLOAT_EQ(r.motor->MotorAcceleration, 0.3f);
+    EXPECT_TRUE(r.motor->saveState().modifiers.gravity.has_value());
+    r.events->WallRun.stop();
+    EXPECT_FLOAT_EQ(r.motor->gravityModifier(), 0.2f);
+    EXPECT_FLOAT_EQ(r.motor->acceleration(), 0.18f);
 }
 
 TEST_F(WallRunUpdate, AccelerationFollowsTheCameraInTenthsRoundedHalfToEven) {
@@ -227,13 +245,13 @@ TEST_F(WallRunUpdate, AccelerationFollowsTheCameraInTenthsRoundedHalfToEven) {
                    Case{0.74f, 0.7f}, Case{1.f, 0.5f, -60.f, 150.f}}) {
         SCOPED_TRACE(testing::Message() << c.dot << " body yaw " << c.bodyYaw);
         r.camera->setRotation({0, 0}, true, true);
-        p.m_WallRunLookDirection = {0, 0, c.dot};
-        p.m_WallRunHitNormal = {-1, 0, 0};
+        p.wallRun().m_WallRunLookDirection = {0, 0, c.dot};
+        p.wallRun().m_WallRunHitNormal = {-1, 0, 0};
         r.root->transform().setRotation(euler(0.f, c.bodyYaw, 0.f));
-        p.UpdateWallrun();
+        p.wallRun().hold();
         ASSERT_TRUE(r.events->WallRun.active());
-        EXPECT_NEAR(r.motor->MotorAcceleration, lerp(0.2f, p.m_WallRunMaxSpeed, c.share), 1e-6f);
-        EXPECT_NEAR(p.m_WallAngle, c.wallAngle, 1e-3f);
+        EXPECT_NEAR(r.motor->acceleration(), lerp(0.2f, p.wallRun().m_WallRunMaxSpeed, c.share), 1e-6f);
+        EXPECT_NEAR(p.wallRun().m_WallAngle, c.wallAngle, 1e-3f);
     }
 }
 
@@ -241,14 +259,14 @@ TEST_F(WallRunUpdate, SidewaysInputIsDroppedAndCrouchPauses) {
     start();
     auto& p = *r.parkour;
     r.events->InputMoveVector.set({0.6f, 0.8f});
-    p.UpdateWallrun();
+    p.wallRun().hold();
     EXPECT_TRUE(sameVector(Vec2(0.f, 0.8f), r.events->InputMoveVector.get()));
     // Crouching holds the run: no time counted, no end.
-    const float timer = p.m_WallRunTimer;
+    const float timer = p.wallRun().m_WallRunTimer;
     r.events->Crouch.start();
     for (int i = 0; i < 500; ++i)
-        p.UpdateWallrun();
-    EXPECT_EQ(p.m_WallRunTimer, timer);
+        p.wallRun().hold();
+    EXPECT_EQ(p.wallRun().m_WallRunTimer, timer);
     EXPECT_TRUE(r.events->WallRun.active());
 }
 
@@ -263,20 +281,20 @@ TEST_F(WallRunUpdate, CameraRollThresholds) {
     for (Case c :
          {Case{25.f, 0}, Case{25.5f, 1}, Case{90.f, 1}, Case{-25.f, 0}, Case{-26.f, -1}, Case{0.f, 0}}) {
         SCOPED_TRACE(c.wallAngle);
-        p.m_WallAngle = c.wallAngle;
+        p.wallRun().m_WallAngle = c.wallAngle;
         const float before = r.camera->rollVelocity();
-        p.UpdateWallrunTilt();
+        p.wallRun().tilt();
         EXPECT_NEAR(r.camera->rollVelocity() - before, c.sign * 0.16f, 1e-5f);
     }
     // Clamped to the tilt, and nothing at all with the tilt off.
     setMotion(r, false, {0, 0, 200});
-    p.m_WallAngle = 60;
+    p.wallRun().m_WallAngle = 60;
     float before = r.camera->rollVelocity();
-    p.UpdateWallrunTilt();
+    p.wallRun().tilt();
     EXPECT_NEAR(r.camera->rollVelocity() - before, p.WallRunTilt, 1e-5f);
     p.WallRunTilt = 0;
     before = r.camera->rollVelocity();
-    p.UpdateWallrunTilt();
+    p.wallRun().tilt();
     EXPECT_EQ(r.camera->rollVelocity(), before);
 }
 
@@ -285,15 +303,15 @@ TEST_F(WallRunUpdate, LineUpTurnsTheViewAlongASecondWallOnce) {
     auto& p = *r.parkour;
     // A second wall on the right, turned 30 degrees.
     const Vec3 n = angleAxis(30.f, axis::up) * Vec3(-1, 0, 0);
-    p.CheckWallRun(hitOn(wallCollider(), n, {0.45f, 51, 0}));
-    EXPECT_TRUE(p.autoYawed);
-    const Vec3 look = p.m_WallRunLookDirection;
+    p.wallRun().onContact(hitOn(wallCollider(), n, {0.45f, 51, 0}));
+    EXPECT_TRUE(p.wallRun().autoYawed);
+    const Vec3 look = p.wallRun().m_WallRunLookDirection;
     world.frames(15);  // 0.25 s: past the 0.2 s line-up
     const float yaw = r.events->Rotation.get().y;
     const float expectedYaw = eulerAngles(lookRotation(look, axis::up)).y;
     EXPECT_NEAR(deltaAngle(yaw, expectedYaw), 0.f, 0.5f);
     // A third plane during the same run does not line up again; it tries a start, refused.
-    p.CheckWallRun(hitOn(wallCollider(), angleAxis(-30.f, axis::up) * Vec3(-1, 0, 0), {0.45f, 51, 0}));
+    p.wallRun().onContact(hitOn(wallCollider(), angleAxis(-30.f, axis::up) * Vec3(-1, 0, 0), {0.45f, 51, 0}));
     EXPECT_TRUE(r.events->WallRun.active());
 }
 
@@ -307,10 +325,10 @@ TEST_F(WallRunUpdate, WallTextureAndFootsteps) {
                                {"Rough", {"metal", "brick"}, {"step_rough"}}};
     });
     auto& p = *r.parkour;
-    p.WallRunFootstep();
+    p.wallRun().footstep();
     EXPECT_EQ(steps->lastSound(), "");  // no wall object yet
     EXPECT_EQ(r.events->WallTexture.get(), "");
-    p.UpdateWallrun();
+    p.wallRun().hold();
     ASSERT_EQ(p.WallRunObject(), &world.scene().find("Wall")->transform());
     EXPECT_EQ(r.events->WallTexture.get(), "");  // no renderer
     auto& renderer = world.scene().find("Wall")->addComponent<MeshRenderer>();
@@ -318,24 +336,51 @@ TEST_F(WallRunUpdate, WallTextureAndFootsteps) {
     EXPECT_EQ(r.events->WallTexture.get(), "brick");
 
     // Every surface listing the texture plays, in list order: the last one heard is "Rough".
-    p.WallRunFootstep();
+    p.wallRun().footstep();
     EXPECT_EQ(steps->lastSound(), "step_rough");
     renderer.texture = "metal";
-    p.WallRunFootstep();
+    p.wallRun().footstep();
     EXPECT_EQ(steps->lastSound(), "step_rough");
     renderer.texture = "concrete";  // listed nowhere
     steps->SurfaceTypes[2].Sounds = {"changed"};
-    p.WallRunFootstep();
+    p.wallRun().footstep();
     EXPECT_EQ(steps->lastSound(), "step_rough");
     // Only in the air and only during a run.
     renderer.texture = "metal";
     setMotion(r, true);
-    p.WallRunFootstep();
+    p.wallRun().footstep();
     EXPECT_EQ(steps->lastSound(), "step_rough");
     setMotion(r, false);
     r.events->WallRun.stop();
-    p.WallRunFootstep();
+    p.wallRun().footstep();
     EXPECT_EQ(steps->lastSound(), "step_rough");
 }
 
 }  // namespace
+
+// Standing against a wall and pushing into it, a jump rises fast (about 11 m/s at first) but
+// goes nowhere along the ground: it stays a jump.
+TEST(WallRunStart, AStandingJumpBesideAWallIsAJump) {
+    test::World world;
+    floor(world);
+    box(world, "Wall", {1.0f, 2, 0}, {1, 4, 20});  // its face at x = 0.5, on the player's right
+    Rig r = makeRig(world, {0.05f, 0.02f, 0});
+    world.steps(100);  // settled, past the start-up block
+    ActivityLog log(world.engine());
+    r.events->InputMoveVector.set({1, 0});
+    world.steps(10);
+    ASSERT_TRUE(r.motor->grounded());
+    ASSERT_TRUE(r.events->Jump.tryStart());
+    float top = 0, fastest = 0;
+    int wallContacts = 0;
+    for (int i = 0; i < 40; ++i) {
+        world.steps(1);
+        top = std::max(top, r.root->transform().position().y);
+        fastest = std::max(fastest, magnitude(r.events->Velocity.get()));
+        wallContacts += r.parkour->wallRun().m_WallRunable;
+    }
+    EXPECT_GT(fastest, r.parkour->WallRunSpeedMinimum);  // the rise alone passes the speed rule
+    EXPECT_GT(wallContacts, 0);
+    EXPECT_GT(top, 0.8f);
+    EXPECT_EQ(log.count("+WallRun"), 0);
+}

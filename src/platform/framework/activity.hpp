@@ -101,8 +101,14 @@ class Activity {
     bool active() const { return m_active; }
     // False when active, inside the pause after the last stop, or when a condition refuses.
     bool tryStart(ActivityArg arg = {});
-    // False when inactive, before the minimum duration, or when a stop condition refuses.
+    // False when inactive, before the minimum duration, or when a stop condition refuses. A
+    // stop refused only for the minimum duration is kept and tried again once the duration has
+    // passed (retryPendingStop), so a quick tap still ends what it started.
     bool tryStop();
+    // Tries a stop refused for the minimum duration again once that has passed; the event
+    // handler calls it every frame.
+    void retryPendingStop();
+    bool stopPending() const { return m_stopPending; }
     // Unconditional; starting an active activity (or stopping an idle one) does nothing.
     void start(ActivityArg arg = {});
     void stop();
@@ -150,6 +156,7 @@ class Activity {
 
     std::string m_name;
     bool m_active = false;
+    bool m_stopPending = false;
     double m_startTime = 0;
     double m_nextAllowedStart = 0;
     ActivityArg m_argument;

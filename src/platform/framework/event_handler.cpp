@@ -24,6 +24,11 @@ void PlayerEventHandler::onEnable() {
         if (c->isActiveAndEnabled() && !isRegistered(*c)) c->registerWithPlayer();
 }
 
+void PlayerEventHandler::update() {
+    for (Activity* a : m_activities)
+        a->retryPendingStop();
+}
+
 void PlayerEventHandler::declare(Activity& a) {
     m_activities.push_back(&a);
     a.setClock([this] { return now(); });
@@ -133,7 +138,7 @@ FPPlayerEventHandler::FPPlayerEventHandler() {
         declare(*m);
     for (ValueBase* v : std::initializer_list<ValueBase*>{
              &Velocity, &InputMoveVector, &InputRawLook, &Rotation, &Position, &MotorThrottle, &FallSpeed,
-             &MotorJumpDone, &IsFirstPerson, &InputAllowGameplay, &CurrentWeaponIndex})
+             &MotorJumpDone, &IsFirstPerson, &InputAllowGameplay, &InputAllowLook, &CurrentWeaponIndex})
         declare(*v);
     for (Activity* a : {&Run, &Crouch, &Jump, &Dead})
         bindStateToActivity(*a);

@@ -138,6 +138,8 @@ class PlayerEventHandler : public Component {
 
     void awake() override;
     void onEnable() override;
+    // Stops refused for an activity's minimum duration are tried again once it has passed.
+    void update() override;
 
     // Declared once, by the handler's constructor (the objects are members of the handler).
     void declare(Activity& a);
@@ -238,6 +240,8 @@ class FPPlayerEventHandler : public PlayerEventHandler {
     Value<bool> MotorJumpDone{"MotorJumpDone"};
     Value<bool> IsFirstPerson{"IsFirstPerson"};
     Value<bool> InputAllowGameplay{"InputAllowGameplay"};
+    // Look input accepted while the rest of gameplay input is off (hanging from a ledge).
+    Value<bool> InputAllowLook{"InputAllowLook"};
     Value<int> CurrentWeaponIndex{"CurrentWeaponIndex"};
 
     void onEnable() override;

@@ -86,6 +86,7 @@ void FPComponent::refreshState() {
     m_defaults.applyTo(*this);
     for (auto& s : States)
         if (s.enabled) s.values.applyTo(*this);
+    onStatesApplied();
 }
 
 }  // namespace eng

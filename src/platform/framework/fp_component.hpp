@@ -55,6 +55,9 @@ class FPComponent : public Component {
     void refreshState();
 
   protected:
+    // Called after the presets have been re-applied.
+    virtual void onStatesApplied() {}
+
     Handle<PlayerEventHandler> m_Player;
     Handle<AudioSource> m_Audio;
 

@@ -13,6 +13,7 @@ void FPInput::bindEvents(EventBinder& b) {
     b.value("InputAllowGameplay", &FPInput::OnValue_InputAllowGameplay,
             &FPInput::OnValue_SetInputAllowGameplay);
     b.value("InputRawLook", &FPInput::OnValue_InputRawLook);
+    b.value("InputAllowLook", &FPInput::OnValue_InputAllowLook, &FPInput::OnValue_SetInputAllowLook);
 }
 
 Input& FPInput::input() const {
@@ -61,7 +62,7 @@ void FPInput::OnValue_SetInputAllowGameplay(bool allow) {
 }
 
 Vec2 FPInput::OnValue_InputRawLook() const {
-    if (!AllowGameplayInput) return Vec2(0.f);
+    if (!AllowGameplayInput && !AllowLookInput) return Vec2(0.f);
     return {input().getAxisRaw("Mouse X"), input().getAxisRaw("Mouse Y")};
 }
 

@@ -14,6 +14,8 @@ class FPInput : public FPComponent {
   public:
     // Whether gameplay input starts allowed (the `InputAllowGameplay` value).
     bool AllowGameplayInput = true;
+    // Look input while gameplay input is off (the `InputAllowLook` value); not scene data.
+    bool AllowLookInput = false;
 
     void update() override;
     void fields(Fields& f) override;
@@ -25,6 +27,8 @@ class FPInput : public FPComponent {
     bool OnValue_InputAllowGameplay() const { return AllowGameplayInput; }
     void OnValue_SetInputAllowGameplay(bool allow);
     Vec2 OnValue_InputRawLook() const;
+    bool OnValue_InputAllowLook() const { return AllowLookInput; }
+    void OnValue_SetInputAllowLook(bool allow) { AllowLookInput = allow; }
 
   protected:
     virtual void inputMove();

@@ -77,11 +77,6 @@ float FPMotor::gravityY() const {
     return world ? world->gravity.y : -9.81f;
 }
 
-bool FPMotor::jumpActive() const {
-    auto* h = dynamic_cast<FPPlayerEventHandler*>(m_Player.get());
-    return h && h->Jump.active();
-}
-
 Vec3 FPMotor::forward() const {
     return transform().forward();
 }
@@ -110,7 +105,7 @@ void FPMotor::updateThrottle(float delta) {
     Vec3 local{m_state.moveVector.x, 0.f, m_state.moveVector.y};
     Vec3 dir = transform().rotation() * local;
     dir.y = 0.f;
-    float accel = MotorAcceleration * 0.1f * air;
+    float accel = acceleration() * 0.1f * air;
     if (m_state.moveVector.y < 0.f) accel *= MotorBackwardsSpeed;
     m_state.throttle += dir * accel * delta;
     const float damp = 1.f + MotorDamping * air * delta;
@@ -120,9 +115,9 @@ void FPMotor::updateThrottle(float delta) {
 
 // The upward throttle of a jump decays; holding the jump adds a fading extra push.
 void FPMotor::updateJump(float delta) {
-    if (jumpActive() && !m_state.grounded && m_jumpHold > 0.f) {
-        m_state.throttle.y += m_jumpHold * delta;
-        m_jumpHold /= 1.f + MotorJumpForceHoldDamping * delta;
+    if (m_state.jumpHeld && !m_state.grounded && m_state.jumpHold > 0.f) {
+        m_state.throttle.y += m_state.jumpHold * delta;
+        m_state.jumpHold /= 1.f + MotorJumpForceHoldDamping * delta;
     }
     m_state.throttle.y /= 1.f + MotorJumpForceDamping * delta;
 }
@@ -139,7 +134,7 @@ void FPMotor::updateForces(float delta) {
 // On the ground the fall speed rests at one step of gravity, which keeps the capsule pressed
 // to the floor (and down ramps); in the air it grows.
 void FPMotor::updateGravity(float delta) {
-    const float g = gravityY() * (PhysicsGravityModifier * 0.002f);
+    const float g = gravityY() * (gravityModifier() * 0.002f);
     if (m_state.grounded && m_state.fallSpeed <= 0.f)
         m_state.fallSpeed = g;
     else
@@ -179,7 +174,7 @@ void FPMotor::moveCharacter(float delta, float dt) {
         // character off the floor (and land it again) for as long as the push takes to die away.
         m_state.throttle.y = std::min(m_state.throttle.y, 0.f);
         m_state.externalForce.y = std::min(m_state.externalForce.y, 0.f);
-        if (m_state.fallSpeed <= 0.f) m_state.fallSpeed = gravityY() * (PhysicsGravityModifier * 0.002f);
+        if (m_state.fallSpeed <= 0.f) m_state.fallSpeed = gravityY() * (gravityModifier() * 0.002f);
         if (auto* h = dynamic_cast<FPPlayerEventHandler*>(m_Player.get()))
             h->FallImpact.send(std::fabs(fallSpeed));
     }
@@ -218,7 +213,13 @@ void FPMotor::stop() {
     m_state.externalForce = Vec3(0.f);
     m_state.softForce.clear();
     m_state.fallSpeed = 0.f;
-    m_jumpHold = 0.f;
+    m_state.jumpHold = 0.f;
+}
+
+// The presets were re-applied because a state switched, so some move started or stopped:
+// what the moves set under the old states is dropped, and those still running set it again.
+void FPMotor::onStatesApplied() {
+    m_state.modifiers = {};
 }
 
 MotorState FPMotor::saveState() const {
@@ -247,11 +248,13 @@ void FPMotor::OnStart_Jump() {
     m_state.jumpDone = false;
     const float scale = std::max(time().timeScale(), 0.01f);
     m_state.throttle.y = MotorJumpForce / scale;
-    m_jumpHold = MotorJumpForceHold;
+    m_state.jumpHold = MotorJumpForceHold;
+    m_state.jumpHeld = true;
 }
 
 void FPMotor::OnStop_Jump() {
     m_state.jumpDone = true;
+    m_state.jumpHeld = false;
 }
 
 void FPMotor::OnStart_Crouch() {

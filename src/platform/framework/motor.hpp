@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/framework/fp_component.hpp"
@@ -13,6 +14,16 @@ namespace eng {
 namespace net {
 class NetworkView;
 }
+
+// What a move changes of the motor's tuning while it runs (a wall run's lighter gravity and
+// its acceleration along the wall, a hang's missing gravity). The tuning fields keep the
+// values the scene and the state presets give them; a modifier stands in for its field
+// until the move drops it or the motor's states change (a state switch re-applies the presets
+// and the moves still running set theirs again at their next step).
+struct MotorModifiers {
+    std::optional<float> gravity;       // in place of PhysicsGravityModifier
+    std::optional<float> acceleration;  // in place of MotorAcceleration
+};
 
 // Everything the motor's step reads and writes besides its tuning: enough to replay a run,
 // rewind for a server-side check, or ghost a player.
@@ -27,6 +38,9 @@ struct MotorState {
     bool jumpDone = true;
     bool crouched = false;  // the capsule is at its crouching size
     Vec3 velocity{0.f};     // m/s over the last step
+    MotorModifiers modifiers;
+    bool jumpHeld = false;  // the jump activity runs (its button is held)
+    float jumpHold = 0.f;   // motor units: the extra upward push a held jump still gives, fading
 };
 
 // The first-person character motor. Velocities are in motor units, metres per 1/60 s, and a
@@ -94,6 +108,15 @@ class FPMotor : public FPComponent, public net::Observed {
     // Halts the character: throttle, pushes, pending soft force and fall speed cleared.
     void stop();
 
+    // --- the moves' modifiers (see MotorModifiers) ---
+    void setGravityModifier(float gravity) { m_state.modifiers.gravity = gravity; }
+    void setAccelerationModifier(float acceleration) { m_state.modifiers.acceleration = acceleration; }
+    void clearGravityModifier() { m_state.modifiers.gravity.reset(); }
+    void clearAccelerationModifier() { m_state.modifiers.acceleration.reset(); }
+    // The values the step uses: the modifier where a move set one, else the tuning field.
+    float gravityModifier() const { return m_state.modifiers.gravity.value_or(PhysicsGravityModifier); }
+    float acceleration() const { return m_state.modifiers.acceleration.value_or(MotorAcceleration); }
+
     bool grounded() const { return m_state.grounded; }
     Vec3 velocity() const { return m_state.velocity; }
     Vec3 forward() const;
@@ -148,11 +171,10 @@ class FPMotor : public FPComponent, public net::Observed {
     void updateCrouchSize();
     void moveCharacter(float delta, float dt);
     float gravityY() const;
-    bool jumpActive() const;
+    void onStatesApplied() override;
 
     Handle<CharacterController> m_controller;
     MotorState m_state;
-    float m_jumpHold = 0.f;
     float m_standHeight = 2.f;
     Vec3 m_standCenter{0.f, 1.f, 0.f};
     std::function<bool()> m_controlledLocally;

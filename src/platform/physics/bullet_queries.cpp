@@ -1,6 +1,8 @@
 // The queries under the physics world: Bullet's broadphase finds the candidates; boxes,
-// spheres and capsules are then tested exactly here, meshes through Bullet's triangle tree,
-// and shape sweeps and penetration depths through Bullet's convex algorithms.
+// spheres and capsules are then tested exactly here, meshes through Bullet's triangle tree.
+// Upright capsules and spheres swept against boxes standing upright (turned about y only, as
+// level blocks are) are solved exactly too; other sweeps and penetration depths go through
+// Bullet's convex algorithms.
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -8,6 +10,7 @@
 #include <cmath>
 
 #include "platform/physics/bullet_world.hpp"
+#include "platform/physics/capsule_box_sweep.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/game_object.hpp"
 
@@ -371,6 +374,67 @@ struct SphereCallback : btBroadphaseAabbCallback {
 
 }  // namespace
 
+namespace {
+
+// The upright capsule (or sphere) of a sweep: its segment's half length and radius.
+struct UprightRound {
+    float halfSegment = 0.f;
+    float radius = 0.f;
+};
+std::optional<UprightRound> uprightRound(const btConvexShape& shape) {
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        return UprightRound{0.f, static_cast<const btSphereShape&>(shape).getRadius()};
+    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        if (capsule.getUpAxis() == 1) return UprightRound{capsule.getHalfHeight(), capsule.getRadius()};
+    }
+    return std::nullopt;
+}
+
+// Candidates from the broadphase along the sweep: boxes standing upright are met exactly,
+// everything else through Bullet's convex cast.
+struct SweepCandidates : btBroadphaseRayCallback {
+    SweepCandidates(const btConvexShape& s, const btTransform& a, const btTransform& b, SweepCallback& cb)
+        : shape(s), from(a), to(b), result(cb), round(uprightRound(s)) {
+        const btVector3 motion = b.getOrigin() - a.getOrigin();
+        const btVector3 dir = motion.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(motion);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btTransform& t = o->getWorldTransform();
+        if (round && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            t.getBasis()[1][1] > 1 - 1e-6f) {
+            const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+            const btMatrix3x3& basis = t.getBasis();
+            const btVector3 start = basis.transpose() * (from.getOrigin() - t.getOrigin());
+            const btVector3 motion = basis.transpose() * (to.getOrigin() - from.getOrigin());
+            const auto hit = sweepCapsuleBox(toVec(start), toVec(motion), round->halfSegment, round->radius,
+                                             toVec(box->getHalfExtentsWithMargin()));
+            if (hit) {
+                btCollisionWorld::LocalConvexResult r(o, nullptr, basis * toBt(hit->normal),
+                                                      t * toBt(hit->point), hit->fraction);
+                result.addSingleResult(r, true);
+            }
+            return true;
+        }
+        btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), t, result, 0);
+        return true;
+    }
+    const btConvexShape& shape;
+    btTransform from, to;
+    SweepCallback& result;
+    std::optional<UprightRound> round;
+};
+
+}  // namespace
+
 SweepHit WorldImpl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, const Filter& f,
                           bool skipStartOverlaps) const {
     const btVector3 a = toBt(from), b = toBt(to);
@@ -378,7 +442,11 @@ SweepHit WorldImpl::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, const 
     if (delta.length2() < 1e-14f) return {};
     SweepCallback cb(*this, f, delta.normalized(), skipStartOverlaps);
     const btQuaternion identity(0, 0, 0, 1);
-    world->convexSweepTest(&shape, btTransform(identity, a), btTransform(identity, b), cb);
+    const btTransform start(identity, a), end(identity, b);
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(identity, btVector3(0, 0, 0)), lo, hi);
+    SweepCandidates candidates(shape, start, end, cb);
+    world->getBroadphase()->rayTest(a, b, candidates, lo, hi);
     return cb.hit;
 }
 

@@ -165,6 +165,33 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
     }
 }
 
+// Down a ramp or a flight of stairs the ground falls away faster than a walking fall: a
+// capsule that stood on the ground and is not rising is put back on walkable ground within
+// reach below. The reach is a step, plus what the steepest walkable slope drops over the
+// distance just walked; the drop actually found must also fit the ground it lands on (a flat
+// floor only a step down), so a real ledge is fallen off, not snapped down.
+void CharacterController::snapToGround(Attempt& a, float travelled) {
+    const float step = std::max(stepOffset, 0.f);
+    const float steepest = std::tan(std::clamp(slopeLimit, 0.f, 89.f) * kDeg2Rad);
+    Attempt probe;
+    probe.pos = a.pos;
+    probe.world = a.world;
+    probe.shape = a.shape;
+    probe.filter = a.filter;
+    probe.startBottom = a.pos.y - 0.5f * std::max(height, 2.f * radius);
+    slide(probe, axis::down * (step + travelled * steepest + skinWidth), true);
+    if (!(probe.flags & CollisionBelow) || probe.hits.empty()) return;
+    const Vec3 n = probe.hits.back().normal;
+    const float slope = n.y > 1e-3f ? std::sqrt(std::max(0.f, 1.f - n.y * n.y)) / n.y : steepest;
+    const float drop = a.pos.y - probe.pos.y;
+    if (drop > step + travelled * std::min(slope, steepest) + skinWidth) return;
+    if (sqrMagnitude(horizontal(probe.pos - a.pos)) > 1e-4f) return;  // slid off an edge instead
+    a.pos = probe.pos;
+    a.flags |= CollisionBelow;
+    a.ground = probe.ground;
+    a.hits.insert(a.hits.end(), probe.hits.begin(), probe.hits.end());
+}
+
 void CharacterController::runPasses(Attempt& a, Vec3 horizontalMotion, float vertical, float step) {
     const Vec3 start = a.pos;
     a.startBottom = start.y - 0.5f * std::max(height, 2.f * radius);
@@ -292,6 +319,8 @@ std::uint32_t CharacterController::move(Vec3 delta) {
         }
     }
     Attempt& a = *chosen;
+    if (moving && wasGrounded && vertical <= 0.f && !(a.flags & CollisionBelow))
+        snapToGround(a, magnitude(horizontal(a.pos - pos)));
 
     transform().setPosition(a.pos - center);
     placeBody(a.pos);

@@ -33,7 +33,8 @@ struct ControllerHit {
 };
 
 // An upright capsule moved by code: sweeps, slides along walls, floors and ceilings, steps up
-// small ledges and treats slopes steeper than its limit as walls. It rides the collider it
+// small ledges, stays on the ground down walkable ramps and stairs (never off a real ledge or
+// out of a rise), and treats slopes steeper than its limit as walls. It rides the collider it
 // stands on when that moves. It is also a collider: queries hit it and it enters triggers.
 class CharacterController final : public Collider {
   public:
@@ -80,6 +81,7 @@ class CharacterController final : public Collider {
     void depenetrate(Vec3& pos);
     void runPasses(Attempt& a, Vec3 horizontal, float vertical, float step);
     void slide(Attempt& a, Vec3 motion, bool downPass);
+    void snapToGround(Attempt& a, float travelled);
     bool walkable(Vec3 normal) const;
     void placeBody(Vec3 pos);
     void dispatchHits(Vec3 delta, const std::vector<ControllerHit>& hits);

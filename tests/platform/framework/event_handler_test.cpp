@@ -144,6 +144,40 @@ TEST_F(EventHandlerTest, MinimumDurationAndPause) {
     }
 }
 
+// A stop refused only for the minimum duration is tried again once the duration has passed;
+// one refused by a stop condition is not, and a plain stop forgets it.
+TEST(ActivityTiming, AStopRefusedForTheMinimumDurationIsRetriedWhenItHasPassed) {
+    test::World w;
+    GameObject& go = w.object("Player");
+    auto& h = go.addComponent<FPPlayerEventHandler>();
+    w.frames(1);
+    h.Jump.MinDuration = 0.1f;
+    ASSERT_TRUE(h.Jump.tryStart());
+    EXPECT_FALSE(h.Jump.tryStop());
+    EXPECT_TRUE(h.Jump.stopPending());
+    w.seconds(0.05);
+    EXPECT_TRUE(h.Jump.active());
+    w.seconds(0.07);
+    EXPECT_FALSE(h.Jump.active());
+
+    bool canStop = false;
+    h.Jump.addStopCondition({}, [&] { return canStop; });
+    ASSERT_TRUE(h.Jump.tryStart());
+    EXPECT_FALSE(h.Jump.tryStop());
+    w.seconds(0.2);
+    EXPECT_TRUE(h.Jump.active());  // retried once, and the condition still refuses
+    EXPECT_FALSE(h.Jump.stopPending());
+    canStop = true;
+    w.seconds(0.2);
+    EXPECT_TRUE(h.Jump.active());
+    h.Jump.stop();
+
+    ASSERT_TRUE(h.Jump.tryStart());
+    EXPECT_FALSE(h.Jump.tryStop());
+    h.Jump.stop();
+    EXPECT_FALSE(h.Jump.stopPending());
+}
+
 TEST_F(EventHandlerTest, DisablingUnbindsAndEnablingBindsAgain) {
     Player p = makePlayer();
     p.listener->allowRun = false;

@@ -235,6 +235,150 @@ TEST_F(MotorTest, SaveAndRestoreReplaysTheSameMove) {
     EXPECT_GT(distance(first, saved.position), 1.f);
 }
 
+// What a move changes of the motor is state, not tuning: it replays with the rest, leaves the
+// fields as the scene and the presets set them, and goes when a state switches.
+TEST_F(MotorTest, MoveModifiersAreSavedStateAndDropWhenAStateSwitches) {
+    PlayerRig p = makePlayer(world, {0, 5, 0});
+    world.steps(1);
+    p.motor->setGravityModifier(0.f);
+    p.motor->setAccelerationModifier(0.5f);
+    EXPECT_FLOAT_EQ(p.motor->PhysicsGravityModifier, 0.2f);
+    EXPECT_FLOAT_EQ(p.motor->MotorAcceleration, 0.18f);
+    EXPECT_FLOAT_EQ(p.motor->gravityModifier(), 0.f);
+    EXPECT_FLOAT_EQ(p.motor->acceleration(), 0.5f);
+    p.events->InputMoveVector.set({0, 1});
+    p.motor->stop();
+    const MotorState saved = p.motor->saveState();
+    auto run = [&] {
+        for (int i = 0; i < 20; ++i)
+            p.motor->step(0.02f);
+        return p.root->transform().position();
+    };
+    const Vec3 first = run();
+    EXPECT_NEAR(first.y, saved.position.y, 1e-4f);  // no gravity
+    EXPECT_GT(first.z, saved.position.z + 1.f);
+    p.motor->clearGravityModifier();
+    p.motor->clearAccelerationModifier();
+    p.motor->restoreState(saved);
+    EXPECT_TRUE(sameVector(run(), first));
+
+    p.events->Run.start();
+    EXPECT_FLOAT_EQ(p.motor->gravityModifier(), 0.2f);
+    EXPECT_FLOAT_EQ(p.motor->acceleration(), 0.35f);
+}
+
+TEST_F(MotorTest, AHeldJumpIsPartOfTheSavedState) {
+    floor();
+    PlayerRig p = makePlayer(world, {0, 0.05f, 0});
+    p.motor->MotorJumpForceHold = 0.02f;
+    world.steps(5);
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    world.steps(2);
+    const MotorState saved = p.motor->saveState();
+    EXPECT_TRUE(saved.jumpHeld);
+    EXPECT_GT(saved.jumpHold, 0.f);
+    auto rise = [&] {
+        for (int i = 0; i < 10; ++i)
+            p.motor->step(0.02f);
+        return p.root->transform().position().y;
+    };
+    const float held = rise();
+    // Let go (the extra push stops), then replay the held jump from the saved state.
+    MotorState letGo = saved;
+    letGo.jumpHeld = false;
+    p.motor->restoreState(letGo);
+    const float released = rise();
+    EXPECT_GT(held, released + 0.01f);
+    p.motor->restoreState(saved);
+    EXPECT_FLOAT_EQ(rise(), held);
+}
+
+// Walkable ground that falls away along +z from a landing 3 m up (z < 0) to the floor: a
+// ramp at `degrees`, or stairs of 0.2 m risers and 0.3 m treads (about 34 degrees).
+void buildDescent(test::World& w, float degrees, bool stairs) {
+    box(w, "Floor", {0, -0.5f, 0}, {40, 1, 200});
+    box(w, "Landing", {0, 1.5f, -10}, {6, 3, 20});
+    if (stairs) {
+        for (int i = 0; i < 15; ++i) {
+            const float top = 3.f - 0.2f * float(i + 1);
+            box(w, "Stair", {0, top * 0.5f, 0.15f + 0.3f * float(i)}, {6, top, 0.3f});
+        }
+        return;
+    }
+    const float a = degrees * kDeg2Rad, length = 3.f / std::sin(a);
+    const Vec3 n(0, std::cos(a), std::sin(a));  // the slope's surface faces up and along +z
+    const Vec3 middle(0, 1.5f, 1.5f / std::tan(a));
+    auto& ramp = box(w, "Ramp", middle - n * 0.5f, {6, 1, length + 0.5f});
+    ramp.transform().setRotation(fromToRotation(axis::up, n));
+}
+
+// Running down walkable slopes and stairs keeps the character on the ground: no floating, no
+// landings on the way, and a jump pressed on the way down jumps. A real ledge is still fallen off.
+TEST(MotorGround, RunningDownRampsAndStairsStaysOnTheGround) {
+    struct Case {
+        const char* name;
+        float degrees;
+        bool stairs;
+    };
+    for (Case c : {Case{"ramp 30", 30, false}, Case{"ramp 45", 45, false}, Case{"stairs", 0, true}}) {
+        for (bool jumpOnTheWay : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (jumpOnTheWay ? ", jumping on the way" : ""));
+            test::World w;
+            buildDescent(w, c.degrees, c.stairs);
+            PlayerRig p = makePlayer(w, {0, 3.02f, -3});
+            w.steps(10);
+            ASSERT_TRUE(p.motor->grounded());
+            int landings = 0;
+            float hardest = 0;
+            p.events->FallImpact.add({}, [&](float impact) {
+                ++landings;
+                hardest = std::max(hardest, impact);
+            });
+            p.events->Run.start();
+            p.events->InputMoveVector.set({0, 1});
+            int airborne = 0;
+            for (int i = 0; i < 150 && p.root->transform().position().z < 8.f; ++i) {
+                w.steps(1);
+                const Vec3 at = p.root->transform().position();
+                if (at.z > 0.5f && at.y > 0.3f && !p.motor->grounded()) ++airborne;
+                if (jumpOnTheWay && at.y < 1.5f) {
+                    EXPECT_TRUE(p.events->Jump.tryStart()) << "at height " << at.y;
+                    w.steps(5);
+                    EXPECT_FALSE(p.motor->grounded());
+                    break;
+                }
+            }
+            if (jumpOnTheWay) continue;
+            EXPECT_GT(p.root->transform().position().z, 8.f);
+            EXPECT_EQ(airborne, 0);
+            EXPECT_EQ(landings, 0);
+            EXPECT_LT(hardest, 0.1f);
+        }
+    }
+}
+
+TEST(MotorGround, RunningOffALedgeFallsAndAJumpRises) {
+    test::World w;
+    box(w, "Floor", {0, -0.5f, 0}, {40, 1, 200});
+    box(w, "Ledge", {0, 0.5f, -10}, {6, 1, 20});  // 1 m high, its edge at z = 0
+    PlayerRig p = makePlayer(w, {0, 1.02f, -3});
+    w.steps(10);
+    p.events->Run.start();
+    p.events->InputMoveVector.set({0, 1});
+    bool fell = false;
+    for (int i = 0; i < 60; ++i) {
+        w.steps(1);
+        const Vec3 at = p.root->transform().position();
+        if (at.z > 0.45f && at.y > 0.3f && !p.motor->grounded()) fell = true;
+    }
+    EXPECT_TRUE(fell);
+    w.steps(30);
+    ASSERT_TRUE(p.motor->grounded());
+    ASSERT_TRUE(p.events->Jump.tryStart());
+    w.steps(10);
+    EXPECT_GT(p.root->transform().position().y, 0.5f);
+}
+
 // Moves its object along x every physics step, as a moving platform's component does.
 class Slider : public Component {
   public:

@@ -1,4 +1,5 @@
-// Dash charges and cooldown, slide build-up, the slide itself and the landing cool-down.
+// Ground slide: build-up, the base and touch rules, the locked direction and view window,
+// the landing cool-down, and slides that end by themselves.
 
 #include <gtest/gtest.h>
 
@@ -8,71 +9,6 @@ using namespace eng;
 using namespace pktest;
 
 namespace {
-
-TEST(Dash, ChargesRecoverAndTheCooldownGatesSeparately) {
-    test::World world;
-    Rig r = makeRig(world, {0, 50, 0}, Variant::Base, [](ac_FPParkour& p) { p.DashCooldown = 1.5f; });
-    world.frames(1);
-    auto& p = *r.parkour;
-    auto& in = script(world);
-    in.setAxis("Vertical", 1);
-    world.frames(1);
-    ASSERT_EQ(p.m_CurrentDash, 1);
-    r.events->InputMoveVector.set({0, 1});
-    ASSERT_TRUE(r.events->Dash.tryStart());
-    EXPECT_EQ(p.m_CurrentDash, 0);
-    EXPECT_FALSE(p.CanStart_Dash());  // under way
-    r.events->Dash.stop();
-    const double stopped = world.engine().time().time();
-    // The charge comes back at the first step with 1 s of recovery counted.
-    int steps = 0;
-    while (p.m_CurrentDash == 0 && steps < 200) {
-        world.steps(1);
-        ++steps;
-    }
-    EXPECT_NEAR(steps, 51, 1);
-    EXPECT_EQ(p.m_DashTimer, 0.f);
-    // The charge is back, the 1.5 s cooldown is not over yet.
-    EXPECT_LT(world.engine().time().time(), stopped + 1.5);
-    EXPECT_FALSE(p.CanStart_Dash());
-    world.engine().runSeconds(0.6);
-    EXPECT_TRUE(p.CanStart_Dash());
-    // No movement input, no dash.
-    in.setAxis("Vertical", 0);
-    world.frames(1);
-    EXPECT_FALSE(p.CanStart_Dash());
-}
-
-TEST(Dash, RefusedWhileHangingWallRunningOrGrabbing) {
-    test::World world;
-    Rig r = makeRig(world, {0, 50, 0});
-    world.frames(1);
-    world.engine().runSeconds(1.2);
-    script(world).setAxis("Horizontal", -1);
-    world.frames(1);
-    auto& p = *r.parkour;
-    EXPECT_TRUE(p.CanStart_Dash());
-    for (bool* flag : {&p.m_IsHanging, &p.m_IsWallRunning, &p.m_IsLedgeGrabbing, &p.m_Dashing}) {
-        *flag = true;
-        EXPECT_FALSE(p.CanStart_Dash());
-        *flag = false;
-    }
-}
-
-TEST(Dash, LoweredCountClampsOnTheNextStep) {
-    test::World world;
-    Rig r = makeRig(world, {0, 50, 0}, Variant::Base, [](ac_FPParkour& p) { p.DashCount = 3; });
-    world.frames(1);
-    auto& p = *r.parkour;
-    ASSERT_EQ(p.m_CurrentDash, 3);
-    p.m_DashTimer = 0.4f;
-    p.UpdateDash();
-    EXPECT_FLOAT_EQ(p.m_DashTimer, 0.4f);  // full: nothing counts
-    p.DashCount = 1;
-    p.UpdateDash();
-    EXPECT_EQ(p.m_CurrentDash, 1);
-    EXPECT_EQ(p.m_DashTimer, 0.f);
-}
 
 class Slide : public ::testing::Test {
   protected:
@@ -91,20 +27,20 @@ TEST_F(Slide, BuildUpCountsFastStepsAndResets) {
     start();
     auto& p = *r.parkour;
     setMotion(r, true, {0, 0, 21});
-    p.UpdateGroundSliding();
-    p.UpdateGroundSliding();
-    EXPECT_NEAR(p.m_GroundSlideBuildup, 2 * world.engine().time().deltaTime(), 1e-6f);
+    p.groundSlide().update();
+    p.groundSlide().update();
+    EXPECT_NEAR(p.groundSlide().m_GroundSlideBuildup, 2 * world.engine().time().deltaTime(), 1e-6f);
     setMotion(r, false, {0, 0, 21});  // in the air too
-    p.UpdateGroundSliding();
-    EXPECT_GT(p.m_GroundSlideBuildup, 0.f);
+    p.groundSlide().update();
+    EXPECT_GT(p.groundSlide().m_GroundSlideBuildup, 0.f);
     setMotion(r, true, {0, 0, 20});  // not above the minimum
-    p.UpdateGroundSliding();
-    EXPECT_EQ(p.m_GroundSlideBuildup, 0.f);
+    p.groundSlide().update();
+    EXPECT_EQ(p.groundSlide().m_GroundSlideBuildup, 0.f);
     // During a slide it stays at 0.
     setMotion(r, true, {0, 0, 21});
     r.events->GroundSlide.start();
-    p.UpdateGroundSliding();
-    EXPECT_EQ(p.m_GroundSlideBuildup, 0.f);
+    p.groundSlide().update();
+    EXPECT_EQ(p.groundSlide().m_GroundSlideBuildup, 0.f);
 }
 
 TEST_F(Slide, BaseRuleNeedsBuildUpFullForwardGroundAndCoolDown) {
@@ -130,9 +66,9 @@ TEST_F(Slide, BaseRuleNeedsBuildUpFullForwardGroundAndCoolDown) {
         SCOPED_TRACE(c.name);
         in.setAxis("Vertical", c.vertical);
         world.frames(1);
-        p.m_GroundSlideBuildup = c.buildUp;
-        p.canSlide = c.canSlide;
-        p.m_CanGroundslideAgain = c.cooling ? world.engine().time().time() + 1 : 0;
+        p.groundSlide().m_GroundSlideBuildup = c.buildUp;
+        p.groundSlide().canSlide = c.canSlide;
+        p.groundSlide().m_CanGroundslideAgain = c.cooling ? world.engine().time().time() + 1 : 0;
         setMotion(r, c.grounded);
         EXPECT_EQ(p.CanStart_GroundSlide(), c.expected);
     }
@@ -145,9 +81,9 @@ TEST_F(Slide, TouchRuleNeedsOnlyRunningOnTheGround) {
     EXPECT_FALSE(p.CanStart_GroundSlide());
     r.events->Run.start();
     EXPECT_TRUE(p.CanStart_GroundSlide());  // whatever the speed
-    p.m_CanGroundslideAgain = world.engine().time().time() + 1;
+    p.groundSlide().m_CanGroundslideAgain = world.engine().time().time() + 1;
     EXPECT_FALSE(p.CanStart_GroundSlide());
-    p.m_CanGroundslideAgain = 0;
+    p.groundSlide().m_CanGroundslideAgain = 0;
     setMotion(r, false);
     EXPECT_FALSE(p.CanStart_GroundSlide());
 }
@@ -158,10 +94,10 @@ TEST_F(Slide, SlowSlideEndsAtItsFirstStepAndStillCoolsDown) {
     setMotion(r, true, {0, 0, 1});
     r.events->GroundSlide.start();
     const double t = world.engine().time().time();
-    p.UpdateGroundSliding();
+    p.groundSlide().update();
     EXPECT_FALSE(r.events->GroundSlide.active());
-    EXPECT_FALSE(p.m_GroundSliding);
-    EXPECT_DOUBLE_EQ(p.m_CanGroundslideAgain, t + p.GroundSlideCooldown);
+    EXPECT_FALSE(p.groundSlide().m_GroundSliding);
+    EXPECT_DOUBLE_EQ(p.groundSlide().m_CanGroundslideAgain, t + p.GroundSlideCooldown);
 }
 
 TEST_F(Slide, BodyKeepsTheSlideDirectionAndTheViewIsLimited) {
@@ -187,12 +123,12 @@ TEST_F(Slide, BodyKeepsTheSlideDirectionAndTheViewIsLimited) {
         world.frames(1);
         setMotion(r, true, {0, 0, 10});
         r.events->GroundSlide.start();
-        const Vec3 slideDir = p.m_GroundSlideLookDirection;
-        EXPECT_NEAR(deltaAngle(p.m_CachedRotation.y, c.slideYaw), 0.f, 1e-3f);
+        const Vec3 slideDir = p.groundSlide().m_GroundSlideLookDirection;
+        EXPECT_NEAR(deltaAngle(p.parts().m_CachedRotation.y, c.slideYaw), 0.f, 1e-3f);
         // The view turns; the body does not.
         r.camera->setRotation({0, c.slideYaw + 10}, false, false);
         setMotion(r, true, {0, 0, 10});
-        p.UpdateGroundSliding();
+        p.groundSlide().update();
         EXPECT_TRUE(nearlyEqual(r.root->transform().forward(), slideDir, 1e-6f));
         // Yaw limited to 120 degrees either side of where the slide began.
         r.camera->setRotation({0, c.turnTo}, false, false);
@@ -205,12 +141,12 @@ TEST_F(Slide, LandingCoolDownRestartsWithEachLanding) {
     start();
     auto& p = *r.parkour;
     // Settled on the ground: the cool-down has run out.
-    EXPECT_TRUE(p.canSlide);
+    EXPECT_TRUE(p.groundSlide().canSlide);
     auto jumpAndLand = [&] {
         ASSERT_TRUE(r.events->Jump.tryStart());
         for (int i = 0; i < 120 && r.motor->grounded(); ++i)
             world.frames(1);
-        EXPECT_FALSE(p.canSlide);
+        EXPECT_FALSE(p.groundSlide().canSlide);
         for (int i = 0; i < 200 && !r.motor->grounded(); ++i)
             world.frames(1);
         ASSERT_TRUE(r.motor->grounded());
@@ -218,12 +154,39 @@ TEST_F(Slide, LandingCoolDownRestartsWithEachLanding) {
     };
     jumpAndLand();
     world.engine().runSeconds(0.5);
-    EXPECT_FALSE(p.canSlide);
+    EXPECT_FALSE(p.groundSlide().canSlide);
     jumpAndLand();  // within the second: the wait starts again from this landing
     world.engine().runSeconds(0.8);
-    EXPECT_FALSE(p.canSlide);
+    EXPECT_FALSE(p.groundSlide().canSlide);
     world.engine().runSeconds(0.3);
-    EXPECT_TRUE(p.canSlide);
+    EXPECT_TRUE(p.groundSlide().canSlide);
+}
+
+// The base player from its prefab on a long flat floor: a slide started from a full run with
+// forward and crouch held slows down and ends by itself.
+TEST(SlideEnd, ALongFlatRunSlideEndsWithinTwoSeconds) {
+    test::World world;
+    floor(world);
+    GameObject* player = world.scene().instantiatePrefab("ParkourPlayerBase", Vec3(0, 0.02f, -150));
+    ASSERT_NE(player, nullptr);
+    ActivityLog log(world.engine());
+    auto& in = script(world);
+    world.seconds(1.5);  // settled, past the start-up block
+    in.setAxis("Vertical", 1);
+    in.press("Run");
+    world.seconds(2.5);  // built up, a second on the ground
+    in.press("Crouch");
+    double started = -1, ended = -1;
+    for (int i = 0; i < 60 * 4 && ended < 0; ++i) {
+        world.frames(1);
+        const double now = world.engine().time().time();
+        if (started < 0 && log.count("+GroundSlide") == 1) started = now;
+        if (started >= 0 && log.count("-GroundSlide") == 1) ended = now;
+    }
+    ASSERT_GE(started, 0);
+    ASSERT_GE(ended, 0) << "the slide never ended";
+    EXPECT_GT(ended - started, 0.5);
+    EXPECT_LT(ended - started, 2.0);
 }
 
 }  // namespace
