@@ -299,7 +299,7 @@ bool RouteBot::act(const CourseRoutePoint& p, double t) {
             m_want.vertical = t < 0.35 ? -1.f : 0.25f;
             m_want.horizontal = m_side;
             const double now = time().time();
-            if (pk.m_WallJumpAble && now - m_lastWallJump > 0.25) {
+            if (pk.wallHang().m_WallJumpAble && now - m_lastWallJump > 0.25) {
                 tapJump();
                 m_side = -m_side;
                 m_lastWallJump = now;
