@@ -406,6 +406,7 @@ struct Emitter {
         gm["killzone"] = killZones;
         gm["spawnPosition"] = vec(bp.start + Vec3(0.f, 0.05f, 0.f));
         gm["player"] = "/Player";
+        if (levelInterface()) gm["playerUI"] = "/LevelUI";
         add(o, std::move(gm));
         JsonValue net = component("NetworkGameManager");
         net["enabled"] = false;
@@ -490,12 +491,35 @@ struct Emitter {
         return o;
     }
 
+    // The level's interface (clock, countdown, controls, end and pause windows) comes as one
+    // prefab with the level components; without them there is none to place.
+    static bool levelInterface() { return eng::ComponentRegistry::instance().has("UIController"); }
+
     JsonValue player() {
         JsonValue o;
         o["prefab"] = "ParkourPlayer";
         o["name"] = "Player";
         place(o, bp.start + Vec3(0.f, 0.05f, 0.f), bp.startYaw);
         if (!o.has("rotation")) o["rotation"] = JsonValue::Array{0.0, 0.0, 0.0};
+        if (levelInterface() && eng::ComponentRegistry::instance().has("FPPlayerDamageHandler")) {
+            // The game's own damage handler, with the level's death screen, in the framework's place.
+            JsonValue off = component("PlayerDamageHandler");
+            off["enabled"] = false;
+            add(o, std::move(off));
+            JsonValue d = component("FPPlayerDamageHandler");
+            d["FallImpactSounds"] = JsonValue::Array{"land_1", "land_2"};
+            d["DeathSound"] = "death";
+            d["DieScreen"] = "/LevelUI/DeathScreen";
+            d["UI"] = "/LevelUI/HUD";
+            add(o, std::move(d));
+        }
+        return o;
+    }
+
+    JsonValue levelUI() {
+        JsonValue o;
+        o["prefab"] = "LevelUI";
+        o["name"] = "LevelUI";
         return o;
     }
 };
@@ -504,8 +528,9 @@ struct Emitter {
 
 const std::vector<std::string>& builtRootNames() {
     static const std::vector<std::string> names = {
-        "Sun",     "Sky",          "Course",     "Surroundings", "Dressing",  "Props", "Skyline", "Triggers",
-        "Markers", "Collectibles", "HintCanvas", "GameManager",  "NetSpawns", "Route", "Player"};
+        "Sun",       "Sky",      "Course",  "Surroundings", "Dressing",   "Props",
+        "Skyline",   "Triggers", "Markers", "Collectibles", "HintCanvas", "GameManager",
+        "NetSpawns", "Route",    "Player",  "Street",       "LevelUI",    "AdManager"};
     return names;
 }
 
@@ -535,6 +560,11 @@ EmitResult emitScene(const Blueprint& bp, const Course& course, const Theme& the
     if (level.collectibles.has("children")) objects.push(std::move(level.collectibles));
     if (level.hints.has("children")) objects.push(e.hintCanvas(std::move(level.hints)));
     objects.push(e.gameManager(level.killZones));
+    if (Emitter::levelInterface()) objects.push(e.levelUI());
+    {
+        JsonValue ads = object("AdManager");
+        if (e.add(ads, e.component("AdManager"))) objects.push(std::move(ads));
+    }
     objects.push(e.netSpawns());
     objects.push(e.route(courseFile));
     objects.push(e.player());

@@ -182,6 +182,8 @@ void Prop::awake() {
             if (p.mesh == "cylinder") c.size = Vec3(1.f, 2.f, 1.f);
         }
     }
+    // Built: nothing is left to do, and a scene visits every component at every step.
+    scene().destroy(*this);
 }
 
 }  // namespace courses

@@ -3,7 +3,8 @@
 // A prop made in code: a desk, a water tank, a parked car, a crane. The scene names the kind
 // (one line a prop, easy to move or copy by hand); when the prop wakes it builds its parts as
 // child objects of boxes, cylinders and spheres. Parts that block the player get colliders; the
-// rest is decoration, left out of a headless run, which draws nothing.
+// rest is decoration, left out of a headless run, which draws nothing. Once it has built its
+// parts the component goes (the parts stay): it has nothing to do at each step.
 
 #include <string>
 #include <vector>
