@@ -145,6 +145,13 @@ void RouteBot::observe() {
     if (made) m_seen[std::size_t(m_lastBegun)] = true;
 }
 
+std::string RouteBot::afterPoint() const {
+    if (!m_routeHandle || m_lastBegun < 0) return "before the first route point";
+    const CourseRoutePoint& p = m_routeHandle->points[std::size_t(m_lastBegun)];
+    return "after route point " + std::to_string(m_lastBegun + 1) + " (" +
+           std::string(moveName(p.moveFor(m_keyboard))) + ", " + p.piece + ")";
+}
+
 std::string RouteBot::stoppedPoint() const {
     if (!m_routeHandle || m_index >= int(m_routeHandle->points.size())) return "the finish";
     const CourseRoutePoint& p = m_routeHandle->points[std::size_t(m_index)];
@@ -396,7 +403,7 @@ void RouteBot::update() {
     const Vec3 pos = position();
     // A jump of several metres in one frame is the game putting the player back: a fall.
     if (m_haveLast && eng::distance(pos, m_last) > 4.f + speed() * float(time().deltaTime()) * 2.f)
-        return stop("fell and was put back at " + where(pos) + " while going for " + stoppedPoint());
+        return stop("fell and was put back at " + where(pos) + " " + afterPoint());
     m_last = pos;
     m_haveLast = true;
     observe();
@@ -434,9 +441,7 @@ void RouteBot::update() {
     if (m_player->motor() && m_player->motor()->grounded() && m_lastBegun >= 0) {
         const CourseRoutePoint& last = points[std::size_t(m_lastBegun)];
         if (pos.y < std::min(last.position.y, std::min(last.end.y, p.position.y)) - 2.5f)
-            return stop("fell off the course at " + where(pos) + " after route point " +
-                        std::to_string(m_lastBegun + 1) + " (" +
-                        std::string(moveName(last.moveFor(m_keyboard))) + ", " + last.piece + ")");
+            return stop("fell off the course at " + where(pos) + " " + afterPoint());
     }
     m_want.vertical = 1;
     m_want.run = true;

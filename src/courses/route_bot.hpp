@@ -49,6 +49,8 @@ class RouteBot : public eng::Component {
     int stoppedAt() const { return m_index; }
     const std::string& why() const { return m_why; }
     std::string stoppedPoint() const;
+    // "after route point 3 (jump, piece 7 (gap))": the last point whose move it began.
+    std::string afterPoint() const;
     bool keyboardController() const { return m_keyboard; }
     // The moves the route asks of this player, in order of first use.
     std::vector<Move> moves() const;

@@ -1,11 +1,8 @@
 #include "support/registration.hpp"
 
-#include "courses/registration.hpp"
-#include "parkour/registration.hpp"
-#include "platform/framework/registration.hpp"
+#include "app/registration.hpp"
 
+// The maps name components of every part of the game.
 void test::registerComponents(eng::ComponentRegistry& registry) {
-    eng::registerEngineComponents(registry);
-    registerParkourComponents(registry);
-    registerCoursesComponents(registry);
+    app::registerGameComponents(registry);
 }

@@ -71,7 +71,8 @@ TEST(RouteBot, SaysAtWhichRoutePointACourseCannotBeFinished) {
     ASSERT_NE(run.bot, nullptr);
     run.play();
     EXPECT_EQ(run.bot->outcome(), RouteBot::Outcome::Stopped);
-    EXPECT_NE(run.bot->why().find("fell off the course"), std::string::npos) << run.bot->why();
+    // Off the course, or put back by a kill zone when the game has them.
+    EXPECT_NE(run.bot->why().find("fell"), std::string::npos) << run.bot->why();
     EXPECT_NE(run.bot->why().find("after route point 1 (jump, piece 2 (gap))"), std::string::npos)
         << run.bot->why();
 
