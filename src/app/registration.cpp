@@ -3,12 +3,14 @@
 #include "courses/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
+#include "player/registration.hpp"
 
 namespace app {
 
 void registerGameComponents(eng::ComponentRegistry& registry) {
     eng::registerEngineComponents(registry);
     registerParkourComponents(registry);
+    registerPlayerComponents(registry);
     registerCoursesComponents(registry);
 }
 

@@ -36,6 +36,7 @@ void Audio::useDevice(std::unique_ptr<AudioDevice> device) {
     m_device = std::move(device);
     ++m_generation;
     m_device->setMasterVolume(m_masterVolume);
+    m_device->setListener(m_listener);
 }
 
 void Audio::useSilentDevice() {
@@ -59,6 +60,11 @@ void Audio::setMasterVolume(float volume) {
     if (!std::isfinite(volume)) return;
     m_masterVolume = clamp01(volume);
     m_device->setMasterVolume(m_masterVolume);
+}
+
+void Audio::setListener(const ListenerPose& listener) {
+    m_listener = listener;
+    m_device->setListener(listener);
 }
 
 std::shared_ptr<const AudioClip> Audio::clip(std::string_view name) {
@@ -104,7 +110,8 @@ Audio::Voice Audio::play(const std::shared_ptr<const AudioClip>& clip, const Voi
                                          {"pitch", double(params.pitch)},
                                          {"volume", double(params.volume)},
                                          {"loop", params.loop},
-                                         {"oneShot", oneShot}});
+                                         {"oneShot", oneShot},
+                                         {"spatial", params.spatial}});
     return {m_device->play(clip, params), m_generation};
 }
 

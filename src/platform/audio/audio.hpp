@@ -44,6 +44,9 @@ class Audio final : public Subsystem {
     float masterVolume() const { return m_masterVolume; }
     // Clamped to 0..1.
     void setMasterVolume(float volume);
+    // Where placed sounds are heard from (the AudioListener sets it every frame).
+    const ListenerPose& listener() const { return m_listener; }
+    void setListener(const ListenerPose& listener);
 
     // By name: a WAV file assets/sounds/NAME.wav when there is one, else the synthesised
     // sound of that name (sound_synth.hpp). A name with neither is logged once and gives null;
@@ -68,6 +71,7 @@ class Audio final : public Subsystem {
     std::unique_ptr<AudioDevice> m_device;
     std::uint32_t m_generation = 1;
     float m_masterVolume = 1.f;
+    ListenerPose m_listener;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
 };
 

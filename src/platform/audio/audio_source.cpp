@@ -14,6 +14,10 @@ void AudioSource::fields(Fields& f) {
     f("loop", loop);
     f("playOnAwake", playOnAwake);
     f("mute", mute);
+    f("spatial", spatial);
+    f("minDistance", minDistance);
+    f("maxDistance", maxDistance);
+    f("rolloff", rolloff);
 }
 
 void AudioSource::methods(Methods& m) {
@@ -29,7 +33,15 @@ VoiceParams AudioSource::params(const Playing& p) const {
     const float v = std::isfinite(volume) ? clamp01(volume) : 0.f;
     const float scale = std::isfinite(p.volumeScale) ? std::max(0.f, p.volumeScale) : 0.f;
     const float speed = std::isfinite(pitch) ? std::max(0.f, pitch) : 1.f;
-    return {mute ? 0.f : v * scale, speed, p.main && loop};
+    VoiceParams out{mute ? 0.f : v * scale, speed, p.main && loop};
+    if (spatial) {
+        out.spatial = true;
+        out.position = transform().position();
+        out.minDistance = std::isfinite(minDistance) ? std::max(minDistance, 0.01f) : 1.f;
+        out.maxDistance = std::isfinite(maxDistance) ? std::max(maxDistance, out.minDistance) : 60.f;
+        out.rolloff = std::isfinite(rolloff) ? std::max(rolloff, 0.f) : 1.f;
+    }
+    return out;
 }
 
 void AudioSource::forget() {
@@ -99,6 +111,7 @@ void AudioSource::syncVoices() {
     m_syncedPitch = pitch;
     m_syncedLoop = loop;
     m_syncedMute = mute;
+    m_syncedPosition = transform().position();
     Audio* a = audio();
     for (auto& p : m_playing)
         a->update(p.voice, params(p));
@@ -117,7 +130,10 @@ void AudioSource::onDestroy() {
 
 void AudioSource::lateUpdate() {
     // Fields set directly (scene presets, animation) reach the playing sounds once a frame.
-    if (volume != m_syncedVolume || pitch != m_syncedPitch || loop != m_syncedLoop || mute != m_syncedMute)
+    // A placed source that moved carries its sounds along.
+    const bool moved = spatial && !m_playing.empty() && !sameVector(transform().position(), m_syncedPosition);
+    if (volume != m_syncedVolume || pitch != m_syncedPitch || loop != m_syncedLoop || mute != m_syncedMute ||
+        moved)
         syncVoices();
     if (!m_playing.empty()) forget();
 }

@@ -12,8 +12,8 @@ namespace eng {
 
 // Plays sounds for its object. `clip` names the main sound (Audio::clip); one-shots play on
 // top of whatever is playing, with the source's current pitch and volume. Sounds stop when
-// the source is disabled or destroyed. Sound is not positioned: every source plays as if at
-// the listener.
+// the source is disabled or destroyed. A spatial source is heard from where its object is,
+// fading with the distance to the AudioListener; any other plays as if at the listener.
 class AudioSource : public Component {
   public:
     std::string clip;    // sound name; "" for none
@@ -22,6 +22,10 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = true;  // start `clip` each time the source is enabled
     bool mute = false;
+    bool spatial = false;      // placed in the world (another player's steps), or not (the UI)
+    float minDistance = 1.f;   // metres of full volume around it
+    float maxDistance = 60.f;  // metres past which it fades no further
+    float rolloff = 1.f;       // 1 halves the volume at twice minDistance; 0 never fades
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
@@ -60,6 +64,7 @@ class AudioSource : public Component {
     std::shared_ptr<const AudioClip> m_clip;
     std::string m_clipName;  // what m_clip was resolved from
     float m_syncedVolume = 1.f, m_syncedPitch = 1.f;
+    Vec3 m_syncedPosition{0.f};
     bool m_syncedLoop = false, m_syncedMute = false;
 };
 

@@ -19,7 +19,8 @@ constexpr std::size_t kMaxSources = 32;
 
 class OpenAlDevice final : public AudioDevice {
   public:
-    OpenAlDevice(ALCdevice* device, ALCcontext* context) : m_device(device), m_context(context) {
+    OpenAlDevice(ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render = nullptr)
+        : m_device(device), m_context(context), m_render(render) {
         const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
         m_name = std::string("OpenAL: ") + (name ? name : "default");
         m_canTellDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
@@ -55,8 +56,6 @@ class OpenAlDevice final : public AudioDevice {
         const ALuint source = freeSource();
         if (!source) return kNoVoice;
         alSourcei(source, AL_BUFFER, ALint(buffer));
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
         apply(source, params);
         alSourcePlay(source);
         if (alGetError() != AL_NO_ERROR) {
@@ -100,6 +99,21 @@ class OpenAlDevice final : public AudioDevice {
         alListenerf(AL_GAIN, volume);
     }
 
+    void setListener(const ListenerPose& l) override {
+        makeCurrent();
+        const Vec3 p = toOpenAl(l.position), f = toOpenAl(l.forward), u = toOpenAl(l.up);
+        alListener3f(AL_POSITION, p.x, p.y, p.z);
+        const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
+
+    bool renderMix(std::int16_t* out, int frames) override {
+        if (!m_render || frames <= 0) return false;
+        makeCurrent();
+        m_render(m_device, out, frames);
+        return true;
+    }
+
     void tick(double) override {
         makeCurrent();
         for (auto it = m_voices.begin(); it != m_voices.end();) {
@@ -131,7 +145,23 @@ class OpenAlDevice final : public AudioDevice {
         if (alcGetCurrentContext() != m_context) alcMakeContextCurrent(m_context);
     }
 
+    // Our world has z forward with x to the right; OpenAL's has z toward the listener, so z
+    // flips on the way in (otherwise left and right would swap).
+    static Vec3 toOpenAl(Vec3 v) { return {v.x, v.y, -v.z}; }
+
     static void apply(ALuint source, const VoiceParams& p) {
+        if (p.spatial) {
+            const Vec3 at = toOpenAl(p.position);
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+            alSource3f(source, AL_POSITION, at.x, at.y, at.z);
+            alSourcef(source, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 1e-3f));
+            alSourcef(source, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
+            alSourcef(source, AL_ROLLOFF_FACTOR, std::max(p.rolloff, 0.f));
+        } else {
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
+            alSourcef(source, AL_ROLLOFF_FACTOR, 0.f);
+        }
         alSourcef(source, AL_GAIN, std::max(0.f, p.volume));
         // OpenAL Soft takes 0 but plain OpenAL 1.1 does not; a tiny pitch holds the sound just as well.
         alSourcef(source, AL_PITCH, std::max(1e-4f, p.pitch));
@@ -184,6 +214,7 @@ class OpenAlDevice final : public AudioDevice {
 
     ALCdevice* m_device;
     ALCcontext* m_context;
+    LPALCRENDERSAMPLESSOFT m_render = nullptr;
     std::string m_name;
     bool m_canTellDisconnect = false;
     std::vector<ALuint> m_sources;
@@ -193,6 +224,38 @@ class OpenAlDevice final : public AudioDevice {
 };
 
 }  // namespace
+
+std::unique_ptr<AudioDevice> openOpenAlLoopbackDevice(int sampleRate, std::string* error) {
+    auto fail = [&](const char* why) -> std::unique_ptr<AudioDevice> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("no OpenAL loopback here");
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) return fail("OpenAL's loopback functions are missing");
+    ALCdevice* device = open(nullptr);
+    if (!device) return fail("no OpenAL loopback device opens");
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return fail("OpenAL loopback device opened but no context could be made");
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    return std::make_unique<OpenAlDevice>(device, context, render);
+}
 
 std::unique_ptr<AudioDevice> openOpenAlDevice(std::string* error) {
     ALCdevice* device = alcOpenDevice(nullptr);
@@ -207,6 +270,8 @@ std::unique_ptr<AudioDevice> openOpenAlDevice(std::string* error) {
         if (error) *error = "OpenAL device opened but no context could be made";
         return nullptr;
     }
+    // The same fade as distanceGain(): inverse distance, clamped to each source's range.
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     return std::make_unique<OpenAlDevice>(device, context);
 }
 

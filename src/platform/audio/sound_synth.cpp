@@ -219,6 +219,92 @@ const std::map<std::string, Recipe, std::less<>>& recipes() {
         r["ledge_drop"] = {0.3f, 0.45f, [](Buffer& b, Noise& n) {
                                addNoise(b, n, 0, 0.25f, 2000, 800, 0.5f, 0.005f, 0.06f, true, 0.5f);
                            }};
+        // Second takes of the move sounds, so no list plays the same clip every time.
+        r["double_jump_2"] = {0.4f, 0.6f, [](Buffer& b, Noise& n) {
+                                  addWhoosh(b, n, 0, 0.36f, 500, 3000, 1.f);
+                                  addTone(b, 0, 110, 70, 0.25f, 0.003f, 0.03f);
+                              }};
+        r["wall_jump_2"] = {0.35f, 0.65f, [](Buffer& b, Noise& n) {
+                                addNoise(b, n, 0, 0.05f, 3500, 2200, 0.6f, 0.001f, 0.014f, true);
+                                addTone(b, 0, 115, 70, 0.55f, 0.002f, 0.045f);
+                                addWhoosh(b, n, 0.04f, 0.28f, 500, 1700, 0.7f);
+                            }};
+        r["wallrun_start_2"] = {0.3f, 0.55f, [](Buffer& b, Noise& n) {
+                                    addNoise(b, n, 0, 0.05f, 5000, 3500, 0.5f, 0.001f, 0.012f, true);
+                                    addNoise(b, n, 0.09f, 0.05f, 4800, 3300, 0.4f, 0.001f, 0.012f, true);
+                                    addWhoosh(b, n, 0.02f, 0.25f, 900, 2000, 0.55f);
+                                }};
+        for (int i = 1; i <= 2; ++i)
+            r["wallrun_stop_" + std::to_string(i)] = {0.25f, 0.45f, [i](Buffer& b, Noise& n) {
+                                                          addNoise(b, n, 0, 0.18f, 2200.f * float(i), 900,
+                                                                   0.6f, 0.004f, 0.05f, true, 0.5f);
+                                                      }};
+        r["slide_start_2"] = {0.7f, 0.6f, [](Buffer& b, Noise& n) {
+                                  addNoise(b, n, 0, 0.66f, 2600, 1000, 0.9f, 0.02f, 0.32f, true, 0.55f);
+                                  addNoise(b, n, 0, 0.66f, 420, 260, 0.45f, 0.02f, 0.28f);
+                              }};
+        r["slide_stop_2"] = {0.3f, 0.5f, [](Buffer& b, Noise& n) {
+                                 addNoise(b, n, 0, 0.26f, 1300, 500, 0.8f, 0.005f, 0.07f, true, 0.6f);
+                                 addTone(b, 0.02f, 85, 60, 0.35f, 0.003f, 0.05f);
+                             }};
+        r["dash_stop_2"] = {0.25f, 0.45f, [](Buffer& b, Noise& n) {
+                                addNoise(b, n, 0, 0.2f, 1100, 500, 0.7f, 0.004f, 0.06f, true, 0.6f);
+                                addTone(b, 0, 95, 65, 0.25f, 0.003f, 0.03f);
+                            }};
+        r["wall_hang_start_2"] = {0.3f, 0.55f, [](Buffer& b, Noise& n) {
+                                      addTone(b, 0, 120, 90, 0.55f, 0.002f, 0.05f);
+                                      addNoise(b, n, 0.005f, 0.22f, 2400, 1400, 0.4f, 0.01f, 0.05f, true,
+                                               0.5f);
+                                  }};
+        r["wall_hang_stop_2"] = {0.25f, 0.45f, [](Buffer& b, Noise& n) {
+                                     addNoise(b, n, 0, 0.2f, 3000, 1200, 0.45f, 0.005f, 0.045f, true, 0.45f);
+                                 }};
+        r["ledge_grab_2"] = {0.3f, 0.6f, [](Buffer& b, Noise& n) {
+                                 addNoise(b, n, 0, 0.05f, 3000, 2000, 0.6f, 0.001f, 0.014f, true);
+                                 addTone(b, 0, 150, 105, 0.55f, 0.002f, 0.055f);
+                             }};
+        r["ledge_climb_2"] = {0.5f, 0.55f, [](Buffer& b, Noise& n) {
+                                  addNoise(b, n, 0, 0.42f, 1300, 2200, 0.6f, 0.05f, 0.14f, true, 0.45f);
+                                  addTone(b, 0.27f, 100, 65, 0.45f, 0.003f, 0.045f);
+                              }};
+        r["ledge_drop_2"] = {0.3f, 0.45f, [](Buffer& b, Noise& n) {
+                                 addNoise(b, n, 0, 0.24f, 1700, 700, 0.5f, 0.005f, 0.055f, true, 0.5f);
+                                 addTone(b, 0.01f, 90, 60, 0.3f, 0.003f, 0.04f);
+                             }};
+        // The soldier: heavier, with the rattle of kit on every move.
+        auto rattle = [](Buffer& b, Noise& n, float at) {
+            for (int k = 0; k < 5; ++k)
+                addNoise(b, n, at + n.range(0.f, 0.08f), 0.015f, 6000, 4500, n.range(0.15f, 0.3f), 0.0005f,
+                         0.004f, true, 0.3f);
+        };
+        auto soldierJump = [rattle](float pitch) {
+            return [rattle, pitch](Buffer& b, Noise& n) {
+                addTone(b, 0, 70 * pitch, 45, 0.7f, 0.003f, 0.05f);
+                addNoise(b, n, 0.01f, 0.22f, 500 * pitch, 900 * pitch, 0.45f, 0.03f, 0.06f, true, 0.4f);
+                rattle(b, n, 0.01f);
+            };
+        };
+        r["soldier_jump_1"] = {0.32f, 0.65f, soldierJump(1.f)};
+        r["soldier_jump_2"] = {0.32f, 0.65f, soldierJump(1.12f)};
+        auto soldierDash = [rattle](float from, float to) {
+            return [rattle, from, to](Buffer& b, Noise& n) {
+                addWhoosh(b, n, 0, 0.36f, from, to, 1.f);
+                addTone(b, 0, 80, 50, 0.3f, 0.003f, 0.04f);
+                rattle(b, n, 0.05f);
+            };
+        };
+        r["soldier_dash_1"] = {0.4f, 0.7f, soldierDash(1800, 350)};
+        r["soldier_dash_2"] = {0.4f, 0.7f, soldierDash(2200, 450)};
+        r["soldier_slide_stop"] = {0.35f, 0.55f, [rattle](Buffer& b, Noise& n) {
+                                       addNoise(b, n, 0, 0.3f, 1000, 400, 0.8f, 0.005f, 0.09f, true, 0.6f);
+                                       addTone(b, 0, 75, 50, 0.45f, 0.003f, 0.05f);
+                                       rattle(b, n, 0.0f);
+                                   }};
+        r["soldier_ledge_drop"] = {0.35f, 0.55f, [rattle](Buffer& b, Noise& n) {
+                                       addNoise(b, n, 0, 0.25f, 1500, 600, 0.5f, 0.005f, 0.06f, true, 0.5f);
+                                       addTone(b, 0.02f, 70, 45, 0.55f, 0.003f, 0.06f);
+                                       rattle(b, n, 0.02f);
+                                   }};
         r["ui_click"] = {0.06f, 0.5f, [](Buffer& b, Noise& n) {
                              addNoise(b, n, 0, 0.004f, 8000, 8000, 0.5f, 0.0002f, 0.001f);
                              addTone(b, 0, 2000, 1800, 0.6f, 0.0005f, 0.012f);

@@ -5,10 +5,11 @@
 //
 //   footstep_<surface>_<1..3>   surface: concrete, brick, metal, wood, gravel, grass
 //   wallrun_step_<1..3>         sneaker slaps on a wall
-//   jump_1, jump_2, double_jump, wall_jump, wallrun_start
+//   jump_1, jump_2, double_jump(_2), wall_jump(_2), wallrun_start(_2), wallrun_stop_<1..2>
 //   land_1, land_2, land_hard, fall_impact
-//   slide_start, slide_stop, dash_1, dash_2, dash_stop
-//   wall_hang_start, wall_hang_stop, ledge_grab, ledge_climb, ledge_drop
+//   slide_start(_2), slide_stop(_2), dash_1, dash_2, dash_stop(_2)
+//   wall_hang_start(_2), wall_hang_stop(_2), ledge_grab(_2), ledge_climb(_2), ledge_drop(_2)
+//   soldier_jump_<1..2>, soldier_dash_<1..2>, soldier_slide_stop, soldier_ledge_drop
 //   ui_click, pickup_chime, checkpoint, countdown_beep, countdown_go, death
 
 #include <memory>

@@ -280,4 +280,22 @@ bool sameRotation(Quat a, Quat b) {
     return std::fabs(glm::dot(a, b)) > 1.f - 1e-6f;
 }
 
+bool colorFromHex(std::string_view text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    float channels[4] = {1.f, 1.f, 1.f, 1.f};
+    for (std::size_t i = 0; 1 + 2 * i < text.size(); ++i) {
+        const int hi = digit(text[1 + 2 * i]), lo = digit(text[2 + 2 * i]);
+        if (hi < 0 || lo < 0) return false;
+        channels[i] = float(hi * 16 + lo) / 255.f;
+    }
+    out = Color(channels[0], channels[1], channels[2], channels[3]);
+    return true;
+}
+
 }  // namespace eng

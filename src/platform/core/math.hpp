@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
 
 namespace eng {
 
@@ -49,6 +50,9 @@ float roundHalfEven(float v);  // 2.5 -> 2, 3.5 -> 4, -2.5 -> -2
 double roundHalfEven(double v);
 int roundToIntHalfEven(float v);
 bool approximately(float a, float b);  // within a small relative epsilon
+
+// "#rrggbb" or "#rrggbbaa" (hex digits, either case) as a colour; false for anything else.
+bool colorFromHex(std::string_view text, Color& out);
 
 // --- vectors -------------------------------------------------------------------------------
 float magnitude(Vec3 v);

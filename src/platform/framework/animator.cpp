@@ -1,56 +1,39 @@
 #include "platform/framework/animator.hpp"
 
+#include "platform/core/time.hpp"
+#include "platform/scene/game_object.hpp"
+
 namespace eng {
 
-Animator::Parameter& Animator::slot(std::string_view name, Kind kind) {
-    auto it = m_params.find(name);
-    if (it == m_params.end()) it = m_params.emplace(std::string(name), Parameter{}).first;
-    it->second.kind = kind;
-    return it->second;
+void Animator::lateUpdate() {
+    if (autoUpdate) advance(time().deltaTime());
 }
 
-const Animator::Parameter* Animator::find(std::string_view name) const {
-    auto it = m_params.find(name);
-    return it == m_params.end() ? nullptr : &it->second;
+void Animator::setController(std::shared_ptr<AnimationController> controller) {
+    m_controller = std::move(controller);
+    m_pose.clear();
 }
 
-void Animator::setFloat(std::string_view name, float v) {
-    slot(name, Kind::Float).f = v;
-}
-void Animator::setBool(std::string_view name, bool v) {
-    slot(name, Kind::Bool).b = v;
-}
-void Animator::setInteger(std::string_view name, int v) {
-    slot(name, Kind::Int).i = v;
-}
-void Animator::setTrigger(std::string_view name) {
-    slot(name, Kind::Trigger).b = true;
-}
-void Animator::resetTrigger(std::string_view name) {
-    slot(name, Kind::Trigger).b = false;
+void Animator::bindBones(std::vector<Handle<GameObject>> bones) {
+    m_bones = std::move(bones);
+    m_rest.clear();
+    for (const auto& b : m_bones)
+        m_rest.push_back(b ? Rest{b->transform().localPosition(), b->transform().localRotation()} : Rest{});
 }
 
-float Animator::getFloat(std::string_view name) const {
-    const Parameter* p = find(name);
-    return p ? p->f : 0.f;
-}
-bool Animator::getBool(std::string_view name) const {
-    const Parameter* p = find(name);
-    return p && p->b;
-}
-int Animator::getInteger(std::string_view name) const {
-    const Parameter* p = find(name);
-    return p ? p->i : 0;
-}
-bool Animator::getTrigger(std::string_view name) const {
-    const Parameter* p = find(name);
-    return p && p->kind == Kind::Trigger && p->b;
-}
-bool Animator::consumeTrigger(std::string_view name) {
-    auto it = m_params.find(name);
-    if (it == m_params.end() || it->second.kind != Kind::Trigger || !it->second.b) return false;
-    it->second.b = false;
-    return true;
+void Animator::advance(float dt) {
+    if (!m_controller) return;
+    m_controller->update(dt, *this);
+    m_controller->evaluate(*this, m_pose);
+    if (poseHook) poseHook(m_pose);
+    const std::size_t n = std::min(m_pose.size(), m_bones.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* bone = m_bones[i].get();
+        if (!bone) continue;
+        Transform& t = bone->transform();
+        t.setLocalPosition(m_rest[i].position + m_pose[i].offset);
+        t.setLocalRotation(m_rest[i].rotation * m_pose[i].rotation);
+    }
 }
 
 }  // namespace eng

@@ -1,47 +1,52 @@
 #pragma once
 
-#include <map>
-#include <string>
-#include <string_view>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "platform/anim/animation_controller.hpp"
+#include "platform/anim/parameters.hpp"
+#include "platform/anim/pose.hpp"
 #include "platform/scene/component.hpp"
 
 namespace eng {
 
-// An animation controller's parameters by name: floats, bools, ints and triggers. The
-// procedural player models read them to pose themselves; game code and the body animator
-// write them. A trigger stays set until the model consumes it (or it is reset).
-class Animator : public Component {
+// An animation controller's parameters by name (floats, bools, ints and triggers) and, when a
+// model gives it one, the controller and the bones its poses move. Game code and the body
+// animator write the parameters; advance() runs the controller and poses the bones.
+//
+// Bone i of the controller's poses is bones()[i]: its local rotation becomes its rest rotation
+// turned by the pose, its local position the rest position plus the pose's offset.
+class Animator : public Component, public AnimationParameters {
   public:
-    enum class Kind { Float, Bool, Int, Trigger };
-    struct Parameter {
-        Kind kind = Kind::Float;
-        float f = 0;
-        int i = 0;
-        bool b = false;
-    };
+    // Advance once a frame by itself (in the late step). A body animator that sets the
+    // parameters in its own late step turns this off and advances the animator after them.
+    bool autoUpdate = true;
 
-    void setFloat(std::string_view name, float v);
-    void setBool(std::string_view name, bool v);
-    void setInteger(std::string_view name, int v);
-    void setTrigger(std::string_view name);
-    void resetTrigger(std::string_view name);
+    void fields(Fields& f) override { f("autoUpdate", autoUpdate); }
+    void lateUpdate() override;
 
-    // Unknown names read as 0 / false.
-    float getFloat(std::string_view name) const;
-    bool getBool(std::string_view name) const;
-    int getInteger(std::string_view name) const;
-    bool getTrigger(std::string_view name) const;
-    // True once per setTrigger: reads and clears.
-    bool consumeTrigger(std::string_view name);
+    void setController(std::shared_ptr<AnimationController> controller);
+    AnimationController* controller() const { return m_controller.get(); }
+    // The bones, by the controller's bone index; their rest is their transform now.
+    void bindBones(std::vector<Handle<GameObject>> bones);
+    const std::vector<Handle<GameObject>>& bones() const { return m_bones; }
+    // The model's last word on each pose before it reaches the bones (a look-at, a twist).
+    std::function<void(Pose&)> poseHook;
 
-    bool has(std::string_view name) const { return m_params.find(name) != m_params.end(); }
-    const std::map<std::string, Parameter, std::less<>>& parameters() const { return m_params; }
+    // Runs the controller `dt` seconds on and poses the bones; nothing without a controller.
+    void advance(float dt);
+    const Pose& pose() const { return m_pose; }
 
   private:
-    Parameter& slot(std::string_view name, Kind kind);
-    const Parameter* find(std::string_view name) const;
-    std::map<std::string, Parameter, std::less<>> m_params;
+    struct Rest {
+        Vec3 position{0.f};
+        Quat rotation = kIdentity;
+    };
+    std::shared_ptr<AnimationController> m_controller;
+    std::vector<Handle<GameObject>> m_bones;
+    std::vector<Rest> m_rest;
+    Pose m_pose;
 };
 
 }  // namespace eng

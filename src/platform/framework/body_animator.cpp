@@ -20,6 +20,7 @@ void BodyAnimator::fields(Fields& f) {
     f("FeetAdjustSpeed", FeetAdjustSpeed);
     f("SpineTwistShare", SpineTwistShare);
     f("FastFallThreshold", FastFallThreshold);
+    f("FirstPersonOffset", FirstPersonOffset);
 }
 
 void BodyAnimator::awake() {
@@ -28,6 +29,8 @@ void BodyAnimator::awake() {
     GameObject& root = transform().root().gameObject();
     m_animator.reset(gameObject().getComponentInChildren<Animator>(true));
     if (!m_animator) m_animator.reset(&gameObject().addComponent<Animator>());
+    // The parameters are set in this late step; the poses must come after them.
+    m_animator->autoUpdate = false;
     m_motor.reset(root.getComponentInChildren<FPMotor>(true));
     m_camera.reset(root.getComponentInChildren<FPCamera>(true));
 }
@@ -37,11 +40,17 @@ Vec2 BodyAnimator::viewAngles() const {
     return {0.f, transform().root().eulerAngles().y};
 }
 
+bool BodyAnimator::firstPerson() const {
+    FPPlayerEventHandler* p = fpPlayer();
+    return !p || p->IsFirstPerson.get();
+}
+
 void BodyAnimator::lateUpdate() {
     UpdateBody();
     UpdateSpine();
     UpdatePosition();
     UpdateAnimator();
+    if (Animator* a = m_animator.get()) a->advance(time().deltaTime());
 }
 
 // Standing still, the feet stay put until the view has turned past FeetAdjustAngle, then
@@ -84,8 +93,11 @@ void BodyAnimator::UpdateSpine() {
 }
 
 void BodyAnimator::UpdatePosition() {
+    const Quat yaw = euler(0.f, m_bodyYaw, 0.f);
     transform().setLocalPosition(m_restPosition);
-    transform().setRotation(euler(0.f, m_bodyYaw, 0.f));
+    if (firstPerson() && sqrMagnitude(FirstPersonOffset) > 0.f)
+        transform().setPosition(transform().position() + yaw * FirstPersonOffset);
+    transform().setRotation(yaw);
 }
 
 void BodyAnimator::UpdateAnimator() {
@@ -124,7 +136,7 @@ void BodyAnimator::UpdateAnimator() {
     a->setBool("IsCrouching", p && p->Crouch.active());
     a->setBool("IsJumping", p && p->Jump.active());
     a->setBool("IsDead", p && p->Dead.active());
-    a->setBool("IsFirstPerson", !p || p->IsFirstPerson.get());
+    a->setBool("IsFirstPerson", firstPerson());
     m_lastViewYaw = view.y;
 }
 

@@ -17,6 +17,7 @@ class FPCamera;
 // degrees per second), "Pitch" (degrees), "VerticalMove" (vertical speed over the run speed
 // of 12 m/s, clamped to -1..1), "Speed" (horizontal m/s), "IsGrounded", "IsMoving",
 // "IsRunning", "IsCrouching", "IsJumping", "IsDead", "IsFirstPerson".
+// After the parameters, the model's Animator is advanced (its controller poses the bones).
 class BodyAnimator : public FPComponent {
   public:
     // Degrees the view may turn away from the feet before the feet step round to follow.
@@ -27,6 +28,10 @@ class BodyAnimator : public FPComponent {
     float SpineTwistShare = 0.7f;
     // "VerticalMove" below this counts as a hard fall coming (OnFastFall runs once per fall).
     float FastFallThreshold = -0.6f;
+    // Where the body stands in first person, relative to its place in third person and
+    // turned with the body, metres: a little behind the eye, so looking down shows the legs
+    // and feet rather than the inside of the chest.
+    Vec3 FirstPersonOffset{0.f, 0.f, 0.f};
 
     void awake() override;
     void lateUpdate() override;
@@ -49,6 +54,7 @@ class BodyAnimator : public FPComponent {
     virtual void OnFastFall() {}
     FPPlayerEventHandler* fpPlayer() const { return dynamic_cast<FPPlayerEventHandler*>(m_Player.get()); }
     Vec2 viewAngles() const;
+    bool firstPerson() const;
 
     Handle<Animator> m_animator;
     Handle<FPMotor> m_motor;

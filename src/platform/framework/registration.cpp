@@ -2,6 +2,7 @@
 
 #include "platform/audio/registration.hpp"
 #include "platform/framework/animator.hpp"
+#include "platform/framework/animator_driver.hpp"
 #include "platform/framework/body_animator.hpp"
 #include "platform/framework/camera.hpp"
 #include "platform/framework/damage_handler.hpp"
@@ -20,6 +21,7 @@ namespace eng {
 
 void registerFrameworkComponents(ComponentRegistry& registry) {
     registry.add<Animator>("Animator");
+    registry.add<AnimatorDriver>("AnimatorDriver");
     registry.add<BodyAnimator>("BodyAnimator");
     registry.add<FPCamera>("FPCamera");
     registry.add<PlayerDamageHandler>("PlayerDamageHandler");

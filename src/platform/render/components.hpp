@@ -69,9 +69,13 @@ class Camera : public Component {
     Vec2 m_pixelSize{1280.f, 720.f};
 };
 
-enum class MeshKind { Box, Plane, Sphere, Capsule, Cylinder, Triangles };
+// The low_ shapes are the same shapes in few triangles, for the many small parts of a body,
+// where a software rasteriser would otherwise spend its time on triangles smaller than pixels.
+enum class MeshKind { Box, Plane, Sphere, Capsule, Cylinder, Triangles, LowSphere, LowCapsule, LowCylinder };
+inline constexpr int kMeshKindCount = 9;
 
-// "box", "plane", "sphere", "capsule", "cylinder", "triangles"; unknown names read as box.
+// "box", "plane", "sphere", "capsule", "cylinder", "triangles", "low_sphere", "low_capsule",
+// "low_cylinder"; unknown names read as box.
 MeshKind meshKindFromName(std::string_view name, bool* known = nullptr);
 std::string_view meshKindName(MeshKind kind);
 

@@ -43,10 +43,13 @@ float boundingRadius(MeshKind kind, const Mat4& model) {
             half = Vec3(0.5f, 0.f, 0.5f);
             break;
         case MeshKind::Sphere:
+        case MeshKind::LowSphere:
             return 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                     glm::length(Vec3(model[2]))});
         case MeshKind::Capsule:
         case MeshKind::Cylinder:
+        case MeshKind::LowCapsule:
+        case MeshKind::LowCylinder:
             half = Vec3(0.5f, 1.f, 0.5f);
             break;
         case MeshKind::Triangles:
@@ -68,32 +71,52 @@ void DrawList::clear() {
     meshCount = 0;
 }
 
+DrawBatch& DrawList::batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture,
+                              bool transparent) {
+    for (DrawBatch& b : batches)
+        if (b.kind == kind && b.meshId == meshId && b.texture == texture && b.transparent == transparent)
+            return b;
+    batches.push_back({});
+    DrawBatch& b = batches.back();
+    b.kind = kind;
+    b.meshId = meshId;
+    b.texture = texture;
+    b.transparent = transparent;
+    return b;
+}
+
 void DrawList::add(const MeshRenderer& r, const std::string& texture) {
     MeshKind kind = r.kind();
     std::uint64_t meshId = kind == MeshKind::Triangles ? r.meshId() : 0;
     if (kind == MeshKind::Triangles && (r.vertices.empty() || r.triangles.size() < 3)) return;
     bool transparent = r.color.a < 0.999f;
-    DrawBatch* batch = nullptr;
-    for (DrawBatch& b : batches)
-        if (b.kind == kind && b.meshId == meshId && b.texture == texture && b.transparent == transparent) {
-            batch = &b;
-            break;
-        }
-    if (!batch) {
-        batches.push_back({});
-        batch = &batches.back();
-        batch->kind = kind;
-        batch->meshId = meshId;
-        batch->texture = texture;
-        batch->transparent = transparent;
-    }
-    if (kind == MeshKind::Triangles) batch->owner = &r;
+    DrawBatch& batch = batchFor(kind, meshId, texture, transparent);
+    if (kind == MeshKind::Triangles) batch.owner = &r;
     InstanceData d;
     d.model = r.transform().localToWorld();
     d.color = r.color;
     d.params = Vec4(r.tiling.x, r.tiling.y, r.worldTiling ? 1.f : 0.f, clamp01(r.emission));
-    if (r.castShadows && !transparent) batch->shadowCasters.push_back(int(batch->instances.size()));
-    batch->instances.push_back(d);
+    if (r.castShadows && !transparent) batch.shadowCasters.push_back(int(batch.instances.size()));
+    batch.instances.push_back(d);
+    ++meshCount;
+}
+
+void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m, const Mat4& model,
+                       const std::string& texture, bool castShadows) {
+    // Parts are built-in shapes only: a triangle list belongs to a MeshRenderer of its own.
+    MeshKind kind = meshKindFromName(part.mesh);
+    if (kind == MeshKind::Triangles) kind = MeshKind::Box;
+    const bool transparent = m.color.a < 0.999f;
+    DrawBatch& batch = batchFor(kind, 0, texture, transparent);
+    InstanceData d;
+    d.model = model;
+    d.color = m.color;
+    // Body textures wrap each part (per face), so a small part is not one blur of a texel.
+    d.params = Vec4(m.tiling.x, m.tiling.y, 0.f, clamp01(m.emission));
+    // A detail a few centimetres across (an eye, a buckle) throws no shadow worth its triangles.
+    const bool detail = std::max({part.size.x, part.size.y, part.size.z}) < 0.07f;
+    if (castShadows && !transparent && !detail) batch.shadowCasters.push_back(int(batch.instances.size()));
+    batch.instances.push_back(d);
     ++meshCount;
 }
 

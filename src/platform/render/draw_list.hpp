@@ -10,6 +10,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/render/components.hpp"
+#include "platform/render/skinned_mesh_renderer.hpp"
 
 namespace eng {
 
@@ -47,11 +48,19 @@ struct DrawList {
     std::vector<DrawBatch> batches;
     std::size_t meshCount = 0;
     void clear();
-    // Gathers every live MeshRenderer of `scene`; `resolveTexture` maps a texture name to
-    // the one used.
+    // Gathers every live MeshRenderer and SkinnedMeshRenderer of `scene`; `resolveTexture`
+    // maps a texture name to the one used.
     template <class Resolve>
     void gather(const Scene& scene, Resolve&& resolveTexture);
     void add(const MeshRenderer& renderer, const std::string& texture);
+    // Every drawn part of a skinned renderer; `resolveTexture` as for gather.
+    template <class Resolve>
+    void add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture);
+
+  private:
+    DrawBatch& batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture, bool transparent);
+    void addPart(const SkinnedMeshRenderer::Part& part, const Material& material, const Mat4& model,
+                 const std::string& texture, bool castShadows);
 };
 
 }  // namespace eng
@@ -65,6 +74,18 @@ void DrawList::gather(const Scene& scene, Resolve&& resolveTexture) {
     clear();
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>())
         if (r->enabled()) add(*r, resolveTexture(r->texture));
+    for (SkinnedMeshRenderer* r : scene.findComponents<SkinnedMeshRenderer>())
+        if (r->enabled()) add(*r, resolveTexture);
+}
+
+template <class Resolve>
+void DrawList::add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture) {
+    Mat4 model(1.f);
+    for (const SkinnedMeshRenderer::Part& part : renderer.parts) {
+        if (!renderer.partMatrix(part, model)) continue;
+        const Material& m = *renderer.materialOf(part);
+        addPart(part, m, model, resolveTexture(m.texture), renderer.castShadows);
+    }
 }
 
 }  // namespace eng

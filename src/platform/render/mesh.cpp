@@ -142,6 +142,12 @@ MeshData makeMesh(MeshKind kind) {
             return makeCylinder();
         case MeshKind::Triangles:
             return {};
+        case MeshKind::LowSphere:
+            return makeSphere(8, 5);
+        case MeshKind::LowCapsule:
+            return makeCapsule(8, 2);
+        case MeshKind::LowCylinder:
+            return makeCylinder(8);
     }
     return {};
 }

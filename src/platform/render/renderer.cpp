@@ -137,7 +137,7 @@ struct Renderer::Gpu {
     bool gles = false;
     GLuint lit = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
     std::map<std::string, GLint, std::less<>> uniforms;  // "program.name" -> location
-    std::array<GpuMesh, 5> shapes;
+    std::array<GpuMesh, kMeshKindCount> shapes;          // Triangles' slot stays empty
     std::map<std::uint64_t, GpuMesh> custom;
     std::map<std::uint64_t, bool> customSeen;
     GLuint instanceVbo = 0, casterVbo = 0;
@@ -179,8 +179,8 @@ struct Renderer::Gpu {
         particle = linkProgram(shaders::kParticle, gles);
         overlay = linkProgram(shaders::kOverlay, gles);
         if (!lit || !shadow || !sky || !particle || !overlay) return false;
-        for (int k = 0; k < 5; ++k)
-            shapes[k].upload(makeMesh(MeshKind(k)));
+        for (int k = 0; k < kMeshKindCount; ++k)
+            if (MeshKind(k) != MeshKind::Triangles) shapes[k].upload(makeMesh(MeshKind(k)));
         glGenBuffers(1, &instanceVbo);
         glGenBuffers(1, &casterVbo);
         glGenVertexArrays(1, &emptyVao);
@@ -646,14 +646,21 @@ void Renderer::render() {
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glActiveTexture(GL_TEXTURE0);
 
-        auto drawPass = [&](bool transparent) {
+        auto drawPass = [&](bool transparent, bool (*skip)(const DrawBatch&)) {
             for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
                 const DrawBatch& b = g.list.batches[i];
-                if (b.transparent != transparent || ranges[i].count == 0) continue;
+                if (b.transparent != transparent || ranges[i].count == 0 || (skip && skip(b))) continue;
                 glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
                 drawBatch(i, false);
                 ++st.batches;
             }
+        };
+        // Small parts (the low-triangle shapes of bodies) cover few pixels each: a depth pass
+        // would cost their vertices twice to save little shading, so they draw after it, writing
+        // depth themselves.
+        bool (*smallParts)(const DrawBatch&) = [](const DrawBatch& b) {
+            return b.kind == MeshKind::LowSphere || b.kind == MeshKind::LowCapsule ||
+                   b.kind == MeshKind::LowCylinder;
         };
         if (g.softwareRasteriser) {
             // Depth first, so every pixel is shaded once: on a CPU the lit shader is the frame.
@@ -661,12 +668,19 @@ void Renderer::render() {
             glUniformMatrix4fv(g.u(g.shadow, "uLightViewProj"), 1, GL_FALSE, &vp[0][0]);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             for (std::size_t i = 0; i < g.list.batches.size(); ++i)
-                if (!g.list.batches[i].transparent) drawBatch(i, false);
+                if (!g.list.batches[i].transparent && !smallParts(g.list.batches[i])) drawBatch(i, false);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glDepthMask(GL_FALSE);
             glUseProgram(g.lit);
+            for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
+                const DrawBatch& b = g.list.batches[i];
+                if (b.transparent || !smallParts(b) || ranges[i].count == 0) continue;
+                glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
+                drawBatch(i, false);
+                ++st.batches;
+            }
+            glDepthMask(GL_FALSE);
         }
-        drawPass(false);
+        drawPass(false, g.softwareRasteriser ? smallParts : nullptr);
         glDepthMask(GL_TRUE);
 
         if (cam->drawSky) {
@@ -696,7 +710,7 @@ void Renderer::render() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glUseProgram(g.lit);
-        drawPass(true);
+        drawPass(true, nullptr);
 
         g.particles.clear();
         for (ParticleBurst* burst : scene.findComponents<ParticleBurst>()) {

@@ -93,3 +93,13 @@ TEST(Angles, DeltaAndRepeat) {
     EXPECT_NEAR(signedAngle(axis::forward, axis::right, axis::up), 90, 1e-3f);
     EXPECT_NEAR(angle(axis::forward, axis::back), 180, 1e-3f);
 }
+
+TEST(Colors, HexTextReadsAsAColourAndAnythingElseIsRefused) {
+    Color c;
+    ASSERT_TRUE(colorFromHex("#ff8000", c));
+    EXPECT_EQ(c, Color(1.f, 128.f / 255.f, 0.f, 1.f));
+    ASSERT_TRUE(colorFromHex("#00Ff0080", c));
+    EXPECT_EQ(c, Color(0.f, 1.f, 0.f, 128.f / 255.f));
+    for (const char* bad : {"", "ff8000", "#ff800", "#ff8000f", "#gg8000", "#ff 000", "red"})
+        EXPECT_FALSE(colorFromHex(bad, c)) << bad;
+}

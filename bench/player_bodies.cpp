@@ -1,0 +1,159 @@
+// Animated player bodies: one, and twenty (the largest room), each a skin's skeleton running
+// its animation controller and drawn by its part renderers, at 960x540 with the shadow map, on
+// the software rasteriser with two threads, the slowest machine the game supports:
+//
+//   LP_NUM_THREADS=2 build/bench/bench_player_bodies
+//
+// BM_AnimateBodies times the animation alone (the controllers, the poses, the bones), CPU only.
+// BM_BodiesFrame times whole frames (animation, gathering, drawing) until the GPU is done;
+// its counters split out the animation's and the renderer's CPU time. With
+// PARKOUR_BENCH_NO_BODY_SHADOWS set the bodies cast no shadow, which shows what redrawing the
+// shadow map every frame (anything moving that casts forces it) costs.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/framework/animator.hpp"
+#include "platform/render/block_level.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/skinned_mesh_renderer.hpp"
+#include "platform/render/window.hpp"
+#include "platform/scene/engine.hpp"
+#include "platform/scene/game_object.hpp"
+#include "platform/scene/scene.hpp"
+#include "player/humanoid_body.hpp"
+#include "player/skin.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Room {
+    eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = false}};
+    std::unique_ptr<eng::Window> window;
+    eng::Renderer* renderer = nullptr;
+    std::vector<eng::Animator*> animators;
+
+    bool open() {
+        setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
+        eng::Window::useOffscreenWithoutDisplay();
+        eng::WindowOptions wo;
+        wo.width = 960;
+        wo.height = 540;
+        wo.vsync = false;
+        wo.resizable = false;
+        window = eng::Window::open(wo);
+        if (!window) return false;
+        renderer = &engine.setService(std::make_unique<eng::Renderer>(engine, *window));
+        return renderer->active();
+    }
+    ~Room() {
+        if (window) engine.setService(std::make_unique<eng::Renderer>(engine));
+    }
+
+    // `count` bodies in rows in front of the camera, the four skins in turn, each running at
+    // its own speed (so no two are in step).
+    void populate(int count) {
+        eng::Scene& s = engine.scene();
+        auto& sun = s.createObject("Sun");
+        sun.transform().setEulerAngles({50, -30, 0});
+        sun.addComponent<eng::Light>();
+        auto& floor = s.createObject("Floor");
+        floor.transform().setPosition({0, -0.5f, 10});
+        floor.transform().setLocalScale({60, 1, 60});
+        floor.addComponent<eng::MeshRenderer>().texture = "concrete";
+        auto& cam = s.createObject("Camera");
+        cam.tag = "MainCamera";
+        cam.transform().setPosition({0, 2.2f, -4});
+        cam.transform().setEulerAngles({12, 0, 0});
+        cam.addComponent<eng::Camera>().fieldOfView = 60;
+        for (int i = 0; i < count; ++i) {
+            eng::GameObject* body = nullptr;
+            {
+                eng::Scene::Batch batch(s);
+                body = &s.createObject("Body" + std::to_string(i));
+                body->transform().setPosition({-3.f + 1.5f * float(i % 5), 0, 2.f + 2.f * float(i / 5)});
+                auto& a = body->addComponent<eng::Animator>();
+                a.autoUpdate = false;
+                body->addComponent<HumanoidBody>().skin =
+                    std::string(kSkinFiles[std::size_t(i) % kSkinFiles.size()]);
+                a.setBool("IsGrounded", true);
+                a.setFloat("Speed", 3.f + 0.45f * float(i));
+                a.setFloat("Forward", 3.f + 0.45f * float(i));
+                animators.push_back(&a);
+            }
+        }
+    }
+    void animate(float dt) {
+        for (eng::Animator* a : animators)
+            a->advance(dt);
+    }
+};
+
+void BM_AnimateBodies(benchmark::State& state) {
+    eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = true}};
+    std::vector<eng::Animator*> animators;
+    for (int i = 0; i < state.range(0); ++i) {
+        eng::Scene::Batch batch(engine.scene());
+        auto& body = engine.scene().createObject("Body" + std::to_string(i));
+        auto& a = body.addComponent<eng::Animator>();
+        a.autoUpdate = false;
+        body.addComponent<HumanoidBody>().skin = std::string(kSkinFiles[std::size_t(i) % kSkinFiles.size()]);
+        a.setBool("IsGrounded", true);
+        a.setFloat("Speed", 3.f + 0.45f * float(i));
+        animators.push_back(&a);
+    }
+    for (auto _ : state)
+        for (eng::Animator* a : animators)
+            a->advance(1.f / 60.f);
+    state.counters["bodies"] = double(state.range(0));
+}
+BENCHMARK(BM_AnimateBodies)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_BodiesFrame(benchmark::State& state) {
+    Room room;
+    if (!room.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
+    room.populate(int(state.range(0)));
+    if (state.range(1)) eng::buildBlockLevel(room.engine.scene(), {.boxes = 2000});
+    if (std::getenv("PARKOUR_BENCH_NO_BODY_SHADOWS"))
+        for (auto* r : room.engine.scene().findComponents<eng::SkinnedMeshRenderer>())
+            r->castShadows = false;
+    for (int i = 0; i < 5; ++i) {
+        room.animate(1.f / 60.f);
+        room.engine.frame(1.0 / 60.0);
+    }
+    room.renderer->waitIdle();
+    double animMs = 0, renderMs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        room.animate(1.f / 60.f);
+        animMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        room.engine.frame(1.0 / 60.0);
+        room.renderer->waitIdle();
+        renderMs += room.renderer->stats().cpuMs;
+    }
+    const double n = double(state.iterations());
+    state.counters["anim_cpu_ms"] = animMs / n;
+    state.counters["render_cpu_ms"] = renderMs / n;
+    state.counters["draw_calls"] = room.renderer->stats().drawCalls;
+    state.counters["meshes"] = room.renderer->stats().meshes;
+    state.counters["triangles"] = double(room.renderer->stats().triangles);
+    state.SetLabel(room.window->glRenderer());
+}
+// Args: bodies, and whether a city of 2,000 level boxes stands around them (whose shadows
+// must not be drawn again every frame just because the bodies move).
+BENCHMARK(BM_BodiesFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({20, 0})
+    ->Args({0, 1})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "player/registration.hpp"
+
+#include "platform/scene/registry.hpp"
+#include "player/change_player_skin.hpp"
+#include "player/hide_head_material.hpp"
+#include "player/humanoid_body.hpp"
+#include "player/parkour_body_animator.hpp"
+#include "player/player_activity_sound.hpp"
+#include "player/soldier_change_audio.hpp"
+#include "player/view_toggle.hpp"
+
+void registerPlayerComponents(eng::ComponentRegistry& registry) {
+    registry.add<ac_FPParkourBodyAnimator>("ac_FPParkourBodyAnimator");
+    registry.add<ac_PlayerActivitySound>("ac_PlayerActivitySound");
+    registry.add<ChangePlayerSkin>("ChangePlayerSkin");
+    registry.add<HideHeadMaterial>("HideHeadMaterial");
+    registry.add<HumanoidBody>("HumanoidBody");
+    registry.add<PlayerViewToggle>("PlayerViewToggle");
+    registry.add<SoldierChangeAudio>("SoldierChangeAudio");
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace eng {
+class ComponentRegistry;
+}
+
+void registerPlayerComponents(eng::ComponentRegistry& registry);

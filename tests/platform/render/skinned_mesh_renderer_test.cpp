@@ -1,0 +1,108 @@
+#include "platform/render/skinned_mesh_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/render/draw_list.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "support/world.hpp"
+
+namespace {
+
+using namespace eng;
+
+const std::string& same(const std::string& s) {
+    return s;
+}
+
+// An arm of two bones, its upper part blue, its hand in skin colour.
+struct Arm {
+    test::World world;
+    GameObject& root = world.object("Body");
+    GameObject& shoulder = world.object("Shoulder", {0, 1.4f, 0}, &root.transform());
+    GameObject& hand = world.object("Hand", {0, 1.0f, 0}, &root.transform());
+    SkinnedMeshRenderer& r = root.addComponent<SkinnedMeshRenderer>();
+
+    Arm() {
+        hand.transform().setParent(&shoulder.transform());
+        r.setMaterials(
+            {{.name = "sleeve", .color = {0, 0, 1, 1}}, {.name = "skin", .color = {1, 0.8f, 0.7f, 1}}});
+        r.parts.push_back(
+            {.mesh = "capsule", .position = {0, -0.2f, 0}, .size = {0.1f, 0.2f, 0.1f}, .material = 0});
+        r.parts.back().bone.reset(&shoulder);
+        r.parts.push_back({.mesh = "sphere", .size = Vec3(0.1f), .material = 1});
+        r.parts.back().bone.reset(&hand);
+    }
+    std::vector<InstanceData> drawn() {
+        DrawList list;
+        list.gather(world.scene(), same);
+        std::vector<InstanceData> out;
+        for (const DrawBatch& b : list.batches)
+            out.insert(out.end(), b.instances.begin(), b.instances.end());
+        return out;
+    }
+};
+
+TEST(SkinnedMeshRenderer, PartsFollowTheirBonesInTheirSlotsMaterial) {
+    Arm arm;
+    auto parts = arm.drawn();
+    ASSERT_EQ(parts.size(), 2u);
+    // Raise the arm forward: the shoulder turns -90 degrees about x, the hand swings ahead.
+    arm.shoulder.transform().setLocalRotation(euler(-90.f, 0.f, 0.f));
+    parts = arm.drawn();
+    ASSERT_EQ(parts.size(), 2u);
+    const InstanceData* hand = parts[0].color == Color(1, 0.8f, 0.7f, 1) ? &parts[0] : &parts[1];
+    const InstanceData* sleeve = hand == &parts[0] ? &parts[1] : &parts[0];
+    EXPECT_EQ(sleeve->color, Color(0, 0, 1, 1));
+    const Vec3 handAt(hand->model[3]);
+    EXPECT_NEAR(handAt.z, 0.4f, 1e-4f) << "0.4 m ahead of the shoulder";
+    EXPECT_NEAR(handAt.y, 1.4f, 1e-4f);
+    EXPECT_NEAR(Vec3(sleeve->model[3]).z, 0.2f, 1e-4f);
+}
+
+TEST(SkinnedMeshRenderer, ASlotThatDrawsNothingOrIsMissingAndAnInactiveBoneHideTheirParts) {
+    Arm arm;
+    // The list read is a copy: changing it does nothing until it is given back.
+    std::vector<Material> list = arm.r.materials();
+    list[1].drawsNothing = true;
+    EXPECT_EQ(arm.drawn().size(), 2u);
+    arm.r.setMaterials(list);
+    ASSERT_EQ(arm.drawn().size(), 1u);
+    EXPECT_EQ(arm.drawn()[0].color, Color(0, 0, 1, 1)) << "the other slot keeps drawing";
+
+    arm.r.parts[0].material = 7;
+    EXPECT_TRUE(arm.drawn().empty()) << "a slot past the list draws nothing";
+    arm.r.parts[0].material = 0;
+    arm.shoulder.setActive(false);
+    EXPECT_TRUE(arm.drawn().empty());
+}
+
+TEST(SkinnedMeshRenderer, SceneDataGivesMaterialsAndPartsOnBones) {
+    test::TempDir assets;
+    std::filesystem::create_directories(assets.path() + "/scenes");
+    assets.write("scenes/build.json", R"(["Doll"])");
+    assets.write("scenes/Doll.json", R"({"objects": [
+        {"name": "Doll", "children": [{"name": "Head", "position": [0, 1.6, 0]}],
+         "components": [{"type": "SkinnedMeshRenderer", "castShadows": false,
+            "materials": [{"name": "skin", "color": [1, 0.8, 0.7, 1]}, {"name": "hair", "color": [0.2, 0.1, 0, 1], "texture": "stripes"}],
+            "parts": [{"bone": "Doll/Head", "mesh": "sphere", "size": [0.2, 0.24, 0.22], "material": 0},
+                      {"bone": "Doll/Head", "mesh": "sphere", "position": [0, 0.03, -0.01], "size": [0.22, 0.22, 0.24], "material": 1}]}]}
+    ]})");
+    test::World world(EngineOptions{.assetsDir = assets.path(), .memoryPrefs = true});
+    ASSERT_TRUE(world.engine().scenes().loadNow("Doll"));
+    auto* r = world.scene().find("Doll")->getComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->materials().size(), 2u);
+    EXPECT_EQ(r->materials()[1].texture, "stripes");
+    ASSERT_EQ(r->parts.size(), 2u);
+    EXPECT_EQ(r->parts[1].bone.get(), world.scene().find("Head"));
+    EXPECT_FALSE(r->castShadows);
+    DrawList list;
+    list.gather(world.scene(), same);
+    EXPECT_EQ(list.meshCount, 2u);
+    for (const DrawBatch& b : list.batches)
+        EXPECT_TRUE(b.shadowCasters.empty());
+}
+
+}  // namespace
