@@ -17,11 +17,12 @@ bool loadScene(eng::Engine& engine, const Options& o) {
     const courses::PlayerVariant player = o.player == "touch"      ? courses::PlayerVariant::Touch
                                           : o.player == "keyboard" ? courses::PlayerVariant::Keyboard
                                                                    : courses::PlayerVariant::AsTheMapSays;
-    std::string name = o.scene.value_or("");
-    if (!o.scene) {
-        name = engine.scenes().nameOf(o.index.value_or(0));
+    if (player == courses::PlayerVariant::AsTheMapSays) return loadStartScene(engine, o);
+    std::string name = o.scene.value_or(kStartScene);
+    if (!o.scene && o.index) {
+        name = engine.scenes().nameOf(*o.index);
         if (name.empty()) {
-            eng::Log::error("app", "no scene at build index " + std::to_string(o.index.value_or(0)));
+            eng::Log::error("app", "no scene at build index " + std::to_string(*o.index));
             return false;
         }
     }
@@ -54,13 +55,14 @@ std::string botReport(eng::Engine& engine, const courses::RouteBot& bot) {
                (bot.why().empty() ? "still running when the run ended" : bot.why());
     const double t = bot.runTime();
     const auto* route = engine.scene().findComponent<courses::CourseRoute>();
-    const int stars = route ? route->stars(t) : 0;
+    // The level's own rating when its clock timed the run; else the route's limits.
+    const int stars = bot.timed() ? bot.levelStars() : route ? route->stars(t) : 0;
     char time[32];
     std::snprintf(time, sizeof time, "%d:%05.2f", int(t / 60.0), std::fmod(t, 60.0));
     std::string limit =
         route && route->tutorial ? "a tutorial" : "three stars " + (route ? route->threeStars : "");
-    return map + " (" + player + "): finished in " + time + ", " + std::to_string(stars) + " stars (" +
-           limit + "); moves: " + moves;
+    return map + " (" + player + "): finished in " + time + (bot.timed() ? " on the level's clock" : "") +
+           ", " + std::to_string(stars) + " stars (" + limit + "); moves: " + moves;
 }
 
 }  // namespace app

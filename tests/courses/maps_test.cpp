@@ -1,8 +1,8 @@
-// Every map with a route, played by the route bot on both players: it must finish, make every
-// move its route asks for, and a campaign map must be finished inside its three-star limit (the
-// bot plays well; the limits are for people). A map that can no longer be finished fails here
-// with the map and the route point where the bot stopped. The maps' star limits must be the
-// menu's.
+// Every map with a route, played by the route bot on both players in timed play: it must
+// finish, on the level's clock, make every move its route asks for, and a campaign map must be
+// rated three stars by the level itself (the bot plays well; the limits are for people). A map
+// that can no longer be finished fails here with the map and the route point where the bot
+// stopped. The maps' star limits must be the menu's.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,7 @@ struct Played {
     int stars = 0;
     std::string threeStars;
     bool tutorial = false;
+    bool timed = false;
     std::vector<int> missed;
 };
 
@@ -70,8 +71,11 @@ Played play(const std::string& map, PlayerVariant player) {
     p.why = bot->why();
     p.time = bot->runTime();
     p.missed = bot->movesMissed();
+    p.timed = bot->timed();
     if (const auto* route = world.scene().findComponent<CourseRoute>()) {
-        p.stars = route->stars(p.time);
+        // The level's own rating of a timed run; a scene without a level manager has only the
+        // route's limits.
+        p.stars = p.timed ? bot->levelStars() : route->stars(p.time);
         p.threeStars = route->threeStars;
         p.tutorial = route->tutorial;
     }
@@ -88,6 +92,8 @@ TEST_P(Map, TheBotFinishesItOnBothPlayersWithinItsThreeStarLimit) {
         const Played p = play(map, player);
         ASSERT_EQ(p.outcome, RouteBot::Outcome::Finished)
             << map << " (" << name << ") cannot be finished: the bot stopped at " << p.where << ": " << p.why;
+        // A real level: the countdown held the bot back and the level's clock timed the run.
+        EXPECT_TRUE(p.timed) << map << " has no level manager and clock";
         std::string missed;
         for (int i : p.missed)
             missed += " " + std::to_string(i + 1);
