@@ -223,8 +223,12 @@ void Server::service(int timeoutMs) {
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);
+        // Unfinished handshakes are cut short only when a host's slots run short: in a join
+        // storm an acknowledgement may wait unread behind the others for longer than the
+        // limit (the transport checks its time-outs before it reads).
         for (auto& h : im.hosts)
-            h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
+            if (h->peersInUse() * 4 >= h->peerSlots() * 3)
+                h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
     }
     for (auto& h : im.hosts)
         h->flush();
