@@ -1,5 +1,6 @@
 #include "app/registration.hpp"
 
+#include "courses/registration.hpp"
 #include "level/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
@@ -14,6 +15,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerServicesComponents(registry);
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
+    registerCoursesComponents(registry);
 }
 
 }  // namespace app
