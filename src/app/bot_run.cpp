@@ -59,6 +59,13 @@ std::string botReport(eng::Engine& engine, const courses::RouteBot& bot) {
     std::snprintf(time, sizeof time, "%d:%05.2f", int(t / 60.0), std::fmod(t, 60.0));
     std::string limit =
         route && route->tutorial ? "a tutorial" : "three stars " + (route ? route->threeStars : "");
+    if (route && route->delivery) {
+        const double left = route->rated(t);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%d:%05.2f left of %d:%02d, ", int(left / 60.0), std::fmod(left, 60.0),
+                      int(route->time) / 60, int(route->time) % 60);
+        limit = buf + limit;
+    }
     return map + " (" + player + "): finished in " + time + ", " + std::to_string(stars) + " stars (" +
            limit + "); moves: " + moves;
 }
