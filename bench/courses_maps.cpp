@@ -24,8 +24,8 @@
 #include "platform/core/paths.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/window/window.hpp"
 
 namespace {
 

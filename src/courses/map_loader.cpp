@@ -1,8 +1,6 @@
 #include "courses/map_loader.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "courses/course_builder.hpp"
 #include "platform/core/json_value.hpp"
@@ -21,40 +19,17 @@ constexpr const char* kKeyboardPlayer = "ParkourPlayerBase";
 
 }  // namespace
 
-int usePlayer(eng::JsonValue& scene, PlayerVariant player) {
-    if (player == PlayerVariant::AsTheMapSays) return 0;
-    const char* wanted = player == PlayerVariant::Touch ? kTouchPlayer : kKeyboardPlayer;
-    int swapped = 0;
-    if (eng::JsonValue* objects = scene.find("objects"))
-        if (auto* list = objects->mutableItems())
-            for (eng::JsonValue& o : *list)
-                if (eng::JsonValue* prefab = o.find("prefab"))
-                    if (prefab->asString() == kTouchPlayer || prefab->asString() == kKeyboardPlayer) {
-                        *prefab = wanted;
-                        ++swapped;
-                    }
-    return swapped;
-}
-
 bool loadMap(eng::Engine& engine, std::string_view scene, PlayerVariant player) {
     eng::SceneManager& scenes = engine.scenes();
     if (player == PlayerVariant::AsTheMapSays) return scenes.loadNow(scene);
-    const std::string path = scenes.scenePath(scene);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        eng::Log::error("courses", path + ": cannot be opened");
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    eng::JsonParse doc = eng::parseJson(ss.str());
-    if (!doc.value) {
-        eng::Log::error("courses", path + ": " + doc.error);
-        return false;
-    }
-    const int swapped = usePlayer(*doc.value, player);
-    if (!swapped) eng::Log::warn("courses", path + ": no player prefab to swap; the map's own player plays");
-    auto data = eng::parseSceneText(eng::writeJson(*doc.value), path, &scenes);
+    // The map as a variant of itself with its player object's prefab changed, so the one file
+    // serves both players.
+    eng::JsonValue variant = eng::JsonValue::object();
+    variant["base"] = std::string(scene);
+    variant["objects"]["/Player"]["prefab"] = player == PlayerVariant::Touch ? kTouchPlayer : kKeyboardPlayer;
+    const std::string source =
+        scenes.scenePath(scene) + " (" + (player == PlayerVariant::Touch ? "touch" : "keyboard") + " player)";
+    auto data = eng::parseSceneText(eng::writeJson(variant), source, &scenes, eng::SceneFileKind::Scene);
     if (!data) return false;
     return scenes.loadNow(scene, *data);
 }

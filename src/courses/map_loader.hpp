@@ -1,23 +1,19 @@
 #pragma once
 
 // Loading a map with a chosen player: the touch controller's prefab (ParkourPlayer) or the
-// keyboard's (ParkourPlayerBase). A map's file names one; the other is swapped in when the
-// scene is read, so one file serves both.
+// keyboard's (ParkourPlayerBase). A map's file names one; the other is swapped in by reading
+// the map as a variant of itself whose "/Player" object has the other prefab.
 
 #include <string>
 #include <string_view>
 
 namespace eng {
 class Engine;
-class JsonValue;
 }  // namespace eng
 
 namespace courses {
 
 enum class PlayerVariant { AsTheMapSays, Touch, Keyboard };
-
-// Makes the scene's player prefab the one asked for; returns how many it changed.
-int usePlayer(eng::JsonValue& scene, PlayerVariant player);
 
 // False (logged) when the scene cannot be read.
 bool loadMap(eng::Engine& engine, std::string_view scene, PlayerVariant player);

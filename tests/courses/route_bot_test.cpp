@@ -24,7 +24,13 @@ struct BotRun {
     BotRun(const std::string& pieces, PlayerVariant player) {
         CourseBuild b = build(pieces);
         if (!b.ok()) return;
-        EXPECT_EQ(usePlayer(b.scene, player), 1);
+        int players = 0;
+        for (eng::JsonValue& o : *b.scene["objects"].mutableItems())
+            if (o["name"].asString() == "Player") {
+                o["prefab"] = player == PlayerVariant::Touch ? "ParkourPlayer" : "ParkourPlayerBase";
+                ++players;
+            }
+        EXPECT_EQ(players, 1);
         auto data = eng::parseSceneText(eng::writeJson(b.scene), "small.json", &world.engine().scenes());
         if (!data || !world.engine().scenes().loadNow("Small", *data)) return;
         bot = RouteBot::attach(world.engine());
