@@ -107,10 +107,11 @@ INSTANTIATE_TEST_SUITE_P(Routed, Map, testing::ValuesIn(routedMaps()),
 // each level scene's own limits are checked: the end window and the menu must never disagree.
 struct MenuLimits {
     const char* levelName;
-    double three;  // seconds
+    double three;  // seconds (the delivery level's: seconds left)
     bool threeStrict;
     double two;
     bool twoStrict;
+    bool timeLeft = false;  // the delivery level: more time left is better
 };
 const MenuLimits kMenu[] = {
     {"Roof", 90, false, 180, false},     {"Office", 120, true, 180, true},
@@ -118,7 +119,7 @@ const MenuLimits kMenu[] = {
     {"Chamber", 80, false, 100, false},  {"Storage", 180, false, 220, false},
     {"Streets2", 120, true, 150, false}, {"Parking", 105, false, 165, false},
     {"Sky", 80, false, 120, true},       {"Constract", 60, true, 95, false},
-    {"Escape", 60, true, 180, true},
+    {"Escape", 60, true, 180, true},     {"Delivery", 120, false, 30, false, true},
 };
 
 // The level manager's rule: fewer minutes, or the same minutes and seconds at most the limit.
@@ -133,6 +134,7 @@ int sceneStars(double t, const eng::JsonValue& gm) {
 }
 
 int menuStars(double t, const MenuLimits& l) {
+    if (l.timeLeft) return t >= l.three ? 3 : t >= l.two ? 2 : 1;
     if (l.threeStrict ? t < l.three : t <= l.three) return 3;
     if (l.twoStrict ? t < l.two : t <= l.two) return 2;
     return 1;
@@ -140,9 +142,12 @@ int menuStars(double t, const MenuLimits& l) {
 
 // The campaign's maps by scene, with the completion flag the menu names them by.
 const std::pair<const char*, const char*> kCampaign[] = {
-    {"level1", "Roof"},     {"Office", "Office"},          {"NightRoof", "SunSet"},    {"Street", "Streets"},
-    {"Chamber", "Chamber"}, {"Storage", "Storage"},        {"MainStreet", "Streets2"}, {"Parking", "Parking"},
-    {"Roofs_2", "Sky"},     {"Constraction", "Constract"}, {"Escape", "Escape"},
+    {"level1", "Roof"},         {"Office", "Office"},
+    {"NightRoof", "SunSet"},    {"Street", "Streets"},
+    {"Chamber", "Chamber"},     {"Storage", "Storage"},
+    {"MainStreet", "Streets2"}, {"Parking", "Parking"},
+    {"Roofs_2", "Sky"},         {"Constraction", "Constract"},
+    {"Escape", "Escape"},       {"Delivery", "Delivery"},
 };
 
 TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
@@ -173,6 +178,24 @@ TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
         auto three = parseStarLimit(route->find("threeStars") ? route->find("threeStars")->asString() : "");
         auto two = parseStarLimit(route->find("twoStars") ? route->find("twoStars")->asString() : "");
         ASSERT_TRUE(three && two) << "the route states no star limits";
+        if (limits->timeLeft) {
+            // The delivery level counts down: its route rates the time left, from the same start
+            // the level manager counts down from.
+            const eng::JsonValue* delivery = route->find("delivery");
+            EXPECT_TRUE(delivery && delivery->asBool()) << "the route does not rate the time left";
+            if (gm) {
+                EXPECT_TRUE(gm->find("delivery")->asBool());
+            }
+            for (double t : {limits->three - 0.02, limits->three, limits->three + 0.02, limits->two - 0.02,
+                             limits->two, limits->two + 0.02, 0.0, 170.0})
+                EXPECT_EQ(three->holds(t) ? 3
+                          : two->holds(t) ? 2
+                                          : 1,
+                          menuStars(t, *limits))
+                    << "route limits at " << t << " s left";
+            ++checked;
+            continue;
+        }
         // Every time either side of every limit, to the frame: the route's limits, and the level
         // manager's when the scene has one, rate it as the menu does.
         for (double t : {limits->three - 0.02, limits->three, limits->three + 0.02, limits->two - 0.02,
