@@ -1,4 +1,5 @@
-// The maps built from assets/courses, played by the route bot:
+// Every map with a route (the maps built from assets/courses and any scene given one), played
+// by the route bot in timed play:
 //
 //   MapSimulation/NAME/touch|keyboard  the whole map headless (scene, player, bot) from load to
 //                                      the finish; counter x_real_time = game seconds per second
@@ -7,7 +8,8 @@
 //                                      while the rasteriser finishes the last), draw_calls
 //                                      (the most in any frame) and triangles
 //
-//   LP_NUM_THREADS=2 build/bench/bench_courses_maps --benchmark_filter=MapRender
+//   LP_NUM_THREADS=2 xvfb-run -s "-screen 0 1280x720x24"
+//       build/bench/bench_courses_maps --benchmark_filter=MapRender   (one command line)
 //
 // Rendering needs a GL context: offscreen through EGL when there is no display.
 
@@ -17,7 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "courses/map_loader.hpp"
 #include "courses/route_bot.hpp"
@@ -31,12 +35,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every map with a route: the scenes built from a course, and any other scene given one.
 std::vector<std::string> mapNames() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e :
-         std::filesystem::directory_iterator(std::filesystem::path(eng::defaultAssetsDir()) / "courses", ec))
-        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+         std::filesystem::directory_iterator(std::filesystem::path(eng::defaultAssetsDir()) / "scenes", ec)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find("\"CourseRoute\"") != std::string::npos)
+            names.push_back(e.path().stem().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -133,7 +144,8 @@ void render(benchmark::State& state, const std::string& map) {
                 ->Iterations(3);
         benchmark::RegisterBenchmark(("MapRender/" + map).c_str(), render, map)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(8.0);
+            ->UseRealTime()
+            ->MinTime(5.0);
     }
     return true;
 }();

@@ -17,11 +17,12 @@ bool loadScene(eng::Engine& engine, const Options& o) {
     const courses::PlayerVariant player = o.player == "touch"      ? courses::PlayerVariant::Touch
                                           : o.player == "keyboard" ? courses::PlayerVariant::Keyboard
                                                                    : courses::PlayerVariant::AsTheMapSays;
-    std::string name = o.scene.value_or("");
-    if (!o.scene) {
-        name = engine.scenes().nameOf(o.index.value_or(0));
+    if (player == courses::PlayerVariant::AsTheMapSays) return loadStartScene(engine, o);
+    std::string name = o.scene.value_or(kStartScene);
+    if (!o.scene && o.index) {
+        name = engine.scenes().nameOf(*o.index);
         if (name.empty()) {
-            eng::Log::error("app", "no scene at build index " + std::to_string(o.index.value_or(0)));
+            eng::Log::error("app", "no scene at build index " + std::to_string(*o.index));
             return false;
         }
     }
@@ -54,20 +55,24 @@ std::string botReport(eng::Engine& engine, const courses::RouteBot& bot) {
                (bot.why().empty() ? "still running when the run ended" : bot.why());
     const double t = bot.runTime();
     const auto* route = engine.scene().findComponent<courses::CourseRoute>();
-    const int stars = route ? route->stars(t) : 0;
+    // The level's own rating when its clock timed the run; else the route's limits.
+    const int stars = bot.timed() ? bot.levelStars() : route ? route->stars(t) : 0;
+    // A delivery level's clock stops at the time left; the run took the rest of its countdown.
+    const double run = route && route->delivery && bot.timed() ? double(route->time) - t : t;
     char time[32];
-    std::snprintf(time, sizeof time, "%d:%05.2f", int(t / 60.0), std::fmod(t, 60.0));
+    std::snprintf(time, sizeof time, "%d:%05.2f", int(run / 60.0), std::fmod(run, 60.0));
     std::string limit =
         route && route->tutorial ? "a tutorial" : "three stars " + (route ? route->threeStars : "");
     if (route && route->delivery) {
-        const double left = route->rated(t);
+        // The level's clock of a delivery level counts down: it stopped at the time left.
+        const double left = bot.timed() ? t : route->rated(t);
         char buf[48];
         std::snprintf(buf, sizeof buf, "%d:%05.2f left of %d:%02d, ", int(left / 60.0), std::fmod(left, 60.0),
                       int(route->time) / 60, int(route->time) % 60);
         limit = buf + limit;
     }
-    return map + " (" + player + "): finished in " + time + ", " + std::to_string(stars) + " stars (" +
-           limit + "); moves: " + moves;
+    return map + " (" + player + "): finished in " + time + (bot.timed() ? " on the level's clock" : "") +
+           ", " + std::to_string(stars) + " stars (" + limit + "); moves: " + moves;
 }
 
 }  // namespace app

@@ -29,7 +29,7 @@ std::string usage() {
     return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
-           "  --scene NAME   start in assets/scenes/NAME.json (default: build index 0)\n"
+           "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
            "  --index N      start in the scene at build index N\n"
            "  --seconds S    stop after S seconds of game time (headless default: 10)\n"
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
@@ -123,12 +123,19 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool loadStartScene(eng::Engine& engine, const Options& o) {
+    if (o.scene) return engine.scenes().loadNow(*o.scene);
+    if (o.index) return engine.scenes().loadNow(*o.index);
+    return engine.scenes().loadNow(kStartScene);
+}
+
 bool writeDump(eng::Engine& engine, const std::string& path) {
     return writeFile(path, eng::dumpScene(engine.scene()) + "\n");
 }
 
 int runHeadless(const Options& o) {
-    eng::Engine engine;
+    // A bot run stores timed play and its finishes: not in the player's own store.
+    eng::Engine engine(eng::EngineOptions{.memoryPrefs = o.bot});
     installServices(engine, /*headless=*/true);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         eng::Log::error("app", "cannot write the trace file " + o.trace);

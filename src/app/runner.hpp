@@ -28,11 +28,17 @@ struct Options {
     std::vector<std::string> errors;
 };
 
+// The scene the game opens on when the command line names none. The main menu, at build
+// index 0, takes this over once it exists.
+inline constexpr const char* kStartScene = "level1";
+
 Options parseOptions(int argc, const char* const* argv);
 std::string usage();
 
 // Runs the game as asked; returns the process exit code.
 int run(int argc, char** argv);
+// The scene the command line asked for (by name or build index), else kStartScene.
+bool loadStartScene(eng::Engine& engine, const Options& options);
 // Writes every object and component of the running scene to `path`; false (logged) on failure.
 bool writeDump(eng::Engine& engine, const std::string& path);
 

@@ -65,6 +65,8 @@ int runWindowed(const Options& o) {
 
     eng::EngineOptions engineOptions;
     engineOptions.headless = false;
+    // A bot run stores timed play and its finishes: not in the player's own store.
+    engineOptions.memoryPrefs = o.bot;
     eng::Engine engine(engineOptions);
     installServices(engine, /*headless=*/false);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {

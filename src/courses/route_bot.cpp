@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "courses/level_clock.hpp"
 #include "parkour/fp_parkour.hpp"
 #include "parkour/fp_parkour_mobile.hpp"
 #include "platform/core/log.hpp"
@@ -55,6 +56,7 @@ RouteBot* RouteBot::attach(eng::Engine& engine) {
         scene.destroy(o);
         return nullptr;
     }
+    if (auto clock = timedLevelClock(engine)) bot.setClock(std::move(*clock));
     return &bot;
 }
 

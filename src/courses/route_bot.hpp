@@ -65,13 +65,19 @@ class RouteBot : public eng::Component {
     static RouteBot* attach(eng::Engine& engine);
 
     // The hook the level's clock gives: true once the run may start (the countdown is over),
-    // and the run's time when it has finished. Without one, it starts at once and the finish
-    // is the route's last point.
+    // the run's time when it has finished, and the stars the level gave it. Without one, it
+    // starts at once and the finish is the route's last point. `attach` sets the level's own
+    // when the scene has a level manager.
     struct Clock {
         std::function<bool()> running;
         std::function<std::optional<double>()> finished;
+        std::function<int()> stars;
     };
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // True when the level's clock times the run (and its manager rates it).
+    bool timed() const { return bool(m_clock.finished); }
+    // The stars the level rated the finished run (0 without a level clock or before the finish).
+    int levelStars() const { return m_clock.stars ? m_clock.stars() : 0; }
 
   private:
     struct Buttons {

@@ -1,8 +1,8 @@
-// Every map with a route, played by the route bot on both players: it must finish, make every
-// move its route asks for, and a campaign map must be finished inside its three-star limit (the
-// bot plays well; the limits are for people). A map that can no longer be finished fails here
-// with the map and the route point where the bot stopped. The maps' star limits must be the
-// menu's.
+// Every map with a route, played by the route bot on both players in timed play: it must
+// finish, on the level's clock, make every move its route asks for, and a campaign map must be
+// rated three stars by the level itself (the bot plays well; the limits are for people). A map
+// that can no longer be finished fails here with the map and the route point where the bot
+// stopped. The maps' star limits must be the menu's.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,7 @@ struct Played {
     int stars = 0;
     std::string threeStars;
     bool tutorial = false;
+    bool timed = false;
     std::vector<int> missed;
 };
 
@@ -70,8 +71,11 @@ Played play(const std::string& map, PlayerVariant player) {
     p.why = bot->why();
     p.time = bot->runTime();
     p.missed = bot->movesMissed();
+    p.timed = bot->timed();
     if (const auto* route = world.scene().findComponent<CourseRoute>()) {
-        p.stars = route->stars(p.time);
+        // The level's own rating of a timed run; a scene without a level manager has only the
+        // route's limits.
+        p.stars = p.timed ? bot->levelStars() : route->stars(p.time);
         p.threeStars = route->threeStars;
         p.tutorial = route->tutorial;
     }
@@ -88,6 +92,8 @@ TEST_P(Map, TheBotFinishesItOnBothPlayersWithinItsThreeStarLimit) {
         const Played p = play(map, player);
         ASSERT_EQ(p.outcome, RouteBot::Outcome::Finished)
             << map << " (" << name << ") cannot be finished: the bot stopped at " << p.where << ": " << p.why;
+        // A real level: the countdown held the bot back and the level's clock timed the run.
+        EXPECT_TRUE(p.timed) << map << " has no level manager and clock";
         std::string missed;
         for (int i : p.missed)
             missed += " " + std::to_string(i + 1);
@@ -129,6 +135,18 @@ int sceneStars(double t, const eng::JsonValue& gm) {
         const double m = gm.find("levelMinute")->items()[std::size_t(i)].asNumber();
         const double s = gm.find("levelSecond")->items()[std::size_t(i)].asNumber();
         if (minutes < m || (minutes == m && seconds <= s)) return 3 - i;
+    }
+    return 1;
+}
+
+// The level manager's rule for a delivery level: more minutes left, or the same minutes and
+// seconds at least the limit.
+int sceneStarsLeft(double t, const eng::JsonValue& gm) {
+    const double minutes = std::floor(t / 60.0), seconds = t - minutes * 60.0;
+    for (int i = 0; i < 2; ++i) {
+        const double m = gm.find("levelMinute")->items()[std::size_t(i)].asNumber();
+        const double s = gm.find("levelSecond")->items()[std::size_t(i)].asNumber();
+        if (minutes > m || (minutes == m && seconds >= s)) return 3 - i;
     }
     return 1;
 }
@@ -187,12 +205,17 @@ TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
                 EXPECT_TRUE(gm->find("delivery")->asBool());
             }
             for (double t : {limits->three - 0.02, limits->three, limits->three + 0.02, limits->two - 0.02,
-                             limits->two, limits->two + 0.02, 0.0, 170.0})
+                             limits->two, limits->two + 0.02, 0.0, 170.0}) {
+                const int menu = menuStars(t, *limits);
                 EXPECT_EQ(three->holds(t) ? 3
                           : two->holds(t) ? 2
                                           : 1,
-                          menuStars(t, *limits))
+                          menu)
                     << "route limits at " << t << " s left";
+                if (gm) {
+                    EXPECT_EQ(sceneStarsLeft(t, *gm), menu) << "level manager's limits at " << t << " s left";
+                }
+            }
             ++checked;
             continue;
         }
@@ -210,6 +233,39 @@ TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
         ++checked;
     }
     EXPECT_GE(checked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Roofs_2's hidden doorway: stepping in puts the player on the bonus floor high above; running to
+// its far end puts them back on the course beside the doorway.
+TEST(Maps, Roofs2sHiddenDoorwayLeadsToTheBonusAreaAndItsEndBackOntoTheCourse) {
+    test::World world;
+    ASSERT_TRUE(loadMap(world.engine(), "Roofs_2", PlayerVariant::Touch));
+    world.frames(2);
+    eng::GameObject* player = world.scene().find("/Player");
+    eng::GameObject* door = world.scene().find("/Triggers/BonusDoor_01");
+    eng::GameObject* arrival = world.scene().find("/Triggers/BonusDoor_01_To");
+    eng::GameObject* exit = world.scene().find("/Triggers/BonusExit_01");
+    eng::GameObject* back = world.scene().find("/Triggers/BonusExit_01_To");
+    ASSERT_TRUE(player && door && arrival && exit && back);
+    const eng::Vec3 start = player->transform().position();
+    // The doorway is well off the route's line and the bonus floor far above the course.
+    EXPECT_GT(arrival->transform().position().y, start.y + 50.f);
+    auto stepInto = [&](eng::GameObject* volume) {
+        player->transform().setPosition(volume->transform().position() + eng::Vec3(0.f, 0.1f, 0.f));
+        world.frames(3);
+        return player->transform().position();
+    };
+    const eng::Vec3 inBonus = stepInto(door);
+    EXPECT_LT(eng::distance(inBonus, arrival->transform().position()), 1.5f)
+        << "the doorway did not lead to the bonus floor";
+    const eng::Vec3 onCourse = stepInto(exit);
+    EXPECT_LT(eng::distance(onCourse, back->transform().position()), 1.5f)
+        << "the bonus exit did not bring the player back";
+    EXPECT_LT(std::abs(onCourse.y - start.y), 1.f);
 }
 
 }  // namespace
