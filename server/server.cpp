@@ -20,8 +20,6 @@ double nowSeconds() {
 using eng::net::HostEvent;
 using eng::net::PeerHandle;
 
-// The transport's limit of peers a host.
-constexpr std::size_t kSlotsPerHost = 4095;
 // More hosts than this on one port means more players than one server process should hold.
 constexpr std::size_t kMaxHosts = 8;
 
@@ -31,12 +29,13 @@ constexpr std::size_t kMaxHosts = 8;
 struct SlotPlan {
     std::size_t hosts = 1, slotsPerHost = 0;
 };
-std::optional<SlotPlan> planSlots(std::size_t seats) {
+std::optional<SlotPlan> planSlots(std::size_t seats, std::size_t perHost) {
+    perHost = std::clamp<std::size_t>(perHost, 1, kTransportPeersPerHost);
     const std::size_t slots = seats + std::max<std::size_t>(64, seats / 16);
-    if (slots <= kSlotsPerHost) return SlotPlan{1, slots};
-    const std::size_t hosts = (slots * 5 / 4 + kSlotsPerHost - 1) / kSlotsPerHost;
+    if (slots <= perHost) return SlotPlan{1, slots};
+    const std::size_t hosts = (slots * 5 / 4 + perHost - 1) / perHost;
     if (hosts > kMaxHosts) return std::nullopt;
-    return SlotPlan{hosts, std::min(kSlotsPerHost, (slots * 5 / 4 + hosts - 1) / hosts)};
+    return SlotPlan{hosts, std::min(perHost, (slots * 5 / 4 + hosts - 1) / hosts)};
 }
 
 }  // namespace
@@ -145,11 +144,13 @@ Server::Server() : m_impl(std::make_unique<Impl>()) {}
 Server::~Server() = default;
 
 std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string* error) {
-    const auto plan = planSlots(options.service.maxPeers);
+    const auto plan = planSlots(options.service.maxPeers, options.peersPerHost);
     if (!plan) {
         if (error)
             *error = std::to_string(options.service.maxPeers) +
-                     " players are more than one server process should hold; run several";
+                     " players are more than one server process should hold (at most " +
+                     std::to_string(kMaxHosts) + " transport hosts of " +
+                     std::to_string(options.peersPerHost) + " peers); run several";
         return nullptr;
     }
     std::unique_ptr<Server> server(new Server());

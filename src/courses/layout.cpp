@@ -448,8 +448,19 @@ struct Layout {
         v.position = c.point(o.x, o.y, 0.f);
     }
 
+    // A hint is read at running speed: it shows some metres before the piece it tells about,
+    // as far back as the floor it stands on goes (at most kHintLead).
+    static constexpr float kHintLead = 8.f;
     void hint(const Piece& p, const Cursor& c) {
-        Volume& v = volumeAt(p, VolumeKind::Hint, c, Vec3(0.f, 1.5f, 0.f), Vec3(c.width + 1.f, 3.f, 1.f));
+        Cursor at = c;
+        float nearest = 0;
+        for (float back = kHintLead; back > 0.f; back -= 1.f)
+            if (onTrack(c.point(0.f, 0.f, -back), true, nearest) &&
+                onTrack(c.point(0.f, 0.f, -back * 0.5f), true, nearest)) {
+                at.at = c.point(0.f, 0.f, -back);
+                break;
+            }
+        Volume& v = volumeAt(p, VolumeKind::Hint, at, Vec3(0.f, 1.5f, 0.f), Vec3(c.width + 1.f, 3.f, 1.f));
         v.text = p.text("text");
         v.key = p.text("key");
     }

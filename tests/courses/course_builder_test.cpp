@@ -204,6 +204,8 @@ TEST(CourseBuilder, CheckpointsHintsCollectiblesAndTheCatchAllVolumes) {
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0]->text, "Jump!");
     EXPECT_EQ(hints[0]->key, "hint_jump");
+    // Read at running speed: it shows 8 m before the roof's end, where the next piece begins.
+    expectNear(hints[0]->position, {0, 10, 2}, "hint");
     auto pickups = volumes(bp, VolumeKind::Collectible);
     ASSERT_EQ(pickups.size(), 1u);
     expectNear(pickups[0]->position, {1, 11.5f, 10}, "collectible");
