@@ -208,7 +208,8 @@ void GameManager::GameEnd() {
     } else {
         minutes = ui->minutes;
         seconds = ui->seconds;
-        starNumber = rateStars({minutes, seconds}, starLimits());
+        starNumber = delivery ? rateTimeLeft({minutes, seconds}, starLimits())
+                              : rateStars({minutes, seconds}, starLimits());
         storeIfBetter({minutes, seconds});
     }
     engine().trace().event("level_finished", {{"level", levelName},
