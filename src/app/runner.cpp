@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/replay_run.hpp"
 #include "app/services.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -24,6 +25,7 @@ namespace app {
 std::string usage() {
     return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
+           "               [--replay FILE.replay] [--ghost FILE.replay]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
            "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
            "  --index N      start in the scene at build index N\n"
@@ -31,7 +33,9 @@ std::string usage() {
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
            "  --dump FILE    write every object and component at the end\n"
            "  --trace FILE   write one JSON line per notable event\n"
-           "  --screenshot F render and save the last frame as PNG\n";
+           "  --screenshot F render and save the last frame as PNG\n"
+           "  --replay FILE  with --headless: play a recorded run again and print its finish\n"
+           "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {
@@ -75,6 +79,10 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--dump")) o.dump = v;
         } else if (a == "--trace") {
             if (auto v = needValue(i, "--trace")) o.trace = v;
+        } else if (a == "--replay") {
+            if (auto v = needValue(i, "--replay")) o.replay = v;
+        } else if (a == "--ghost") {
+            if (auto v = needValue(i, "--ghost")) o.ghost = v;
         } else if (a == "--screenshot") {
             if (auto v = needValue(i, "--screenshot")) o.screenshot = v;
         } else {
@@ -145,6 +153,15 @@ int run(int argc, char** argv) {
             std::cerr << "parkour: " << e << "\n";
         std::cerr << usage();
         return 1;
+    }
+    if (!o.replay.empty() && (o.headless || !o.input.empty())) {
+        if (!o.input.empty()) {
+            std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";
+            return 1;
+        }
+        const ReplayCheck check = checkReplayFile(o.replay);
+        (check.same() ? std::cout : std::cerr) << check.message << "\n";
+        return check.same() ? 0 : check.outcome == ReplayCheck::Outcome::Diverged ? 7 : 6;
     }
 #ifdef PARKOUR_HAS_WINDOW
     if (!o.headless) return runWindowed(o);

@@ -21,6 +21,8 @@ struct Options {
     std::string dump;        // every object and component at the end
     std::string trace;       // one JSON line per notable event
     std::string screenshot;  // the last frame as PNG (windowed or offscreen)
+    std::string replay;      // a replay to play back (headless: check it and print its finish)
+    std::string ghost;       // a replay raced as the ghost
     std::vector<std::string> errors;
 };
 
