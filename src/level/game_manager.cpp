@@ -10,7 +10,7 @@
 #include "level/ui_controller.hpp"
 #include "platform/core/log.hpp"
 #include "platform/framework/motor.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/services/game_services.hpp"
 
@@ -63,7 +63,7 @@ void GameManager::methods(Methods& m) {
 void GameManager::awake() {
     instance.reset(this);
     checkSceneData();
-    if (storedPlayMode(engine().prefs()) == PlayMode::Network) networkSetUp();
+    if (storedPlayMode(engine().service<eng::Preferences>()) == PlayMode::Network) networkSetUp();
 }
 
 // Bad scene data is reported once, at creation, and the level plays what it can.
@@ -99,7 +99,7 @@ void GameManager::networkSetUp() {
 
 void GameManager::start() {
     loadBestTime();
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<eng::Preferences>();
     if (!prefs.hasKey(prefkeys::freeRunFlag(levelName))) {
         storePlayMode(prefs, PlayMode::FreeRun);
         freeRunSetUp();
@@ -121,7 +121,7 @@ void GameManager::freeRunSetUp() {
 
 // A stored value is usable when it is a float that could be a time.
 bool GameManager::readStoredTime(LevelTime& out) const {
-    const PreferenceStore& prefs = engine().prefs();
+    const PreferenceStore& prefs = engine().service<eng::Preferences>();
     auto read = [&](const std::string& key, float& value) {
         if (key.empty() || !prefs.hasKey(key)) return false;
         value = prefs.getFloat(key);
@@ -176,8 +176,8 @@ void GameManager::checkpointReached(const std::string& checkpoint) {
 
 void GameManager::storeTime(LevelTime t) {
     if (leveltime.empty() || leveltimes.empty()) return;
-    engine().prefs().setFloat(leveltime, t.minutes);
-    engine().prefs().setFloat(leveltimes, t.seconds);
+    engine().service<eng::Preferences>().setFloat(leveltime, t.minutes);
+    engine().service<eng::Preferences>().setFloat(leveltimes, t.seconds);
 }
 
 void GameManager::storeIfBetter(LevelTime run) {
@@ -195,7 +195,7 @@ void GameManager::GameEnd() {
     if (!freeRunMode && !tutorial && !ui) {
         // Finished, but with no clock there is no time to rate or store.
         warnAbout(*this, "finish without a clock: completion stored, no time");
-        engine().prefs().setInt(levelName, 1);
+        engine().service<eng::Preferences>().setInt(levelName, 1);
         m_finished = true;
         return;
     }
@@ -205,7 +205,7 @@ void GameManager::GameEnd() {
     }
     m_finished = true;
     engine().time().setPaused(true);
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<eng::Preferences>();
     if (freeRunMode) {
         prefs.setInt(prefkeys::freeRunFlag(levelName), 1);
         engine().trace().event("level_finished", {{"level", levelName}, {"freerun", true}});
@@ -250,7 +250,7 @@ void GameManager::GiveExtraStar() {
 
 void GameManager::GameEndReward() {
     m_finished = true;
-    engine().prefs().setInt(levelName, 1);
+    engine().service<eng::Preferences>().setInt(levelName, 1);
     UIController* ui = hud();
     if (ui) ui->starsCount = 3;
     storeIfBetter({0.f, 1.f});

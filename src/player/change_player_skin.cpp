@@ -1,7 +1,7 @@
 #include "player/change_player_skin.hpp"
 
 #include "platform/core/log.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "player/once_game_skin.hpp"
 
@@ -9,8 +9,8 @@ void ChangePlayerSkin::start() {
     const OnceGameSkin& run = engine().service<OnceGameSkin>();
     if (run.SkinRewarded)
         show(run.ChosenSkin);
-    else if (engine().prefs().hasKey("Skin"))
-        show(engine().prefs().getInt("Skin"));
+    else if (engine().service<eng::Preferences>().hasKey("Skin"))
+        show(engine().service<eng::Preferences>().getInt("Skin"));
 }
 
 void ChangePlayerSkin::show(int skin) {
