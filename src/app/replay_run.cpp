@@ -2,7 +2,7 @@
 
 #include "app/services.hpp"
 #include "platform/input/input.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "race/build_id.hpp"
@@ -58,7 +58,7 @@ ReplayCheck checkReplay(const race::Replay& replay, const std::string& origin, c
         return refuse(origin + ": its map '" + replay.map + "' is not in this game");
     if (race::mapHash(engine, replay.map) != replay.mapHash)
         return refuse(origin + ": the map '" + replay.map + "' has changed since this run was recorded");
-    applySettings(engine.prefs(), replay);
+    applySettings(engine.service<eng::Preferences>(), replay);
 
     engine.time().restore(replay.input.start);
     auto& input = engine.service<eng::Input>();

@@ -10,7 +10,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/input/input.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "race/build_id.hpp"
 
 namespace race {
@@ -141,7 +141,7 @@ Replay RaceService::makeReplay(GameManager& manager, float clock) const {
     r.map = m_map;
     r.mapHash = mapHash(m_engine, m_map);
     r.variant = m_variant;
-    const eng::PreferenceStore& prefs = m_engine.prefs();
+    const eng::PreferenceStore& prefs = m_engine.service<eng::Preferences>();
     r.settings.push_back({'s', std::string(prefkeys::kMode), std::string(prefkeys::kModeSingle)});
     r.settings.push_back({'i', prefkeys::freeRunFlag(manager.levelName), "1"});
     for (const std::string& key : movementSettings()) {

@@ -14,7 +14,7 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "race/race_service.hpp"
 #include "support/world.hpp"
@@ -44,7 +44,8 @@ std::string replaceFirst(std::string text, const std::string& from, const std::s
     return text;
 }
 
-// level1 in an assets folder of its own (sharing the real prefabs), its player swapped for
+// A small course: the first half of level1, its finish moved to just past the second
+// checkpoint, in an assets folder of its own (sharing the real prefabs); its player swapped for
 // the keyboard-and-mouse one when asked.
 struct Course {
     test::TempDir assets;
@@ -56,6 +57,8 @@ struct Course {
         std::filesystem::copy_file(std::string(PARKOUR_ASSETS_DIR) + "/scenes/build.json",
                                    assets.file("scenes/build.json"));
         std::string level = slurp(std::string(PARKOUR_ASSETS_DIR) + "/scenes/level1.json");
+        level = replaceFirst(level, "{\"name\": \"Finish\", \"layer\": 2, \"position\": [0.0, 23.3, 233.0]",
+                             "{\"name\": \"Finish\", \"layer\": 2, \"position\": [0.0, 19.5, 106.0]");
         if (basePlayer)
             level = replaceFirst(level, "{\"prefab\": \"ParkourPlayer\", \"name\": \"Player\"",
                                  "{\"prefab\": \"ParkourPlayerBase\", \"name\": \"Player\"");
@@ -72,8 +75,8 @@ struct RecordedRun {
           race(world.engine().service<race::RaceService>()) {
         app::installServices(world.engine(), true);
         race.setFolder(folder);
-        world.engine().prefs().setString("Mode", "single");
-        world.engine().prefs().setInt("ChRoof", 1);
+        world.engine().service<eng::Preferences>().setString("Mode", "single");
+        world.engine().service<eng::Preferences>().setInt("ChRoof", 1);
         const InputTimeline t = loadInputTimeline(std::string(PARKOUR_LEVEL_RUNS) + "/" + timeline);
         EXPECT_TRUE(t.ok());
         world.engine().service<Input>().scripted().schedule(t.actions);
@@ -97,7 +100,7 @@ TEST_F(Replays, ATimedRunPlaysBackToTheSameFinishWithEitherPlayer) {
         ASSERT_TRUE(run.race.finished());
         const race::Replay& recorded = *run.race.finished();
         EXPECT_EQ(recorded.variant, basePlayer ? "base" : "touch");
-        EXPECT_EQ(recorded.splits.size(), 3u);
+        EXPECT_EQ(recorded.splits.size(), 2u);
         EXPECT_GT(recorded.track.size(), 100u);
         const std::string path = run.race.bestRunPath("level1", recorded.variant);
         ASSERT_TRUE(std::filesystem::exists(path));
@@ -117,6 +120,19 @@ TEST_F(Replays, ATimedRunPlaysBackToTheSameFinishWithEitherPlayer) {
         EXPECT_EQ(again.replay->track, recorded.track);
         EXPECT_EQ(again.replay->splits, recorded.splits);
     }
+}
+
+// The whole rooftops level, as its scripted route runs it.
+TEST_F(Replays, TheRooftopsRoutePlaysBackToTheSameFinish) {
+    RecordedRun run(PARKOUR_ASSETS_DIR, data.file("runs"), "level1_timed.json");
+    ASSERT_TRUE(run.race.finished());
+    EXPECT_EQ(run.race.finished()->splits.size(), 3u);
+    const app::ReplayCheck check = app::checkReplayFile(run.race.bestRunPath("level1", "touch"));
+    std::cout << "recorded: frame " << run.race.finished()->finishFrame << ", "
+              << race::formatRunTime(run.race.finished()->totalSeconds()) << "\nplayed:   " << check.message
+              << "\n";
+    EXPECT_TRUE(check.same()) << check.message;
+    EXPECT_EQ(check.finishFrame, run.race.finished()->finishFrame);
 }
 
 TEST_F(Replays, RefusesFilesItCannotTrustOrPlayAndSaysWhy) {
