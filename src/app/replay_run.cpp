@@ -1,6 +1,7 @@
 #include "app/replay_run.hpp"
 
 #include "app/services.hpp"
+#include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
@@ -96,6 +97,22 @@ ReplayCheck checkReplay(const race::Replay& replay, const std::string& origin, c
         c.message = origin + ": diverges: recorded finish at " + recorded + ", played finish at " + got;
     }
     return c;
+}
+
+bool raceGhostFile(eng::Engine& engine, const std::string& path) {
+    race::ReplayRead read = race::loadReplay(path);
+    if (!read.replay) {
+        eng::Log::error("app", "no ghost: " + read.error);
+        return false;
+    }
+    const ReplayCheck check = checkReplay(*read.replay, path, engine.options().assetsDir);
+    if (!check.same()) {
+        eng::Log::error("app", "no ghost: " + check.message);
+        return false;
+    }
+    engine.service<race::RaceService>().setGhostOverride(std::move(read.replay));
+    eng::Log::info("app", "racing the ghost of " + path);
+    return true;
 }
 
 }  // namespace app

@@ -9,6 +9,10 @@
 
 #include "race/replay.hpp"
 
+namespace eng {
+class Engine;
+}
+
 namespace app {
 
 struct ReplayCheck {
@@ -29,5 +33,9 @@ struct ReplayCheck {
 ReplayCheck checkReplayFile(const std::string& path, const std::string& assetsDir = {});
 ReplayCheck checkReplay(const race::Replay& replay, const std::string& origin,
                         const std::string& assetsDir = {});
+
+// --ghost FILE: the replay in `path`, checked first, becomes the run the ghost follows. A
+// replay that is refused or diverges is not raced (logged); false then.
+bool raceGhostFile(eng::Engine& engine, const std::string& path);
 
 }  // namespace app

@@ -125,6 +125,7 @@ bool writeDump(eng::Engine& engine, const std::string& path) {
 int runHeadless(const Options& o) {
     eng::Engine engine;
     installServices(engine, /*headless=*/true);
+    if (!o.ghost.empty()) raceGhostFile(engine, o.ghost);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         eng::Log::error("app", "cannot write the trace file " + o.trace);
         return 2;

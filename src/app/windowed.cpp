@@ -6,6 +6,7 @@
 #include <ctime>
 #include <thread>
 
+#include "app/replay_run.hpp"
 #include "app/services.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -64,6 +65,7 @@ int runWindowed(const Options& o) {
     engineOptions.headless = false;
     eng::Engine engine(engineOptions);
     installServices(engine, /*headless=*/false);
+    if (!o.ghost.empty()) raceGhostFile(engine, o.ghost);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         eng::Log::error("app", "cannot write the trace file " + o.trace);
         return 2;

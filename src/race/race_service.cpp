@@ -12,6 +12,7 @@
 #include "platform/input/input.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "race/build_id.hpp"
+#include "race/ghost.hpp"
 
 namespace race {
 
@@ -107,6 +108,16 @@ void RaceService::runStarted(GameManager&) {
     m_variant = currentVariant();
     m_player.reset(m_engine.scene().findWithTag("Player"));
     m_best = readBest(m_map, m_variant);
+    // Not while a replay is checked: the run must be the one recorded, with nothing added.
+    if (!saving || !ghostEnabled(m_engine)) return;
+    const Replay* ghost = ghostRun();
+    if (!ghost) return;
+    if (ghost->map != m_map || ghost->variant != m_variant) {
+        eng::Log::warn("race", "the ghost's run is of " + ghost->map + " (" + ghost->variant +
+                                   " player), not of " + m_map + " (" + m_variant + "): no ghost");
+        return;
+    }
+    m_ghost.reset(spawnGhost(m_engine, *ghost));
 }
 
 void RaceService::checkpointPassed(const std::string& checkpoint, float clock) {

@@ -66,6 +66,8 @@ class RaceService final : public eng::Subsystem, public RunObserver {
     void setGhostOverride(std::optional<Replay> replay) { m_ghostOverride = std::move(replay); }
     // The run the ghost follows: the override, else the best run.
     const Replay* ghostRun() const;
+    // The ghost racing this run, if any.
+    eng::GameObject* ghost() const { return m_ghost.get(); }
 
     // RunObserver
     void runStarted(GameManager& manager) override;
@@ -93,6 +95,7 @@ class RaceService final : public eng::Subsystem, public RunObserver {
     std::vector<SplitResult> m_splits;
     std::vector<TrackPoint> m_track;
     eng::Handle<eng::GameObject> m_player;
+    eng::Handle<eng::GameObject> m_ghost;
     int m_frame = 0;
 };
 

@@ -28,8 +28,8 @@ std::string coloured(float difference) {
 std::string formatDifference(float seconds) {
     const long hundredths = std::lround(std::fabs(double(seconds)) * 100.0);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%ld.%02ld", seconds > 0.f && hundredths > 0 ? '+' : '-', hundredths / 100,
-                  hundredths % 100);
+    std::snprintf(buf, sizeof buf, "%c%ld.%02ld", seconds > 0.f && hundredths > 0 ? '+' : '-',
+                  hundredths / 100, hundredths % 100);
     return buf;
 }
 
@@ -83,8 +83,10 @@ std::string SplitTable::text(const RaceService& race) {
         if (difference) out += "   " + coloured(*difference);
         out += "\n";
     };
+    // Numbered in the order passed: the checkpoints' own names are longer than the window has room for.
+    int n = 0;
     for (const SplitResult& s : race.splits())
-        row(s.checkpoint, s.clock, s.difference);
+        row(std::to_string(++n), s.clock, s.difference);
     std::optional<float> finish;
     if (race.best()) finish = run.finishClock - race.best()->finishClock;
     row("Finish", run.finishClock, finish);

@@ -25,7 +25,8 @@ TEST(SplitDifference, IsShownInHundredthsGreenWhenAheadRedWhenBehind) {
                                            {0.006f, "+0.01", true},
                                            {-65.5f, "-65.50", false}}) {
         EXPECT_EQ(race::formatDifference(c.seconds), c.text) << c.seconds;
-        EXPECT_EQ(race::differenceColor(c.seconds), c.behind ? race::kBehindColor : race::kAheadColor) << c.seconds;
+        EXPECT_EQ(race::differenceColor(c.seconds), c.behind ? race::kBehindColor : race::kAheadColor)
+            << c.seconds;
     }
 }
 
@@ -69,7 +70,7 @@ TEST(Splits, EachCheckpointShowsItsDifferenceToTheBestRunForTwoSeconds) {
     EXPECT_EQ(first.shown.front().second, Color(1.f));
     const auto firstSplitFrames = std::count(first.shown.begin(), first.shown.end(), first.shown.front());
     EXPECT_NEAR(double(firstSplitFrames), 2 * 60, 1);
-    EXPECT_NE(first.table.find("Checkpoint1   0:0"), std::string::npos) << first.table;
+    EXPECT_NE(first.table.find("1   0:0"), std::string::npos) << first.table;
     EXPECT_NE(first.table.find("Best run!"), std::string::npos) << first.table;
 
     {
