@@ -6,6 +6,7 @@
 #include "platform/render/skinned_mesh_renderer.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/ui/button.hpp"
 #include "race/race_service.hpp"
 
 namespace race {
@@ -71,6 +72,21 @@ void GhostRunner::makeGhostly(eng::GameObject& body) {
         r->setMaterials(std::move(list));
         r->castShadows = false;
     }
+}
+
+void GhostSwitch::methods(eng::Methods& m) {
+    m("SetGhost", &GhostSwitch::SetGhost);
+}
+
+void GhostSwitch::onEnable() {
+    if (auto* t = gameObject().getComponent<eng::Toggle>()) t->isOn = ghostEnabled(engine());
+}
+
+void GhostSwitch::SetGhost(bool on) {
+    setGhostEnabled(engine(), on);
+    if (on) return;
+    if (RaceService* race = engine().findService<RaceService>())
+        if (eng::GameObject* ghost = race->ghost()) engine().scene().destroy(*ghost);
 }
 
 eng::GameObject* spawnGhost(eng::Engine& engine, const Replay& run) {

@@ -42,6 +42,15 @@ class GhostRunner : public eng::Component {
     std::vector<TrackPoint> m_track;
 };
 
+// On a toggle of the options panel: shows whether the ghost races, and switches it (off: the
+// ghost of the run going on goes at once; on: from the next run).
+class GhostSwitch : public eng::Component {
+  public:
+    void methods(eng::Methods& m) override;
+    void onEnable() override;
+    void SetGhost(bool on);
+};
+
 // Builds the ghost for `run` in the running scene: the player's body prefab with the ghost
 // material, its sounds and view switch taken off. Null when the prefab is missing.
 eng::GameObject* spawnGhost(eng::Engine& engine, const Replay& run);

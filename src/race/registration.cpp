@@ -8,4 +8,5 @@ void registerRaceComponents(eng::ComponentRegistry& registry) {
     registry.add<race::SplitNotice>("SplitNotice");
     registry.add<race::SplitTable>("SplitTable");
     registry.add<race::GhostRunner>("GhostRunner");
+    registry.add<race::GhostSwitch>("GhostSwitch");
 }
