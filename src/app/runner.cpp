@@ -8,8 +8,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/bot_run.hpp"
+#include "app/course_tool.hpp"
 #include "app/replay_run.hpp"
 #include "app/services.hpp"
+#include "courses/route_bot.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
@@ -35,6 +38,10 @@ std::string usage() {
            "  --dump FILE    write every object and component at the end\n"
            "  --trace FILE   write one JSON line per notable event\n"
            "  --screenshot F render and save the last frame as PNG\n"
+           "  --build-course FILE  build a course file (assets/courses/NAME.json) into its scene, then exit\n"
+           "  --build-courses      build every course file in assets/courses, then exit\n"
+           "  --bot          the route bot plays the map and prints its time and stars\n"
+           "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
            "  --replay FILE  with --headless: play a recorded run again and print its finish\n"
            "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
 }
@@ -89,6 +96,18 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--ghost")) o.ghost = v;
         } else if (a == "--screenshot") {
             if (auto v = needValue(i, "--screenshot")) o.screenshot = v;
+        } else if (a == "--build-course") {
+            if (auto v = needValue(i, "--build-course")) o.buildCourses.push_back(v);
+        } else if (a == "--build-courses") {
+            o.buildAllCourses = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--player") {
+            if (auto v = needValue(i, "--player")) {
+                o.player = v;
+                if (o.player != "touch" && o.player != "keyboard")
+                    o.errors.push_back("--player is touch or keyboard, not '" + o.player + "'");
+            }
         } else {
             o.errors.push_back("unknown option '" + a + "'");
         }
@@ -123,7 +142,8 @@ bool writeDump(eng::Engine& engine, const std::string& path) {
 }
 
 int runHeadless(const Options& o) {
-    eng::Engine engine;
+    // A bot run stores timed play and its finishes: not in the player's own store.
+    eng::Engine engine(eng::EngineOptions{.memoryPrefs = o.bot});
     installServices(engine, /*headless=*/true);
     if (!o.ghost.empty()) raceGhostFile(engine, o.ghost);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
@@ -137,14 +157,22 @@ int runHeadless(const Options& o) {
         eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
-    if (!loadStartScene(engine, o)) return 3;
-    const double seconds = o.seconds.value_or(10.0);
+    if (!loadScene(engine, o)) return 3;
+    courses::RouteBot* bot = nullptr;
+    if (o.bot && !(bot = startBot(engine))) return 3;
+    // A bot plays until it finishes or stops (within the longest run it allows).
+    const double seconds = o.seconds.value_or(bot ? 1000.0 : 10.0);
     const int frames = int(seconds * 60.0 + 0.5);
-    for (int i = 0; i < frames; ++i)
+    int frame = 0;
+    for (; frame < frames && !(bot && bot->done()); ++frame)
         engine.frame(1.0 / 60.0);
     int code = 0;
+    if (bot) {
+        std::cout << botReport(engine, *bot) << std::endl;
+        if (bot->outcome() != courses::RouteBot::Outcome::Finished) code = 6;
+    }
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
-    engine.trace().event("run_ended", {{"frames", std::int64_t(frames)}});
+    engine.trace().event("run_ended", {{"frames", std::int64_t(frame)}});
     engine.trace().close();
     return code;
 }
@@ -161,6 +189,7 @@ int run(int argc, char** argv) {
         std::cerr << usage();
         return 1;
     }
+    if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
     if (!o.replay.empty() && (o.headless || !o.input.empty())) {
         if (!o.input.empty()) {
             std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";

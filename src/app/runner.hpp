@@ -17,12 +17,16 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> index;
     std::optional<double> seconds;
-    std::string input;       // JSON timeline of input changes
-    std::string dump;        // every object and component at the end
-    std::string trace;       // one JSON line per notable event
-    std::string screenshot;  // the last frame as PNG (windowed or offscreen)
-    std::string replay;      // a replay to play back (headless: check it and print its finish)
-    std::string ghost;       // a replay raced as the ghost
+    std::string input;                      // JSON timeline of input changes
+    std::string dump;                       // every object and component at the end
+    std::string trace;                      // one JSON line per notable event
+    std::string screenshot;                 // the last frame as PNG (windowed or offscreen)
+    std::vector<std::string> buildCourses;  // course files to build into scenes, then exit
+    bool buildAllCourses = false;           // every course in assets/courses
+    bool bot = false;                       // the route bot plays the map
+    std::string player;                     // "touch" or "keyboard": the player variant for the bot run
+    std::string replay;                     // a replay to play back (headless: check it and print its finish)
+    std::string ghost;                      // a replay raced as the ghost
     std::vector<std::string> errors;
 };
 

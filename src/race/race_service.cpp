@@ -66,7 +66,7 @@ std::string RaceService::lastRunPath(const std::string& map, const std::string& 
 std::string RaceService::currentVariant() const {
     eng::GameObject* player = m_engine.scene().findWithTag("Player");
     if (!player) return "none";
-    return player->getComponent("ac_FPParkourMobile") ? "touch" : "base";
+    return player->getComponent("ac_FPParkourMobile") ? "touch" : "keyboard";
 }
 
 double RaceService::runTime() const {

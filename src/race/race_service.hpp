@@ -44,7 +44,7 @@ class RaceService final : public eng::Subsystem, public RunObserver {
 
     std::string bestRunPath(const std::string& map, const std::string& variant) const;
     std::string lastRunPath(const std::string& map, const std::string& variant) const;
-    // The player of the running scene: "touch" (the touch-input controller) or "base".
+    // The player of the running scene: "touch" (the touch-input controller) or "keyboard".
     std::string currentVariant() const;
 
     // --- the run going on ---

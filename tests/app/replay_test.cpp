@@ -32,13 +32,13 @@ class Replays : public ::testing::Test {
 
 TEST_F(Replays, ATimedRunPlaysBackToTheSameFinishWithEitherPlayer) {
     for (const bool basePlayer : {false, true}) {
-        SCOPED_TRACE(basePlayer ? "base player" : "touch player");
+        SCOPED_TRACE(basePlayer ? "keyboard player" : "touch player");
         Course course(basePlayer);
-        const std::string folder = data.file(basePlayer ? "base" : "touch");
+        const std::string folder = data.file(basePlayer ? "keyboard" : "touch");
         RecordedRun run(course.assets.path(), folder, "level1_timed.json");
         ASSERT_TRUE(run.race.finished());
         const race::Replay& recorded = *run.race.finished();
-        EXPECT_EQ(recorded.variant, basePlayer ? "base" : "touch");
+        EXPECT_EQ(recorded.variant, basePlayer ? "keyboard" : "touch");
         EXPECT_EQ(recorded.splits.size(), 2u);
         EXPECT_GT(recorded.track.size(), 100u);
         const std::string path = run.race.bestRunPath("level1", recorded.variant);
@@ -105,8 +105,8 @@ TEST_F(Replays, RefusesFilesItCannotTrustOrPlayAndSaysWhy) {
          "has changed since"},
         {"missing map", reseal(replaceFirst(good, mapLine, "map level9 00000000deadbeef")),
          "map 'level9' is not in this game"},
-        {"other player", reseal(replaceFirst(good, "variant touch", "variant base")),
-         "recorded with the base player"},
+        {"other player", reseal(replaceFirst(good, "variant touch", "variant keyboard")),
+         "recorded with the keyboard player"},
         {"newer format", reseal(replaceFirst(good, "parkour-replay 1", "parkour-replay 2")),
          "replay format 2"},
         {"impossible finish", reseal(replaceFirst(good, "\nfinish ", "\nfinish 999999999 ")), "out of range"},
