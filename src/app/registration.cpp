@@ -1,6 +1,7 @@
 #include "app/registration.hpp"
 
 #include "level/registration.hpp"
+#include "menu/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
@@ -14,6 +15,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerServicesComponents(registry);
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
+    registerMenuComponents(registry);
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "platform/services/localization.hpp"
 #include "platform/ui/achievements_panel.hpp"
 #include "server/embedded.hpp"
+#include "services/pref_keys.hpp"
 
 namespace app {
 
@@ -23,7 +24,8 @@ void installServices(eng::Engine& engine, bool) {
     engine.service<eng::Input>();
     // The sound device opens now rather than at the first sound (headless: the silent one).
     auto& audio = engine.service<eng::Audio>();
-    if (engine.prefs().hasKey("sound")) audio.setMasterVolume(engine.prefs().getFloat("sound"));
+    if (prefkeys::has(engine.prefs(), prefkeys::kSound))
+        audio.setMasterVolume(prefkeys::read(engine.prefs(), prefkeys::kSound));
     // The start language is chosen (and stored) before the first label asks for a text.
     engine.service<eng::Localization>();
     // Achievements and best scores are kept on this machine, shown on a plain panel.

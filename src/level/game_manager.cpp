@@ -5,7 +5,7 @@
 
 #include "level/kill_zone.hpp"
 #include "level/play_mode.hpp"
-#include "level/pref_keys.hpp"
+#include "services/pref_keys.hpp"
 #include "level/ui_controller.hpp"
 #include "platform/core/log.hpp"
 #include "platform/framework/motor.hpp"

@@ -4,13 +4,14 @@
 #include "platform/prefs/preference_store.hpp"
 #include "platform/scene/engine.hpp"
 #include "player/once_game_skin.hpp"
+#include "services/pref_keys.hpp"
 
 void ChangePlayerSkin::start() {
     const OnceGameSkin& run = engine().service<OnceGameSkin>();
     if (run.SkinRewarded)
         show(run.ChosenSkin);
-    else if (engine().prefs().hasKey("Skin"))
-        show(engine().prefs().getInt("Skin"));
+    else if (prefkeys::has(engine().prefs(), prefkeys::kSkin))
+        show(prefkeys::read(engine().prefs(), prefkeys::kSkin));
 }
 
 void ChangePlayerSkin::show(int skin) {

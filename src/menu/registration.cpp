@@ -1,0 +1,7 @@
+#include "menu/registration.hpp"
+
+#include "platform/scene/registry.hpp"
+
+void registerMenuComponents(eng::ComponentRegistry& registry) {
+    (void)registry;
+}

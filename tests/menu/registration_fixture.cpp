@@ -1,0 +1,18 @@
+#include "support/registration.hpp"
+
+#include "level/registration.hpp"
+#include "menu/registration.hpp"
+#include "parkour/registration.hpp"
+#include "platform/framework/registration.hpp"
+#include "player/registration.hpp"
+#include "services/registration.hpp"
+
+// The menu scene and the levels it opens.
+void test::registerComponents(eng::ComponentRegistry& registry) {
+    eng::registerEngineComponents(registry);
+    registerParkourComponents(registry);
+    registerServicesComponents(registry);
+    registerLevelComponents(registry);
+    registerPlayerComponents(registry);
+    registerMenuComponents(registry);
+}
