@@ -36,6 +36,24 @@ void InputSampleBusyFrame(benchmark::State& state) {
 }
 BENCHMARK(InputSampleBusyFrame)->Unit(benchmark::kMicrosecond);
 
+// A scripted timeline written in reverse time order, the worst case for putting each action in
+// its place: scheduling it is a sort and a merge, not one insertion at the front per entry.
+void ScheduleReversedTimeline(benchmark::State& state) {
+    const int count = int(state.range(0));
+    std::vector<eng::ScriptedAction> actions(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        actions[std::size_t(i)].kind = eng::ScriptedAction::Kind::Press;
+        actions[std::size_t(i)].name = "Jump";
+        actions[std::size_t(i)].time = double(count - i) / 60.0;
+    }
+    for (auto _ : state) {
+        eng::ScriptedInput scripted;
+        scripted.schedule(actions);
+        benchmark::DoNotOptimize(scripted.pending());
+    }
+}
+BENCHMARK(ScheduleReversedTimeline)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void InputButtonQuery(benchmark::State& state) {
     eng::Engine engine({.memoryPrefs = true});
     auto& input = engine.service<eng::Input>();

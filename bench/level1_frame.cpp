@@ -19,12 +19,12 @@
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/window/window.hpp"
 
 namespace {
 
@@ -62,8 +62,8 @@ struct Level1 {
 
     // Timed play of a level whose free run was finished, past the countdown, at full speed.
     bool start() {
-        engine.prefs().setString("Mode", "single");
-        engine.prefs().setInt("ChRoof", 1);
+        engine.service<eng::Preferences>().setString("Mode", "single");
+        engine.service<eng::Preferences>().setInt("ChRoof", 1);
         engine.service<eng::PhysicsWorld>();
         engine.service<eng::Input>().scripted().schedule(eng::parseInputTimeline(kRun, "bench").actions);
         if (!engine.scenes().loadNow("level1")) return false;

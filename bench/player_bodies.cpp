@@ -17,16 +17,16 @@
 #include <memory>
 
 #include "platform/framework/animator.hpp"
-#include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/window/window.hpp"
 #include "player/humanoid_body.hpp"
 #include "player/skin.hpp"
+#include "support/block_level.hpp"
 
 namespace {
 
@@ -118,7 +118,7 @@ void BM_BodiesFrame(benchmark::State& state) {
     Room room;
     if (!room.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
     room.populate(int(state.range(0)));
-    if (state.range(1)) eng::buildBlockLevel(room.engine.scene(), {.boxes = 2000});
+    if (state.range(1)) test::buildBlockLevel(room.engine.scene(), {.boxes = 2000});
     if (std::getenv("PARKOUR_BENCH_NO_BODY_SHADOWS"))
         for (auto* r : room.engine.scene().findComponents<eng::SkinnedMeshRenderer>())
             r->castShadows = false;

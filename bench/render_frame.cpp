@@ -16,14 +16,14 @@
 
 #include "platform/framework/camera.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/window/window.hpp"
+#include "support/block_level.hpp"
 
 namespace {
 
@@ -103,7 +103,7 @@ BENCHMARK(BM_RenderSandbox)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 void BM_RenderBlockLevel(benchmark::State& state) {
     Rig rig;
     if (!rig.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
-    eng::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
+    test::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
     runFrames(state, rig);
 }
 BENCHMARK(BM_RenderBlockLevel)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -111,7 +111,7 @@ BENCHMARK(BM_RenderBlockLevel)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRea
 void BM_RenderBlockLevelPipelined(benchmark::State& state) {
     Rig rig;
     if (!rig.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
-    eng::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
+    test::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
     runFrames(state, rig, /*walk=*/true, /*pipelined=*/true);
 }
 BENCHMARK(BM_RenderBlockLevelPipelined)
@@ -123,7 +123,7 @@ BENCHMARK(BM_RenderBlockLevelPipelined)
 void BM_RenderBlockLevelWalking(benchmark::State& state) {
     Rig rig;
     if (!rig.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
-    eng::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
+    test::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
     runFrames(state, rig, /*walk=*/true);
 }
 BENCHMARK(BM_RenderBlockLevelWalking)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -133,7 +133,7 @@ BENCHMARK(BM_RenderBlockLevelWalking)->Arg(2000)->Unit(benchmark::kMillisecond)-
 void BM_RenderBlockLevelMovingCaster(benchmark::State& state) {
     Rig rig;
     if (!rig.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
-    eng::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
+    test::buildBlockLevel(rig.engine.scene(), {.boxes = int(state.range(0))});
     eng::GameObject* crate = rig.engine.scene().find("Crate A");
     if (!crate) return state.SkipWithError("the block level has no crate");
     struct Spin : eng::Component {
@@ -151,7 +151,7 @@ BENCHMARK(BM_RenderBlockLevelMovingCaster)
 // The CPU side alone: gathering 2,000 mesh renderers into instanced batches.
 void BM_GatherBlockLevel(benchmark::State& state) {
     eng::Engine engine{eng::EngineOptions{.memoryPrefs = true}};
-    eng::buildBlockLevel(engine.scene(), {.boxes = int(state.range(0))});
+    test::buildBlockLevel(engine.scene(), {.boxes = int(state.range(0))});
     engine.frame(1.0 / 60.0);
     eng::DrawList list;
     for (auto _ : state) {

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/ui/button.hpp"
@@ -13,6 +12,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/sprite.hpp"
 #include "platform/ui/ui_service.hpp"
+#include "platform/window/window.hpp"
 
 namespace {
 

@@ -26,6 +26,11 @@ pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 add_library(deps::enet INTERFACE IMPORTED)
 target_link_libraries(deps::enet INTERFACE PkgConfig::ENET)
 
+# Key exchange, sealing and password hashing for room passwords (the net engine library only).
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+add_library(deps::sodium INTERFACE IMPORTED)
+target_link_libraries(deps::sodium INTERFACE PkgConfig::SODIUM)
+
 # Bullet's CMake config is broken in Debian's package; its pkg-config file is fine.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(deps::bullet INTERFACE IMPORTED)

@@ -17,14 +17,14 @@ int main(int argc, char** argv) {
     const net::Properties props{
         {"Map", "Roofs"}, {"skin", 2}, {"f", 0.5}, {"a", net::ValueArray{1, "x", nullptr}}};
     const net::Message messages[] = {
-        net::Hello{net::kProtocolVersion, "1.20", "eu", "Player 7"},
-        net::Welcome{"eu", 3},
+        net::Hello{net::kProtocolVersion, "1.20", "eu", "Player 7", net::Bytes(32, 7)},
+        net::Welcome{"eu", 3, net::Bytes(32, 9)},
         net::ErrorReply{net::ErrorCode::RoomFull, "full"},
         net::JoinLobby{},
         net::LobbyJoined{},
         net::RoomList{{{"Zaprun#1", 2, 5, true, true, false, {{"Map", "Roofs"}}}}},
-        net::CreateRoom{"Zaprun#1", 5, true, true, props, {"Map"}, "pw", {{"skin", 1}}},
-        net::JoinRoom{"Zaprun#1", "pw", {{"skin", 3}}},
+        net::CreateRoom{"Zaprun#1", 5, true, true, props, {"Map"}, net::Bytes(42, 0x5a), {{"skin", 1}}},
+        net::JoinRoom{"Zaprun#1", net::Bytes(42, 0x5a), {{"skin", 3}}},
         net::JoinFailed{false, net::ErrorCode::WrongPassword, "wrong password"},
         net::Joined{false, "R", 5, true, true, true, props, "level1", 2, 1, {{1, "A", {}}, {2, "B", props}}},
         net::LeaveRoom{true},
@@ -49,12 +49,14 @@ int main(int argc, char** argv) {
         auto bytes = net::encode(m);
         std::ofstream out(std::string(argv[1]) + "/" + std::string(net::messageName(m)), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        // The service fuzzer's framing: peer 1, reliable, then the message.
+        // The service fuzzer's framing: a message operation on its channel, from peer 1 or 2,
+        // with a one-byte length, then the message.
         std::ofstream framed(std::string(argv[1]) + "/framed_" + std::string(net::messageName(m)),
                              std::ios::binary);
         if (bytes.size() < 256) {
-            const char head[2] = {char(1 + n % 2), char(bytes.size())};
-            framed.write(head, 2);
+            const char head[3] = {char(net::channelOf(m) == net::kStreamChannel ? 0x80 : 0x00), char(n % 2),
+                                  char(bytes.size())};
+            framed.write(head, 3);
             framed.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         ++n;

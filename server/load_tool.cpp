@@ -25,11 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include <enet/enet.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/net/enet_library.hpp"
+#include "platform/net/host.hpp"
 #include "platform/net/protocol.hpp"
 
 namespace net = eng::net;
@@ -52,7 +51,7 @@ enum class Phase { Connecting, Introduced, Joining, Streaming };
 
 struct Sim {
     int index = 0;
-    ENetPeer* peer = nullptr;
+    net::PeerHandle peer;
     Phase phase = Phase::Connecting;
     int actor = 0;
     double nextSend = 0, nextJoinTry = 0;
@@ -84,8 +83,9 @@ struct Histogram {
 };
 
 struct Worker {
-    ENetHost* host = nullptr;
+    std::unique_ptr<net::Host> host;
     std::vector<Sim> sims;
+    std::vector<int> bySlot;  // the sim on each of the host's slots
     Histogram latency;
     std::atomic<int> streaming{0};
     std::uint64_t posesReceived = 0;
@@ -93,10 +93,9 @@ struct Worker {
     bool measuring = false;
 };
 
-void sendTo(ENetPeer* peer, const net::Message& m, bool reliable) {
+void sendTo(net::Host& host, net::PeerHandle peer, const net::Message& m, bool reliable) {
     auto bytes = net::encode(m);
-    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    enet_peer_send(peer, reliable ? net::kReliableChannel : net::kStreamChannel, p);
+    host.send(peer, reliable ? net::kReliableChannel : net::kStreamChannel, bytes, reliable);
 }
 
 std::string roomName(const Config& c, int index) {
@@ -105,28 +104,29 @@ std::string roomName(const Config& c, int index) {
 
 void runWorker(const Config& cfg, Worker& w, const std::atomic<bool>& stop,
                const std::atomic<bool>& measure) {
-    ENetEvent ev;
+    net::HostEvent ev;
     std::mt19937 rng(std::uint32_t(w.sims.empty() ? 0 : w.sims[0].index));
     std::uniform_real_distribution<double> phase(0, 1.0 / cfg.rate);
     const double start = double(nowMicros()) * 1e-6;
     while (!stop.load()) {
         if (measure.load() && !w.measuring) {
             w.measuring = true;
-            w.bytesAtStart = w.host->totalReceivedData;
-            w.packetsAtStart = w.host->totalReceivedPackets;
+            w.bytesAtStart = w.host->traffic().receivedBytes;
+            w.packetsAtStart = w.host->traffic().receivedPackets;
             w.posesAtStart = w.posesReceived;
             w.latency = Histogram{};
         }
-        while (enet_host_service(w.host, &ev, 1) > 0) {
-            Sim* sim = static_cast<Sim*>(ev.peer->data);
-            if (ev.type == ENET_EVENT_TYPE_CONNECT && sim) {
-                sendTo(ev.peer,
+        while (w.host->service(ev, 1)) {
+            Sim* sim = ev.peer.slot < w.bySlot.size() && w.bySlot[ev.peer.slot] >= 0
+                           ? &w.sims[std::size_t(w.bySlot[ev.peer.slot])]
+                           : nullptr;
+            if (sim && sim->peer != ev.peer) sim = nullptr;
+            if (ev.type == net::HostEvent::Type::Connect && sim) {
+                sendTo(*w.host, ev.peer,
                        net::Hello{net::kProtocolVersion, "load", "eu", "Sim " + std::to_string(sim->index)},
                        true);
-            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto msg = net::decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
-                                       net::Direction::ToClient);
-                enet_packet_destroy(ev.packet);
+            } else if (ev.type == net::HostEvent::Type::Receive) {
+                auto msg = net::decode(ev.bytes(), net::Direction::ToClient);
                 if (!msg || !sim) continue;
                 const double now = double(nowMicros()) * 1e-6;
                 if (std::holds_alternative<net::Welcome>(*msg)) {
@@ -149,9 +149,9 @@ void runWorker(const Config& cfg, Worker& w, const std::atomic<bool>& stop,
                         ++w.posesReceived;
                     }
                 }
-            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && sim) {
+            } else if (ev.type == net::HostEvent::Type::Disconnect && sim) {
                 std::fprintf(stderr, "sim %d disconnected (reason %u)\n", sim->index, ev.data);
-                sim->peer = nullptr;
+                sim->peer = {};
             }
         }
         const double now = double(nowMicros()) * 1e-6;
@@ -161,22 +161,22 @@ void runWorker(const Config& cfg, Worker& w, const std::atomic<bool>& stop,
                 s.phase = Phase::Joining;
                 if (s.index % cfg.roomSize == 0)
                     sendTo(
-                        s.peer,
+                        *w.host, s.peer,
                         net::CreateRoom{
-                            roomName(cfg, s.index), std::uint8_t(cfg.roomSize), true, true, {}, {}, "", {}},
+                            roomName(cfg, s.index), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}},
                         true);
                 else
-                    sendTo(s.peer, net::JoinRoom{roomName(cfg, s.index), "", {}}, true);
+                    sendTo(*w.host, s.peer, net::JoinRoom{roomName(cfg, s.index), {}, {}}, true);
             } else if (s.phase == Phase::Streaming && now >= s.nextSend) {
                 s.nextSend += 1.0 / cfg.rate;
                 if (s.nextSend < now) s.nextSend = now + 1.0 / cfg.rate;
                 net::Bytes pose(28, 0);
                 const std::int64_t t = nowMicros();
                 std::memcpy(pose.data(), &t, 8);
-                sendTo(s.peer, net::Stream{0, {{s.actor * net::kViewsPerActor + 1, pose}}}, false);
+                sendTo(*w.host, s.peer, net::Stream{0, {{s.actor * net::kViewsPerActor + 1, pose}}}, false);
             }
         }
-        enet_host_flush(w.host);
+        w.host->flush();
         (void)start;
     }
 }
@@ -227,32 +227,43 @@ int main(int argc, char** argv) {
         serverPid = fork();
         if (serverPid == 0) {
             const std::string port = std::to_string(cfg.port);
+            // Every simulated player comes from this machine's one address.
+            const std::string everyone = std::to_string(cfg.clients + 16);
             execl(cfg.serverPath.c_str(), cfg.serverPath.c_str(), "--port", port.c_str(), "--bind",
-                  "127.0.0.1", static_cast<char*>(nullptr));
+                  "127.0.0.1", "--peers-per-address", everyone.c_str(), "--connects-per-address",
+                  everyone.c_str(), static_cast<char*>(nullptr));
             std::perror("exec");
             _exit(127);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
-    net::EnetLibrary library;
     std::vector<std::unique_ptr<Worker>> workers;
     const int perThread = (cfg.clients + cfg.threads - 1) / cfg.threads;
-    ENetAddress address{};
-    enet_address_set_host(&address, "127.0.0.1");
-    address.port = cfg.port;
     for (int t = 0; t < cfg.threads; ++t) {
         auto w = std::make_unique<Worker>();
         const int first = t * perThread, last = std::min(cfg.clients, first + perThread);
         if (first >= last) break;
-        w->host = enet_host_create(nullptr, std::size_t(last - first), net::kChannelCount, 0, 0);
+        net::HostOptions options;
+        options.peerSlots = std::size_t(last - first);
+        std::string error;
+        w->host = net::Host::open(options, &error);
+        if (!w->host) {
+            std::fprintf(stderr, "parkour-loadtest: %s\n", error.c_str());
+            return 1;
+        }
         w->sims.resize(std::size_t(last - first));
+        w->bySlot.assign(w->sims.size(), -1);
         for (int i = first; i < last; ++i) {
             Sim& s = w->sims[std::size_t(i - first)];
             s.index = i;
-            s.peer = enet_host_connect(w->host, &address, net::kChannelCount, net::kProtocolVersion);
-            s.peer->data = &s;
-            enet_peer_timeout(s.peer, 0, 10000, 20000);
+            s.peer = w->host->connect("127.0.0.1", cfg.port, net::kProtocolVersion, &error);
+            if (!s.peer) {
+                std::fprintf(stderr, "parkour-loadtest: %s\n", error.c_str());
+                return 1;
+            }
+            w->bySlot[s.peer.slot] = i - first;
+            w->host->setTimeout(s.peer, 10000, 20000);
         }
         workers.push_back(std::move(w));
     }
@@ -288,8 +299,8 @@ int main(int argc, char** argv) {
     std::uint64_t bytes = 0, packets = 0, poses = 0;
     for (auto& w : workers) {
         all.merge(w->latency);
-        bytes += w->host->totalReceivedData - w->bytesAtStart;
-        packets += w->host->totalReceivedPackets - w->packetsAtStart;
+        bytes += w->host->traffic().receivedBytes - w->bytesAtStart;
+        packets += w->host->traffic().receivedPackets - w->packetsAtStart;
         poses += w->posesReceived - w->posesAtStart;
     }
     const double perPlayerBytes = double(bytes) / elapsed / inRooms;
@@ -306,8 +317,7 @@ int main(int argc, char** argv) {
                 perPlayerBytes, perPlayerPackets, perPlayerPackets * 28);
     std::printf("poses delivered       %.2f %%\n", 100.0 * double(poses) / std::max(1.0, expectedPoses));
 
-    for (auto& w : workers)
-        enet_host_destroy(w->host);
+    workers.clear();
     if (serverPid) {
         kill(serverPid, SIGTERM);
         waitpid(serverPid, nullptr, 0);

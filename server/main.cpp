@@ -1,6 +1,7 @@
 // parkour-server: the multiplayer service for hosts who run it for others.
 //
-//     parkour-server [--port N] [--bind ADDRESS] [--max-peers N]
+//     parkour-server [--port N] [--bind ADDRESS] [--max-peers N] [--peers-per-address N]
+//                    [--connects-per-address N]
 //
 // PARKOUR_NET_PORT sets the port too. Stops cleanly on Ctrl-C or SIGTERM.
 
@@ -36,10 +37,16 @@ int main(int argc, char** argv) {
             options.port = std::uint16_t(port);
         } else if (arg == "--max-peers" && i + 1 < argc) {
             options.service.maxPeers = std::size_t(std::max(1, std::atoi(argv[++i])));
+        } else if (arg == "--peers-per-address" && i + 1 < argc) {
+            options.service.maxPeersPerAddress = std::size_t(std::max(1, std::atoi(argv[++i])));
+        } else if (arg == "--connects-per-address" && i + 1 < argc) {
+            options.service.connectsPerAddressPer10s = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--bind" && i + 1 < argc) {
             options.bindAddress = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: parkour-server [--port N] [--bind ADDRESS] [--max-peers N]\n");
+            std::fprintf(stderr,
+                         "usage: parkour-server [--port N] [--bind ADDRESS] [--max-peers N] "
+                         "[--peers-per-address N] [--connects-per-address N (in 10 s)]\n");
             return arg == "--help" ? 0 : 2;
         }
     }

@@ -1,12 +1,13 @@
 #include "server/server.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <unordered_map>
-
-#include <enet/enet.h>
+#include <vector>
 
 #include "platform/core/log.hpp"
-#include "platform/net/enet_library.hpp"
+#include "platform/net/host.hpp"
 
 namespace server {
 namespace {
@@ -16,38 +17,127 @@ double nowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+using eng::net::HostEvent;
+using eng::net::PeerHandle;
+
+// The transport's limit of peers a host.
+constexpr std::size_t kSlotsPerHost = 4095;
+// More hosts than this on one port means more players than one server process should hold.
+constexpr std::size_t kMaxHosts = 8;
+
+// Slots beyond the seats, so a newcomer to a full server is told why it is refused (and
+// handshakes and goodbyes under way have room), and how the slots go over the hosts: the
+// system deals addresses to hosts at random, so each gets a quarter more than its share.
+struct SlotPlan {
+    std::size_t hosts = 1, slotsPerHost = 0;
+};
+std::optional<SlotPlan> planSlots(std::size_t seats) {
+    const std::size_t slots = seats + std::max<std::size_t>(64, seats / 16);
+    if (slots <= kSlotsPerHost) return SlotPlan{1, slots};
+    const std::size_t hosts = (slots * 5 / 4 + kSlotsPerHost - 1) / kSlotsPerHost;
+    if (hosts > kMaxHosts) return std::nullopt;
+    return SlotPlan{hosts, std::min(kSlotsPerHost, (slots * 5 / 4 + hosts - 1) / hosts)};
+}
+
 }  // namespace
 
 struct Server::Impl final : Outbox {
-    eng::net::EnetLibrary library;
-    ENetHost* host = nullptr;
-    std::unordered_map<PeerId, ENetPeer*> peers;
+    struct Link {
+        std::size_t host = 0;
+        PeerHandle handle;
+    };
+    std::vector<std::unique_ptr<eng::net::Host>> hosts;
+    std::unordered_map<PeerId, Link> peers;
+    std::vector<std::vector<PeerId>> bySlot;  // per host, the service's id of the peer in each slot
+    std::vector<std::size_t> refusedAt;
     PeerId nextPeer = 1;
     std::unique_ptr<Service> core;
-    double lastTick = 0;
+    double lastTick = 0, lastRelay = 0;
 
-    ~Impl() override {
-        core.reset();
-        if (host) enet_host_destroy(host);
-    }
+    ~Impl() override { core.reset(); }
 
-    void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes) override {
-        const bool reliable = channel == eng::net::kReliableChannel;
-        // One packet shared by every receiver: ENet counts the references.
-        ENetPacket* packet =
-            enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (!packet) return;
-        for (PeerId id : to)
-            if (auto it = peers.find(id); it != peers.end()) enet_peer_send(it->second, channel, packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes,
+              std::vector<PeerId>& refused) override {
+        // Per host, the peers it holds, so each host stores the message once.
+        for (std::size_t h = 0; h < hosts.size(); ++h) {
+            PeerHandle handles[256];
+            PeerId ids[256];
+            std::size_t n = 0;
+            auto flush = [&] {
+                refusedAt.clear();
+                hosts[h]->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel,
+                               &refusedAt);
+                for (std::size_t i : refusedAt)
+                    refused.push_back(ids[i]);
+                n = 0;
+            };
+            for (PeerId id : to) {
+                auto it = peers.find(id);
+                // Gone already: the service hears of it from the transport.
+                if (it == peers.end() || it->second.host != h) continue;
+                handles[n] = it->second.handle;
+                ids[n++] = id;
+                if (n == std::size(handles)) flush();
+            }
+            if (n) flush();
+        }
     }
 
     void disconnect(PeerId id, ErrorCode reason) override {
         auto it = peers.find(id);
         if (it == peers.end()) return;
-        it->second->data = nullptr;
-        enet_peer_disconnect_later(it->second, enet_uint32(reason));
+        hosts[it->second.host]->disconnect(it->second.handle, std::uint32_t(reason));
+        bySlot[it->second.host][it->second.handle.slot] = 0;
         peers.erase(it);
+    }
+
+    PeerId idOf(std::size_t h, PeerHandle p) const {
+        return p.slot < bySlot[h].size() ? bySlot[h][p.slot] : 0;
+    }
+
+    void connected(std::size_t h, PeerHandle peer, std::uint32_t version, double now) {
+        auto& slots = bySlot[h];
+        if (peer.slot >= slots.size()) slots.resize(peer.slot + 1, 0);
+        slots[peer.slot] = 0;
+        if (version != eng::net::kProtocolVersion) {
+            hosts[h]->disconnect(peer, std::uint32_t(ErrorCode::VersionMismatch));
+            return;
+        }
+        const PeerId id = nextPeer++;
+        slots[peer.slot] = id;
+        // A peer that stops answering is let go after 10 s at most.
+        hosts[h]->setTimeout(peer, 5000, 10000);
+        peers[id] = Link{h, peer};
+        core->peerConnected(id, hosts[h]->address(peer).ip, now);
+    }
+
+    // Everything host `h` has to tell now; false when it had nothing.
+    bool drain(std::size_t h) {
+        HostEvent ev;
+        bool any = false;
+        while (hosts[h]->service(ev, 0)) {
+            any = true;
+            const double now = nowSeconds();
+            switch (ev.type) {
+                case HostEvent::Type::Connect:
+                    connected(h, ev.peer, ev.data, now);
+                    break;
+                case HostEvent::Type::Receive:
+                    if (const PeerId id = idOf(h, ev.peer))
+                        core->peerMessage(id, ev.channel, ev.bytes(), now);
+                    break;
+                case HostEvent::Type::Disconnect:
+                    if (const PeerId id = idOf(h, ev.peer)) {
+                        bySlot[h][ev.peer.slot] = 0;
+                        peers.erase(id);
+                        core->peerDisconnected(id);
+                    }
+                    break;
+                case HostEvent::Type::None:
+                    break;
+            }
+        }
+        return any;
     }
 };
 
@@ -55,92 +145,88 @@ Server::Server() : m_impl(std::make_unique<Impl>()) {}
 Server::~Server() = default;
 
 std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string* error) {
+    const auto plan = planSlots(options.service.maxPeers);
+    if (!plan) {
+        if (error)
+            *error = std::to_string(options.service.maxPeers) +
+                     " players are more than one server process should hold; run several";
+        return nullptr;
+    }
     std::unique_ptr<Server> server(new Server());
     auto& im = *server->m_impl;
-    auto fail = [&](std::string why) -> std::unique_ptr<Server> {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
-    if (!im.library.ok()) return fail("ENet could not be initialised");
-    ENetAddress address{};
-    if (options.bindAddress.empty() || options.bindAddress == "0.0.0.0")
-        address.host = ENET_HOST_ANY;
-    else if (enet_address_set_host_ip(&address, options.bindAddress.c_str()) != 0)
-        return fail("bad bind address '" + options.bindAddress + "'");
-    address.port = options.port;
-    const std::size_t slots =
-        std::min<std::size_t>(options.service.maxPeers + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
-    im.host = enet_host_create(&address, slots, eng::net::kChannelCount, 0, 0);
-    if (!im.host)
-        return fail("cannot open UDP port " + std::to_string(options.port) + " on " + options.bindAddress);
-    // ENet discards far larger packets before reassembling them (their sender then times out);
-    // anything between is seen, refused and its sender disconnected by the service.
-    im.host->maximumPacketSize = 4 * eng::net::Limits::kMaxClientMessage;
-    im.host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    eng::net::HostOptions host;
+    host.listen = true;
+    host.bindAddress = options.bindAddress;
+    host.port = options.port;
+    host.peerSlots = plan->slotsPerHost;
+    // What the service sends at most, and what it takes in before refusing with a reason: the
+    // transport discards larger packets unread (their sender then times out).
+    host.maxMessageBytes = eng::net::Limits::kMaxServerMessage;
+    // The transport ignores connect requests beyond this, half-open ones included; the service
+    // refuses (with a reason) the few it lets through above its own limit.
+    host.peersPerAddress = options.service.maxPeersPerAddress + 2;
+    host.receiveBufferBytes = host.sendBufferBytes = options.socketBufferBytes;
+    host.sharePort = plan->hosts > 1;
+    for (std::size_t h = 0; h < plan->hosts; ++h) {
+        auto opened = eng::net::Host::open(host, error);
+        if (!opened) return nullptr;
+        host.port = opened->port();  // the others share the first one's port
+        im.hosts.push_back(std::move(opened));
+        im.bySlot.emplace_back(plan->slotsPerHost, 0);
+    }
     im.core = std::make_unique<Service>(options.service, im);
     return server;
 }
 
 std::uint16_t Server::port() const {
-    ENetAddress bound{};
-    if (enet_socket_get_address(m_impl->host->socket, &bound) != 0) return 0;
-    return bound.port;
+    return m_impl->hosts.front()->port();
 }
 
 Service& Server::core() {
     return *m_impl->core;
 }
 
+std::size_t Server::hostCount() const {
+    return m_impl->hosts.size();
+}
+
+std::vector<std::size_t> Server::peersPerHost() const {
+    std::vector<std::size_t> counts(m_impl->hosts.size(), 0);
+    for (auto& [id, link] : m_impl->peers)
+        ++counts[link.host];
+    return counts;
+}
+
 void Server::service(int timeoutMs) {
     auto& im = *m_impl;
-    ENetEvent ev;
-    int result = enet_host_service(im.host, &ev, enet_uint32(std::max(0, timeoutMs)));
-    while (result > 0) {
-        const double now = nowSeconds();
-        switch (ev.type) {
-            case ENET_EVENT_TYPE_CONNECT: {
-                if (ev.data != eng::net::kProtocolVersion) {
-                    enet_peer_disconnect_later(ev.peer, enet_uint32(ErrorCode::VersionMismatch));
-                    break;
-                }
-                const PeerId id = im.nextPeer++;
-                ev.peer->data = reinterpret_cast<void*>(std::uintptr_t(id));
-                // A peer that stops answering is let go after 10 s at most.
-                enet_peer_timeout(ev.peer, 0, 5000, 10000);
-                im.peers[id] = ev.peer;
-                im.core->peerConnected(id, now);
-                break;
-            }
-            case ENET_EVENT_TYPE_RECEIVE: {
-                const PeerId id = PeerId(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-                if (id)
-                    im.core->peerMessage(
-                        id, Channel(ev.channelID),
-                        std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
-                enet_packet_destroy(ev.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_DISCONNECT: {
-                const PeerId id = PeerId(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-                ev.peer->data = nullptr;
-                if (id) {
-                    im.peers.erase(id);
-                    im.core->peerDisconnected(id);
-                }
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
-        result = enet_host_service(im.host, &ev, 0);
+    bool any = false;
+    for (std::size_t h = 0; h < im.hosts.size(); ++h)
+        any |= im.drain(h);
+    if (!any) {
+        // Waiting never holds back the next relay send tick.
+        const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
+        std::vector<eng::net::Host*> all;
+        for (auto& h : im.hosts)
+            all.push_back(h.get());
+        eng::net::Host::waitForAny(all, std::clamp(int(untilRelay * 1000), 0, std::max(0, timeoutMs)));
+        for (std::size_t h = 0; h < im.hosts.size(); ++h)
+            any |= im.drain(h);
     }
-    if (result < 0) eng::Log::warn("server", "ENet service error");
     const double now = nowSeconds();
+    // Everything that had arrived has been read: greeting clocks of new peers start now.
+    im.core->caughtUp(now);
+    if (now - im.lastRelay >= im.core->options().sendInterval) {
+        im.lastRelay = now;
+        im.core->flushRelays();
+    }
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);
+        for (auto& h : im.hosts)
+            h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
     }
-    enet_host_flush(im.host);
+    for (auto& h : im.hosts)
+        h->flush();
 }
 
 void Server::run(const std::atomic<bool>& stop) {
@@ -149,8 +235,15 @@ void Server::run(const std::atomic<bool>& stop) {
 }
 
 Server::Traffic Server::traffic() const {
-    auto* h = m_impl->host;
-    return Traffic{h->totalSentData, h->totalReceivedData, h->totalSentPackets, h->totalReceivedPackets};
+    Traffic total;
+    for (auto& h : m_impl->hosts) {
+        const auto t = h->traffic();
+        total.sentBytes += t.sentBytes;
+        total.receivedBytes += t.receivedBytes;
+        total.sentPackets += t.sentPackets;
+        total.receivedPackets += t.receivedPackets;
+    }
+    return total;
 }
 
 }  // namespace server

@@ -1,11 +1,14 @@
 #pragma once
 
-// The service on ENet: one UDP host, two channels (reliable control, unreliable streams).
+// The service on the transport: one UDP port, two channels (reliable control, unreliable
+// streams). A host of the transport holds at most 4,095 peers, so a server for more shares
+// its port between several hosts, the system dealing each remote address to one of them.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/service.hpp"
 
@@ -14,6 +17,9 @@ namespace server {
 struct ServerOptions {
     std::string bindAddress = "0.0.0.0";
     std::uint16_t port = 5055;  // 0: any free port (see Server::port)
+    // The socket buffers, sized for a burst of thousands of greetings (the system may grant
+    // less: net.core.rmem_max).
+    std::size_t socketBufferBytes = 4u << 20;
     Options service;
 };
 
@@ -32,6 +38,9 @@ class Server {
     void run(const std::atomic<bool>& stop);
 
     Service& core();
+    // Transport hosts sharing the port, and the peers each holds now.
+    std::size_t hostCount() const;
+    std::vector<std::size_t> peersPerHost() const;
     struct Traffic {
         std::uint64_t sentBytes = 0, receivedBytes = 0, sentPackets = 0, receivedPackets = 0;
     };

@@ -1,6 +1,8 @@
 #include "server/service.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/log.hpp"
@@ -11,62 +13,123 @@ using namespace eng::net;
 
 namespace {
 
-// Old entries of a sliding window of event times.
-void trim(std::deque<double>& times, double now, double window) {
-    while (!times.empty() && now - times.front() > window)
-        times.pop_front();
-}
-
 std::string lobbyKey(std::string_view region, std::string_view version) {
     return std::string(region) + '\n' + std::string(version);
 }
 
 constexpr int kMaxActor = INT32_MAX / kViewsPerActor - 1;
 
-}  // namespace
-
-bool Service::Bucket::take(double now) {
-    tokens = std::min(burst, tokens + (now - last) * rate);
-    last = now;
-    if (tokens < 1) return false;
-    tokens -= 1;
-    return true;
+// A password travels only as the room's password, never as a property anybody can read.
+void keepPasswordOut(Properties& properties) {
+    auto it = properties.find(kPasswordProperty);
+    if (it == properties.end()) return;
+    properties.erase(it);
+    eng::Log::debug("server", "a room's '" + std::string(kPasswordProperty) + "' property is not kept");
 }
 
-Service::Service(Options options, Outbox& outbox) : m_options(options), m_outbox(outbox) {}
+// A list message's own bytes besides its entries: the message's array, its type, the list's array.
+constexpr std::size_t kListOverhead = 8;
+
+// Splits a list, in order, into parts of at most `partBudget` encoded bytes each; the last part
+// (for the message that ends the list, which has fields of its own) takes only what fits
+// `lastBudget` and may be empty.
+template <class T>
+std::vector<std::vector<T>> splitList(std::vector<T> entries, std::size_t partBudget,
+                                      std::size_t lastBudget) {
+    std::size_t used = 0, keep = entries.size();
+    while (keep > 0) {
+        const std::size_t size = encodedSize(entries[keep - 1]);
+        if (used + size > lastBudget) break;
+        used += size;
+        --keep;
+    }
+    std::vector<std::vector<T>> parts;
+    std::vector<T> part;
+    used = 0;
+    for (std::size_t i = 0; i < keep; ++i) {
+        const std::size_t size = encodedSize(entries[i]);
+        if (!part.empty() && used + size > partBudget) {
+            parts.push_back(std::exchange(part, {}));
+            used = 0;
+        }
+        part.push_back(std::move(entries[i]));
+        used += size;
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    parts.emplace_back(std::make_move_iterator(entries.begin() + std::ptrdiff_t(keep)),
+                       std::make_move_iterator(entries.end()));
+    return parts;
+}
+
+}  // namespace
+
+Service::Service(Options options, Outbox& outbox)
+    : m_options(options),
+      m_outbox(outbox),
+      m_passwordWork{options.passwordChecksPerSecond, options.passwordChecksPerSecond,
+                     options.passwordChecksPerSecond, 0} {}
 Service::~Service() = default;
 
-void Service::peerConnected(PeerId id, double now) {
-    if (m_peers.size() >= m_options.maxPeers) {
-        m_outbox.disconnect(id, ErrorCode::ServerFull);
-        return;
-    }
+void Service::peerConnected(PeerId id, AddressId address, double now) {
+    m_now = now;
+    auto& from = m_addresses[address];
+    // Counted even when refused: an address that keeps trying stays refused while it does.
+    from.connects.add(now);
+    if (int(from.connects.count(now)) > m_options.connectsPerAddressPer10s)
+        return turnAway(id, ErrorCode::RateLimited, "too many connection attempts from one address");
+    if (from.peers >= m_options.maxPeersPerAddress)
+        return turnAway(id, ErrorCode::RateLimited, "too many connections from one address");
+    if (m_peers.size() >= m_options.maxPeers)
+        return turnAway(id, ErrorCode::ServerFull, "the server is full");
+    ++from.peers;
     Peer& p = m_peers[id];
     p.id = id;
+    p.address = address;
     p.connectedAt = p.lastHeard = now;
-    p.control = Bucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
-    p.stream = Bucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
+    m_greetingClockPending.push_back(id);
+    p.control = TokenBucket{m_options.controlBurst, m_options.controlRate, m_options.controlBurst, now};
+    p.stream = TokenBucket{m_options.streamBurst, m_options.streamRate, m_options.streamBurst, now};
 }
 
 void Service::peerDisconnected(PeerId id) {
+    forgetPeer(id);
+    settleRefusals();
+}
+
+void Service::forgetPeer(PeerId id) {
     auto it = m_peers.find(id);
     if (it == m_peers.end()) return;
     leaveRoom(it->second);
     leaveLobby(it->second);
+    --m_addresses[it->second.address].peers;
     m_peers.erase(it);
+}
+
+void Service::caughtUp(double now) {
+    for (PeerId id : m_greetingClockPending)
+        if (auto it = m_peers.find(id); it != m_peers.end()) it->second.greetingFrom = now;
+    m_greetingClockPending.clear();
+}
+
+void Service::turnAway(PeerId id, ErrorCode reason, const char* why) {
+    ++m_stats.rejected;
+    m_log.write(eng::LogLevel::Info, "turned away connections",
+                "turned away a connection: " + std::string(why), m_now);
+    m_outbox.disconnect(id, reason);
 }
 
 void Service::drop(Peer& peer, ErrorCode reason) {
     const PeerId id = peer.id;
-    eng::Log::info("server", "dropping peer " + std::to_string(id) + ": " + std::string(errorName(reason)));
-    peerDisconnected(id);  // `peer` is gone after this
+    const std::string because(errorName(reason));
+    m_log.write(eng::LogLevel::Info, "dropped peers (" + because + ")",
+                "dropping peer " + std::to_string(id) + ": " + because, m_now);
+    forgetPeer(id);  // `peer` is gone after this
     m_outbox.disconnect(id, reason);
 }
 
 bool Service::strike(Peer& peer, double now) {
-    peer.strikes.push_back(now);
-    trim(peer.strikes, now, 10.0);
-    if (int(peer.strikes.size()) > m_options.maxStrikes) {
+    peer.strikes.add(now);
+    if (int(peer.strikes.count(now)) > m_options.maxStrikes) {
         drop(peer, ErrorCode::RateLimited);
         return true;
     }
@@ -80,6 +143,12 @@ void Service::refuse(Peer& peer, ErrorCode code, const std::string& text, double
 }
 
 void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now) {
+    m_now = now;
+    receive(id, channel, bytes, now);
+    settleRefusals();
+}
+
+void Service::receive(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now) {
     auto it = m_peers.find(id);
     if (it == m_peers.end()) return;
     Peer& peer = it->second;
@@ -91,7 +160,7 @@ void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8
         return;
     }
     // Over the rate: dropped unread, with at most one notice a second.
-    Bucket& bucket = channel == kStreamChannel ? peer.stream : peer.control;
+    TokenBucket& bucket = channel == kStreamChannel ? peer.stream : peer.control;
     if (!bucket.take(now)) {
         ++m_stats.dropped;
         // Extra poses are simply dropped (a stall on our side bunches them up, too); a flood
@@ -114,142 +183,56 @@ void Service::peerMessage(PeerId id, Channel channel, std::span<const std::uint8
         drop(peer, ErrorCode::NotAllowed);
         return;
     }
-    handle(peer, *message, channel, now);
+    Request request{peer, channel, now};
+    std::visit([&](auto& m) { dispatch(request, m); }, *message);
 }
 
-void Service::handle(Peer& peer, Message& message, Channel channel, double now) {
-    if (auto* m = std::get_if<Hello>(&message)) return onHello(peer, *m);
-    if (std::get_if<Ping>(&message)) return;
-    if (std::get_if<JoinLobby>(&message)) return onJoinLobby(peer);
-    if (auto* m = std::get_if<CreateRoom>(&message)) return onCreateRoom(peer, *m, now);
-    if (auto* m = std::get_if<JoinRoom>(&message)) return onJoinRoom(peer, *m, now);
-    if (auto* m = std::get_if<SetName>(&message)) {
-        peer.name = m->name;
-        if (Room* room = roomOf(peer)) sendToRoom(*room, PlayerChanged{playerInfo(peer)});
-        return;
-    }
-    if (auto* m = std::get_if<SetPlayerProperties>(&message)) {
-        if (!mergeProperties(peer.properties, m->properties))
-            return refuse(peer, ErrorCode::BadMessage, "too many player properties", now);
-        if (Room* room = roomOf(peer)) sendToRoom(*room, PlayerChanged{playerInfo(peer)});
-        return;
-    }
+namespace {
 
-    if (std::get_if<LeaveRoom>(&message)) {
-        // Also answered outside a room: a leave sent while a join was on its way, which the
-        // server refused, still needs its answer, or the client would wait for it for good.
-        leaveRoom(peer);
-        sendTo(peer.id, Left{});
-        return;
-    }
-    Room* room = roomOf(peer);
-    if (!room) {
-        if (std::get_if<Stream>(&message) || std::get_if<Event>(&message) || std::get_if<Rpc>(&message)) {
-            ++m_stats.dropped;  // traffic that crossed a leave: harmless
-            return;
-        }
-        return refuse(peer, ErrorCode::NotAllowed, std::string(messageName(message)) + " needs a room", now);
-    }
-    const bool master = room->master == peer.actor;
+// Room traffic a client sent before it heard that it left: harmless, and dropped quietly.
+template <class M>
+constexpr bool kMayCrossALeave =
+    std::is_same_v<M, Stream> || std::is_same_v<M, Event> || std::is_same_v<M, Rpc>;
 
-    if (auto* m = std::get_if<SetRoom>(&message)) {
-        if (!master)
-            return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the room", now);
-        return onSetRoom(peer, *room, *m);
-    }
-    if (auto* m = std::get_if<LoadScene>(&message)) {
-        if (!master)
-            return refuse(peer, ErrorCode::NotAllowed, "only the master client changes the scene", now);
-        room->scene = m->scene;
-        m->epoch = ++room->sceneEpoch;
-        // The cached objects lived in the old scene; a later joiner must not get them.
-        room->cache.clear();
-        relayToOthers(*room, peer.actor, kReliableChannel, encode(*m));
-        return;
-    }
-    if (auto* m = std::get_if<Instantiate>(&message)) {
-        if (m->epoch != room->sceneEpoch) {
-            // Made in the old scene by a client that had not heard of the change yet: that
-            // object is already gone there, so nobody else gets it.
+}  // namespace
+
+template <class M>
+void Service::dispatch(Request& r, M& m) {
+    if constexpr (requires { on(r, m); }) {
+        on(r, m);
+    } else if constexpr (requires(Room & room) { on(r, room, m); }) {
+        if (Room* room = roomOf(r.peer)) return on(r, *room, m);
+        if constexpr (kMayCrossALeave<M>)
             ++m_stats.dropped;
-            return;
-        }
-        for (auto id : m->viewIds)
-            if (ownerOfView(id) != peer.actor)
-                return refuse(peer, ErrorCode::NotAllowed, "view id " + std::to_string(id) + " is not yours",
-                              now);
-        const auto mine = std::count_if(room->cache.begin(), room->cache.end(),
-                                        [&](auto& e) { return e.actor == peer.actor && e.creation; });
-        if (std::size_t(mine) >= m_options.maxCreationsPerActor)
-            return refuse(peer, ErrorCode::RateLimited, "too many networked creations", now);
-        m->actor = peer.actor;
-        auto bytes = encode(*m);
-        relayToOthers(*room, peer.actor, kReliableChannel, bytes);
-        room->cache.push_back(CacheEntry{peer.actor, true, std::move(bytes)});
-        return;
+        else
+            refuse(r.peer, ErrorCode::NotAllowed, std::string(M::kKind.name) + " needs a room", r.now);
+    } else {
+        // Only server messages are left, which the decoder already refuses from clients.
+        refuse(r.peer, ErrorCode::NotAllowed, std::string(M::kKind.name) + " not expected here", r.now);
     }
-    if (auto* m = std::get_if<Rpc>(&message)) {
-        if (m->epoch != room->sceneEpoch) {
-            // Every receiver has left the scene it was meant for (scene views keep their ids
-            // from map to map, so it would reach the wrong scene's object).
-            ++m_stats.dropped;
-            return;
-        }
-        m->actor = peer.actor;
-        auto bytes = encode(*m);
-        if (m->target == RpcTarget::MasterClient) {
-            if (!master)
-                for (auto& mem : room->members)
-                    if (mem.actor == room->master) {
-                        const PeerId to[] = {mem.peer};
-                        m_outbox.send(to, kReliableChannel, bytes);
-                        ++m_stats.messagesOut;
-                    }
-            return;
-        }
-        relayToOthers(*room, peer.actor, kReliableChannel, bytes);
-        if (m->buffered) {
-            const auto mine = std::count_if(room->cache.begin(), room->cache.end(),
-                                            [&](auto& e) { return e.actor == peer.actor && !e.creation; });
-            if (std::size_t(mine) >= m_options.maxBufferedPerActor)
-                return refuse(peer, ErrorCode::RateLimited, "too many buffered calls", now);
-            room->cache.push_back(CacheEntry{peer.actor, false, std::move(bytes)});
-        }
-        return;
-    }
-    if (auto* m = std::get_if<Event>(&message)) {
-        m->actor = peer.actor;
-        relayToOthers(*room, peer.actor, channel, encode(*m));
-        return;
-    }
-    if (auto* m = std::get_if<Stream>(&message)) {
-        // Only the owner of a view speaks for it: the scene's views belong to the master client.
-        std::erase_if(m->entries, [&](const StreamEntry& e) {
-            const int owner = ownerOfView(e.viewId);
-            return owner == 0 ? !master : owner != peer.actor;
-        });
-        if (m->entries.empty()) return;
-        m->actor = peer.actor;
-        relayToOthers(*room, peer.actor, kStreamChannel, encode(*m));
-        return;
-    }
-    refuse(peer, ErrorCode::NotAllowed, std::string(messageName(message)) + " not expected here", now);
 }
 
-void Service::onHello(Peer& peer, Hello& m) {
+void Service::on(Request& r, Hello& m) {
+    Peer& peer = r.peer;
     if (peer.introduced) return;  // a repeated hello changes nothing
     if (m.protocol != kProtocolVersion) return drop(peer, ErrorCode::VersionMismatch);
+    if (!m.publicKey.empty() && m.publicKey.size() != kPublicKeyBytes)
+        return drop(peer, ErrorCode::BadMessage);
     if (!knownRegion(m.region)) return drop(peer, ErrorCode::BadMessage);
     peer.introduced = true;
     peer.gameVersion = m.gameVersion;
     peer.region = m.region;
     peer.name = m.name;
     peer.lobby = lobbyKey(m.region, m.gameVersion);
-    sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id)});
+    peer.publicKey = m.publicKey;
+    sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id), m_keys.publicKey()});
 }
 
-void Service::onJoinLobby(Peer& peer) {
-    if (peer.room) return refuse(peer, ErrorCode::NotAllowed, "leave the room first", peer.lastHeard);
+void Service::on(Request&, Ping&) {}
+
+void Service::on(Request& r, JoinLobby&) {
+    Peer& peer = r.peer;
+    if (peer.room) return refuse(peer, ErrorCode::NotAllowed, "leave the room first", r.now);
     Lobby& lobby = m_lobbies[peer.lobby];
     if (!peer.inLobby) {
         lobby.members.push_back(peer.id);
@@ -259,13 +242,9 @@ void Service::onJoinLobby(Peer& peer) {
     sendRoomList(lobby, peer.id);
 }
 
-void Service::leaveLobby(Peer& peer) {
-    if (!peer.inLobby) return;
-    peer.inLobby = false;
-    if (auto it = m_lobbies.find(peer.lobby); it != m_lobbies.end()) std::erase(it->second.members, peer.id);
-}
-
-void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
+void Service::on(Request& r, CreateRoom& m) {
+    Peer& peer = r.peer;
+    const double now = r.now;
     auto fail = [&](ErrorCode code, std::string text) {
         // A refused create or join is an ordinary answer, not abuse: the rate limits cover floods
         // and password guessing has its own.
@@ -273,8 +252,7 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
         sendTo(peer.id, JoinFailed{true, code, std::move(text)});
     };
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
-    trim(peer.creates, now, 60.0);
-    if (int(peer.creates.size()) >= m_options.roomCreatesPerMinute)
+    if (int(peer.creates.count(now)) >= m_options.roomCreatesPerMinute)
         return fail(ErrorCode::RateLimited, "too many rooms created");
     if (m_rooms.size() >= m_options.maxRooms) return fail(ErrorCode::TooManyRooms, "the service is full");
     Lobby& lobby = m_lobbies[peer.lobby];
@@ -284,29 +262,53 @@ void Service::onCreateRoom(Peer& peer, CreateRoom& m, double now) {
         while (lobby.rooms.count(m.name));
     }
     if (lobby.rooms.count(m.name)) return fail(ErrorCode::NameTaken, "a room of that name exists");
+    keepPasswordOut(m.properties);
+    std::erase(m.lobbyKeys, kPasswordProperty);
     // The request carries the player's whole table: keys set for an earlier room are gone.
     eng::net::Properties table;
     if (!mergeProperties(table, m.playerProperties))
         return fail(ErrorCode::BadMessage, "too many player properties");
+    std::optional<PasswordHash> password;
+    if (auto text = openPassword(peer, m.sealedPassword); !text) {
+        return fail(ErrorCode::BadMessage, "the password could not be read");
+    } else if (!text->empty()) {
+        if (!m_passwordWork.take(now)) return fail(ErrorCode::RateLimited, "busy with passwords; try again");
+        password = PasswordHash::make(*text);
+        if (!password) return fail(ErrorCode::ServerFull, "no room for the password");
+    }
     peer.properties = std::move(table);
-    peer.creates.push_back(now);
+    peer.creates.add(now);
+    enterRoom(peer, openRoom(lobby, peer.lobby, m, std::move(password)), true);
+}
 
+std::optional<std::string> Service::openPassword(Peer& peer, const Bytes& sealed) {
+    if (sealed.empty()) return std::string();
+    // The session keys are agreed only when a password comes: most sessions never need them.
+    if (!peer.session) peer.session = SessionKeys::forServer(m_keys, peer.publicKey);
+    if (!peer.session) return std::nullopt;
+    return peer.session->open(sealed);
+}
+
+Service::Room& Service::openRoom(Lobby& lobby, const std::string& lobbyKey, CreateRoom& m,
+                                 std::optional<PasswordHash> password) {
     const std::uint64_t id = m_nextRoom++;
     Room& room = m_rooms[id];
     room.id = id;
     room.name = m.name;
-    room.lobby = peer.lobby;
+    room.lobby = lobbyKey;
     room.maxPlayers = m.maxPlayers;
     room.visible = m.visible;
     room.open = m.open;
     room.properties = std::move(m.properties);
     room.lobbyKeys = std::move(m.lobbyKeys);
-    if (!m.password.empty()) room.password = PasswordHash::make(m.password);
+    room.password = std::move(password);
     lobby.rooms.emplace(room.name, id);
-    enterRoom(peer, room, true);
+    return room;
 }
 
-void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
+void Service::on(Request& r, JoinRoom& m) {
+    Peer& peer = r.peer;
+    const double now = r.now;
     auto fail = [&](ErrorCode code, std::string text) {
         ++m_stats.rejected;
         sendTo(peer.id, JoinFailed{false, code, std::move(text)});
@@ -322,11 +324,19 @@ void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
         return fail(ErrorCode::RoomFull, "the room is full");
     if (room.nextActor > kMaxActor) return fail(ErrorCode::RoomFull, "the room has seen too many players");
     if (room.password) {
-        trim(peer.passwordFailures, now, 10.0);
-        if (int(peer.passwordFailures.size()) >= m_options.passwordTriesPer10s)
+        // Guesses count per session, per address and per room, so neither reconnecting nor
+        // many sessions at once nor many machines buy more of them.
+        if (!mayTryPassword(peer, room, now))
             return fail(ErrorCode::RateLimited, "too many password attempts");
-        if (!room.password->matches(m.password)) {
-            peer.passwordFailures.push_back(now);
+        // A seal that does not open counts as a wrong guess, at no cost of a hash.
+        const auto text = openPassword(peer, m.sealedPassword);
+        const bool attempt = text && !text->empty();
+        if (attempt && !m_passwordWork.take(now))
+            return fail(ErrorCode::RateLimited, "busy with passwords; try again");
+        if (!attempt || !room.password->matches(*text)) {
+            peer.passwordFailures.add(now);
+            m_addresses[peer.address].passwordFailures.add(now);
+            room.passwordFailures.add(now);
             return fail(ErrorCode::WrongPassword, "wrong password");
         }
     }
@@ -336,6 +346,122 @@ void Service::onJoinRoom(Peer& peer, JoinRoom& m, double now) {
         return fail(ErrorCode::BadMessage, "too many player properties");
     peer.properties = std::move(table);
     enterRoom(peer, room, false);
+}
+
+void Service::on(Request& r, SetName& m) {
+    r.peer.name = m.name;
+    if (Room* room = roomOf(r.peer)) sendToRoom(*room, PlayerChanged{playerInfo(r.peer)});
+}
+
+void Service::on(Request& r, SetPlayerProperties& m) {
+    if (!mergeProperties(r.peer.properties, m.properties))
+        return refuse(r.peer, ErrorCode::BadMessage, "too many player properties", r.now);
+    if (Room* room = roomOf(r.peer)) sendToRoom(*room, PlayerChanged{playerInfo(r.peer)});
+}
+
+void Service::on(Request& r, LeaveRoom&) {
+    // Also answered outside a room: a leave sent while a join was on its way, which the
+    // server refused, still needs its answer, or the client would wait for it for good.
+    leaveRoom(r.peer);
+    sendTo(r.peer.id, Left{});
+}
+
+void Service::on(Request& r, Room& room, SetRoom& m) {
+    if (room.master != r.peer.actor)
+        return refuse(r.peer, ErrorCode::NotAllowed, "only the master client changes the room", r.now);
+    keepPasswordOut(m.properties);
+    eng::net::Properties merged = room.properties;
+    if (!mergeProperties(merged, m.properties))
+        return refuse(r.peer, ErrorCode::BadMessage, "too many room properties", r.now);
+    room.properties = std::move(merged);
+    if (m.visible >= 0) room.visible = m.visible == 1;
+    if (m.open >= 0) room.open = m.open == 1;
+    sendToRoom(room, RoomChanged{room.visible, room.open, room.properties});
+    markDirty(room.lobby);
+}
+
+void Service::on(Request& r, Room& room, LoadScene& m) {
+    if (room.master != r.peer.actor)
+        return refuse(r.peer, ErrorCode::NotAllowed, "only the master client changes the scene", r.now);
+    room.scene = m.scene;
+    m.epoch = ++room.sceneEpoch;
+    // The cached objects lived in the old scene; a later joiner must not get them.
+    room.cache.clear();
+    relayToOthers(room, r.peer.actor, kReliableChannel, encode(m));
+}
+
+void Service::on(Request& r, Room& room, Instantiate& m) {
+    const int actor = r.peer.actor;
+    if (m.epoch != room.sceneEpoch) {
+        // Made in the old scene by a client that had not heard of the change yet: that
+        // object is already gone there, so nobody else gets it.
+        ++m_stats.dropped;
+        return;
+    }
+    for (auto id : m.viewIds)
+        if (ownerOfView(id) != actor)
+            return refuse(r.peer, ErrorCode::NotAllowed, "view id " + std::to_string(id) + " is not yours",
+                          r.now);
+    const auto mine = std::count_if(room.cache.begin(), room.cache.end(),
+                                    [&](auto& e) { return e.actor == actor && e.creation; });
+    if (std::size_t(mine) >= m_options.maxCreationsPerActor)
+        return refuse(r.peer, ErrorCode::RateLimited, "too many networked creations", r.now);
+    m.actor = actor;
+    auto bytes = encode(m);
+    relayToOthers(room, actor, kReliableChannel, bytes);
+    room.cache.push_back(CacheEntry{actor, true, std::move(bytes)});
+}
+
+void Service::on(Request& r, Room& room, Rpc& m) {
+    const int actor = r.peer.actor;
+    if (m.epoch != room.sceneEpoch) {
+        // Every receiver has left the scene it was meant for (scene views keep their ids
+        // from map to map, so it would reach the wrong scene's object).
+        ++m_stats.dropped;
+        return;
+    }
+    m.actor = actor;
+    auto bytes = encode(m);
+    if (m.target == RpcTarget::MasterClient) {
+        if (room.master != actor)
+            for (auto& mem : room.members)
+                if (mem.actor == room.master) {
+                    const PeerId to[] = {mem.peer};
+                    post(to, kReliableChannel, bytes);
+                }
+        return;
+    }
+    relayToOthers(room, actor, kReliableChannel, bytes);
+    if (!m.buffered) return;
+    const auto mine = std::count_if(room.cache.begin(), room.cache.end(),
+                                    [&](auto& e) { return e.actor == actor && !e.creation; });
+    if (std::size_t(mine) >= m_options.maxBufferedPerActor)
+        return refuse(r.peer, ErrorCode::RateLimited, "too many buffered calls", r.now);
+    room.cache.push_back(CacheEntry{actor, false, std::move(bytes)});
+}
+
+void Service::on(Request& r, Room& room, Event& m) {
+    m.actor = r.peer.actor;
+    relayToOthers(room, r.peer.actor, r.channel, encode(m));
+}
+
+void Service::on(Request& r, Room& room, Stream& m) {
+    // Only the owner of a view speaks for it: the scene's views belong to the master client.
+    const bool master = room.master == r.peer.actor;
+    std::erase_if(m.entries, [&](const StreamEntry& e) {
+        const int owner = ownerOfView(e.viewId);
+        return owner == 0 ? !master : owner != r.peer.actor;
+    });
+    if (m.entries.empty()) return;
+    m.actor = r.peer.actor;
+    queueRelay(room, m);
+}
+
+bool Service::mayTryPassword(Peer& peer, Room& room, double now) {
+    return int(peer.passwordFailures.count(now)) < m_options.passwordTriesPer10s &&
+           int(m_addresses[peer.address].passwordFailures.count(now)) <
+               m_options.passwordTriesPerAddressPer10s &&
+           int(room.passwordFailures.count(now)) < m_options.passwordTriesPerRoomPer10s;
 }
 
 void Service::enterRoom(Peer& peer, Room& room, bool created) {
@@ -357,16 +483,22 @@ void Service::enterRoom(Peer& peer, Room& room, bool created) {
     j.actor = peer.actor;
     j.master = room.master;
     j.sceneEpoch = room.sceneEpoch;
+    std::vector<PlayerInfo> players;
     for (auto& mem : room.members)
-        j.players.push_back(playerInfo(m_peers.at(mem.peer)));
+        players.push_back(playerInfo(m_peers.at(mem.peer)));
+    // Players too many for the answer go just before it, in parts.
+    const std::size_t budget = Limits::kMaxServerMessage - encodedSize(Message(j)) - kListOverhead;
+    auto parts = splitList(std::move(players), Limits::kMaxServerMessage - kListOverhead, budget);
+    j.players = std::move(parts.back());
+    parts.pop_back();
+    for (auto& part : parts)
+        sendTo(peer.id, PlayerListPart{std::move(part)});
     sendTo(peer.id, j);
     relayToOthers(room, peer.actor, kReliableChannel, encode(PlayerJoined{playerInfo(peer)}));
     // The late joiner gets the room's objects and their buffered calls, in the order they came.
     const PeerId to[] = {peer.id};
-    for (auto& entry : room.cache) {
-        m_outbox.send(to, kReliableChannel, entry.bytes);
-        ++m_stats.messagesOut;
-    }
+    for (auto& entry : room.cache)
+        post(to, kReliableChannel, entry.bytes);
     markDirty(room.lobby);
 }
 
@@ -395,15 +527,10 @@ void Service::leaveRoom(Peer& peer) {
     }
 }
 
-void Service::onSetRoom(Peer& peer, Room& room, SetRoom& m) {
-    eng::net::Properties merged = room.properties;
-    if (!mergeProperties(merged, m.properties))
-        return refuse(peer, ErrorCode::BadMessage, "too many room properties", peer.lastHeard);
-    room.properties = std::move(merged);
-    if (m.visible >= 0) room.visible = m.visible == 1;
-    if (m.open >= 0) room.open = m.open == 1;
-    sendToRoom(room, RoomChanged{room.visible, room.open, room.properties});
-    markDirty(room.lobby);
+void Service::leaveLobby(Peer& peer) {
+    if (!peer.inLobby) return;
+    peer.inLobby = false;
+    if (auto it = m_lobbies.find(peer.lobby); it != m_lobbies.end()) std::erase(it->second.members, peer.id);
 }
 
 bool Service::mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const {
@@ -431,10 +558,33 @@ eng::net::PlayerInfo Service::playerInfo(const Peer& peer) const {
 
 void Service::sendTo(PeerId peer, const Message& message) {
     const PeerId to[] = {peer};
-    auto bytes = encode(message);
-    m_stats.bytesOut += bytes.size();
-    ++m_stats.messagesOut;
-    m_outbox.send(to, channelOf(message), bytes);
+    post(to, channelOf(message), encode(message));
+}
+
+void Service::post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes) {
+    if (to.empty()) return;
+    m_stats.messagesOut += to.size();
+    m_stats.bytesOut += bytes.size() * to.size();
+    const std::size_t before = m_refused.size();
+    m_outbox.send(to, channel, bytes, m_refused);
+    if (channel == kStreamChannel && m_refused.size() > before) {
+        // A pose that does not go is like one lost on the way: the next one replaces it.
+        m_stats.dropped += m_refused.size() - before;
+        m_refused.resize(before);
+    }
+}
+
+void Service::settleRefusals() {
+    while (!m_refused.empty()) {
+        for (PeerId id : std::exchange(m_refused, {}))
+            if (auto it = m_peers.find(id); it != m_peers.end()) {
+                m_log.write(
+                    eng::LogLevel::Warning, "refused sends",
+                    "the transport refused a message for peer " + std::to_string(id) + "; letting it go",
+                    m_now);
+                drop(it->second, ErrorCode::None);
+            }
+    }
 }
 
 void Service::sendToRoom(Room& room, const Message& message) {
@@ -453,11 +603,50 @@ void Service::relayToOthers(Room& room, int exceptActor, Channel channel,
         else
             many.push_back(m.peer);
     }
-    if (n == 0) return;
-    m_stats.messagesOut += n + many.size();
-    m_stats.bytesOut += bytes.size() * (n + many.size());
-    m_outbox.send(std::span<const PeerId>(to, n), channel, bytes);
-    if (!many.empty()) m_outbox.send(many, channel, bytes);
+    post(std::span<const PeerId>(to, n), channel, bytes);
+    post(many, channel, bytes);
+}
+
+void Service::queueRelay(Room& room, const Stream& update) {
+    const auto index = std::uint32_t(m_relayUpdates.size());
+    m_relayUpdates.push_back(encodeBatchedStream(update));
+    for (auto& m : room.members)
+        if (m.actor != update.actor) m_relayDue.emplace_back(m.peer, index);  // never one's own
+}
+
+void Service::flushRelays() {
+    // Each recipient's updates in the order they came, as many to a datagram as fit one.
+    std::stable_sort(m_relayDue.begin(), m_relayDue.end(),
+                     [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<const std::vector<std::uint8_t>*> batch;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < m_relayDue.size(); ++i) {
+        const auto& update = m_relayUpdates[m_relayDue[i].second];
+        const PeerId to = m_relayDue[i].first;
+        if (!batch.empty() &&
+            (batch.size() == Limits::kMaxBatchedStreams ||
+             streamBatchOverhead(batch.size() + 1) + bytes + update.size() > Limits::kMaxBatchBytes)) {
+            sendBatch(to, batch);
+            batch.clear();
+            bytes = 0;
+        }
+        batch.push_back(&update);
+        bytes += update.size();
+        if (i + 1 == m_relayDue.size() || m_relayDue[i + 1].first != to) {
+            sendBatch(to, batch);
+            batch.clear();
+            bytes = 0;
+        }
+    }
+    m_relayDue.clear();
+    m_relayUpdates.clear();
+    settleRefusals();
+}
+
+void Service::sendBatch(PeerId to, std::span<const std::vector<std::uint8_t>* const> updates) {
+    if (!m_peers.count(to)) return;  // gone since the update came
+    const PeerId one[] = {to};
+    post(one, kStreamChannel, encodeStreamBatch(updates));
 }
 
 void Service::markDirty(const std::string& lobby) {
@@ -465,48 +654,47 @@ void Service::markDirty(const std::string& lobby) {
 }
 
 void Service::sendRoomList(Lobby& lobby, PeerId only) {
-    RoomList list;
-    // A list over the clients' message limit would be refused by every one of them, so rooms
-    // with bulky listed properties cannot blank the lobby: the list stops before the limit.
-    std::size_t listBytes = 8;
+    std::vector<RoomSummary> rooms;
     for (auto& [name, id] : lobby.rooms) {
         const Room& r = m_rooms.at(id);
         if (!r.visible) continue;  // hidden rooms are not offered
-        if (list.rooms.size() >= Limits::kMaxListedRooms) break;
+        if (rooms.size() >= Limits::kMaxListedRooms) break;
         RoomSummary s{r.name, int(r.members.size()), r.maxPlayers, r.visible, r.open, r.password.has_value(),
                       {}};
-        // An upper bound of the entry's encoding: headers, three numbers, three flags.
-        std::size_t size = 32 + r.name.size();
         for (auto& key : r.lobbyKeys)
-            if (auto p = r.properties.find(key); p != r.properties.end()) {
-                size += 8 + key.size() + encodedSize(p->second);
+            if (auto p = r.properties.find(key); p != r.properties.end())
                 s.properties.emplace(key, p->second);
-            }
-        if (listBytes + size > Limits::kMaxServerMessage) break;
-        listBytes += size;
-        list.rooms.push_back(std::move(s));
+        rooms.push_back(std::move(s));
     }
-    auto bytes = encode(list);
-    if (only) {
-        const PeerId to[] = {only};
-        m_outbox.send(to, kReliableChannel, bytes);
-        ++m_stats.messagesOut;
-    } else if (!lobby.members.empty()) {
-        m_outbox.send(lobby.members, kReliableChannel, bytes);
-        m_stats.messagesOut += lobby.members.size();
-    }
+    // A list over the clients' message limit would be refused by every one of them, so a long
+    // list (rooms with bulky listed properties) goes in parts, the RoomList last.
+    const std::size_t budget = Limits::kMaxServerMessage - kListOverhead;
+    auto parts = splitList(std::move(rooms), budget, budget);
+    const PeerId one[] = {only};
+    const std::span<const PeerId> to =
+        only ? std::span<const PeerId>(one) : std::span<const PeerId>(lobby.members);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        post(to, kReliableChannel, encode(RoomListPart{std::move(parts[i])}));
+    post(to, kReliableChannel, encode(RoomList{std::move(parts.back())}));
 }
 
 void Service::tick(double now) {
+    m_now = now;
+    m_log.tick(now);
     std::vector<std::pair<PeerId, ErrorCode>> late;
     for (auto& [id, p] : m_peers) {
-        if (!p.introduced && now - p.connectedAt > m_options.helloTimeout)
+        if (!p.introduced && ((p.greetingFrom >= 0 && now - p.greetingFrom > m_options.helloTimeout) ||
+                              now - p.connectedAt > 3 * m_options.helloTimeout))
             late.emplace_back(id, ErrorCode::NotAllowed);
         else if (now - p.lastHeard > m_options.idleTimeout)
             late.emplace_back(id, ErrorCode::None);
     }
     for (auto& [id, reason] : late)
         if (auto it = m_peers.find(id); it != m_peers.end()) drop(it->second, reason);
+    if (now - m_lastAddressSweep >= 1.0) {
+        m_lastAddressSweep = now;
+        m_addresses.forgetIdle(now);
+    }
 
     for (auto it = m_lobbies.begin(); it != m_lobbies.end();) {
         Lobby& lobby = it->second;
@@ -520,6 +708,7 @@ void Service::tick(double now) {
         else
             ++it;
     }
+    settleRefusals();
 }
 
 Service::Stats Service::stats() const {

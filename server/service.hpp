@@ -15,36 +15,60 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/password_hash.hpp"
 #include "platform/net/protocol.hpp"
-#include "server/password.hpp"
+#include "platform/net/session_keys.hpp"
+#include "server/address_book.hpp"
+#include "server/log_limiter.hpp"
+#include "server/rate_limits.hpp"
 
 namespace server {
 
 using PeerId = std::uint32_t;
 using eng::net::Channel;
 using eng::net::ErrorCode;
+using eng::net::PasswordHash;
 
 struct Options {
-    std::size_t maxPeers = 2000;  // ENet walks every slot each round, so not more than needed
+    // Players one server holds: what one core relays for (the load tool measures it). Above
+    // 4,095 the server shares its port between transport hosts.
+    std::size_t maxPeers = 5000;
     std::size_t maxRooms = 10000;
     double roomListInterval = 0.1;  // seconds between room-list updates to a lobby (changes batched)
-    double helloTimeout = 5.0;      // seconds a new peer has to introduce itself
-    double idleTimeout = 600.0;     // seconds without a message before a peer is dropped
+    // Seconds between relay send ticks: the stream updates a player is to get go out together,
+    // one datagram a tick (or a few when they do not fit one). Longer ticks mean fewer
+    // datagrams (the most of the server's cost) and later poses.
+    double sendInterval = 0.005;
+    // Seconds a new peer has to introduce itself, counted from when the server had first read
+    // all it had been sent since the peer connected (so a server busy with a join storm does
+    // not time out greetings that wait unread), and never more than three times as long in all.
+    double helloTimeout = 5.0;
+    double handshakeTimeout = 2.0;        // seconds a transport handshake may take before its slot is freed
+    std::size_t maxPeersPerAddress = 16;  // connections one address may hold (players behind one router)
+    int connectsPerAddressPer10s = 30;    // new connections one address may open in 10 s
+    double idleTimeout = 600.0;           // seconds without a message before a peer is dropped
     double controlRate = 100, controlBurst = 200;  // reliable messages per second per peer
     double streamRate = 60, streamBurst = 120;     // stream messages per second per peer
     int roomCreatesPerMinute = 10;
-    int passwordTriesPer10s = 5;
+    int passwordTriesPer10s = 5;             // wrong room passwords in 10 s per session,
+    int passwordTriesPerAddressPer10s = 10;  // per address,
+    int passwordTriesPerRoomPer10s = 20;     // and per room whoever sends them
+    // Password hashes and checks in a second, server-wide: each takes a few milliseconds of
+    // the one thread every room waits on, so a crowd of guessers cannot stall the relays.
+    double passwordChecksPerSecond = 20;
     std::size_t maxCreationsPerActor = 32;  // cached networked creations per player
     std::size_t maxBufferedPerActor = 64;   // cached buffered calls per player
     int maxStrikes = 20;                    // refused messages in 10 s before a disconnect
 };
 
-// Where the service's output goes.
+// Where the service's output goes. A peer the transport will not take a message for is
+// added to `refused`: the service does not let that pass (a peer that missed a reliable
+// message no longer sees the room as it is, so it is let go).
 class Outbox {
   public:
     virtual ~Outbox() = default;
-    virtual void send(std::span<const PeerId> to, Channel channel,
-                      const std::vector<std::uint8_t>& bytes) = 0;
+    virtual void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes,
+                      std::vector<PeerId>& refused) = 0;
     virtual void disconnect(PeerId peer, ErrorCode reason) = 0;
 };
 
@@ -55,11 +79,17 @@ class Service {
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    void peerConnected(PeerId peer, double now);
+    // `address`: where the peer connects from (the per-address limits count by it).
+    void peerConnected(PeerId peer, AddressId address, double now);
     void peerMessage(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes, double now);
     void peerDisconnected(PeerId peer);
+    // The transport has read everything that had arrived: new peers' greeting time starts.
+    void caughtUp(double now);
     // Timeouts and batched room lists; call often (every few milliseconds).
     void tick(double now);
+    // Sends the stream updates gathered since the last send tick, one batch per recipient.
+    // The transport calls it every Options::sendInterval.
+    void flushRelays();
 
     struct Stats {
         std::size_t peers = 0, rooms = 0, lobbies = 0;
@@ -79,20 +109,20 @@ class Service {
                                      std::string_view name) const;
 
   private:
-    struct Bucket {
-        double tokens = 0, rate = 0, burst = 0, last = 0;
-        bool take(double now);
-    };
     struct Peer {
         PeerId id = 0;
+        AddressId address = 0;
+        eng::net::Bytes publicKey;                     // from its greeting
+        std::optional<eng::net::SessionKeys> session;  // agreed when it first sends a password
         double connectedAt = 0, lastHeard = 0;
+        double greetingFrom = -1;  // when the greeting clock started (-1: not yet, see caughtUp)
         bool introduced = false, inLobby = false;
         std::string gameVersion, region, name, lobby;
         eng::net::Properties properties;
         std::uint64_t room = 0;
         int actor = 0;
-        Bucket control, stream;
-        std::deque<double> creates, passwordFailures, strikes;
+        TokenBucket control, stream;
+        EventWindow creates{60.0}, passwordFailures{10.0}, strikes{10.0};
         double lastLimitNotice = -1e9;
     };
     struct Member {
@@ -117,6 +147,7 @@ class Service {
         std::string scene;
         std::uint32_t sceneEpoch = 0;  // scene changes so far; creations carry the count they knew
         std::vector<CacheEntry> cache;
+        EventWindow passwordFailures{10.0};
     };
     struct Lobby {
         std::map<std::string, std::uint64_t, std::less<>> rooms;
@@ -125,16 +156,50 @@ class Service {
         double lastSent = -1e9;
     };
 
-    void handle(Peer& peer, eng::net::Message& message, Channel channel, double now);
-    void onHello(Peer& peer, eng::net::Hello& m);
-    void onJoinLobby(Peer& peer);
-    void onCreateRoom(Peer& peer, eng::net::CreateRoom& m, double now);
-    void onJoinRoom(Peer& peer, eng::net::JoinRoom& m, double now);
-    void onSetRoom(Peer& peer, Room& room, eng::net::SetRoom& m);
+    void receive(PeerId id, Channel channel, std::span<const std::uint8_t> bytes, double now);
+    void forgetPeer(PeerId id);
+    // One request of one peer, as its handler sees it.
+    struct Request {
+        Peer& peer;
+        Channel channel;
+        double now;
+    };
+    // Each message a client may send has its handler; those that act on the sender's room
+    // get the room too (the dispatch refuses them outside one).
+    template <class M>
+    void dispatch(Request& r, M& m);
+    void on(Request& r, eng::net::Hello& m);
+    void on(Request& r, eng::net::Ping& m);
+    void on(Request& r, eng::net::JoinLobby& m);
+    void on(Request& r, eng::net::CreateRoom& m);
+    void on(Request& r, eng::net::JoinRoom& m);
+    void on(Request& r, eng::net::SetName& m);
+    void on(Request& r, eng::net::SetPlayerProperties& m);
+    void on(Request& r, eng::net::LeaveRoom& m);
+    void on(Request& r, Room& room, eng::net::SetRoom& m);
+    void on(Request& r, Room& room, eng::net::LoadScene& m);
+    void on(Request& r, Room& room, eng::net::Instantiate& m);
+    void on(Request& r, Room& room, eng::net::Rpc& m);
+    void on(Request& r, Room& room, eng::net::Event& m);
+    void on(Request& r, Room& room, eng::net::Stream& m);
+
+    Room& openRoom(Lobby& lobby, const std::string& lobbyKey, eng::net::CreateRoom& m,
+                   std::optional<PasswordHash> password);
+    // A password the peer sealed ("" for none); null when it does not open.
+    std::optional<std::string> openPassword(Peer& peer, const eng::net::Bytes& sealed);
+    // Whether the peer may try the room's password now (refused with a reason when not).
+    bool mayTryPassword(Peer& peer, Room& room, double now);
     void enterRoom(Peer& peer, Room& room, bool created);
     void leaveRoom(Peer& peer);
     void leaveLobby(Peer& peer);
     void relayToOthers(Room& room, int exceptActor, Channel channel, const std::vector<std::uint8_t>& bytes);
+    // Gathers a stream update for the room's other members until the next send tick.
+    void queueRelay(Room& room, const eng::net::Stream& update);
+    void sendBatch(PeerId to, std::span<const std::vector<std::uint8_t>* const> updates);
+    // Every send goes through here: counted, and its refusals kept for settleRefusals().
+    void post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes);
+    // Lets go of the peers that missed a reliable message (after the request that caused it).
+    void settleRefusals();
     void sendTo(PeerId peer, const eng::net::Message& message);
     void sendToRoom(Room& room, const eng::net::Message& message);
     void sendRoomList(Lobby& lobby, PeerId only = 0);
@@ -142,6 +207,8 @@ class Service {
     void refuse(Peer& peer, ErrorCode code, const std::string& text, double now);
     bool strike(Peer& peer, double now);  // true when the peer was disconnected
     void drop(Peer& peer, ErrorCode reason);
+    // Refuses a connection before it gets a seat.
+    void turnAway(PeerId peer, ErrorCode reason, const char* why);
     void markDirty(const std::string& lobby);
     Room* roomOf(const Peer& peer);
     bool mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const;
@@ -149,6 +216,17 @@ class Service {
     Options m_options;
     Outbox& m_outbox;
     std::unordered_map<PeerId, Peer> m_peers;
+    AddressBook m_addresses;
+    std::vector<PeerId> m_refused;
+    std::vector<PeerId> m_greetingClockPending;
+    // Stream updates waiting for the send tick: each encoded once, and who is to get which.
+    std::vector<std::vector<std::uint8_t>> m_relayUpdates;
+    std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;
+    LogLimiter m_log;
+    eng::net::KeyPair m_keys;  // the service's half of every session's key exchange
+    TokenBucket m_passwordWork;
+    double m_now = 0;  // the time of the latest call from the transport
+    double m_lastAddressSweep = 0;
     std::unordered_map<std::uint64_t, Room> m_rooms;
     std::map<std::string, Lobby, std::less<>> m_lobbies;
     std::uint64_t m_nextRoom = 1;

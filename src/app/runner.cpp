@@ -1,6 +1,7 @@
 #include "app/runner.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,10 +63,13 @@ Options parseOptions(int argc, const char* const* argv) {
             }
         } else if (a == "--seconds") {
             if (auto v = needValue(i, "--seconds")) {
+                // Frames are counted in an int: nan, infinity and huge values would not convert.
+                constexpr double kMaxSeconds = 1e6;
                 char* end = nullptr;
                 double s = std::strtod(v, &end);
-                if (!end || *end != '\0' || s < 0)
-                    o.errors.push_back("--seconds needs a number of seconds, not '" + std::string(v) + "'");
+                if (!end || end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+                    o.errors.push_back("--seconds needs a number of seconds from 0 to 1000000, not '" +
+                                       std::string(v) + "'");
                 else
                     o.seconds = s;
             }
@@ -120,7 +124,9 @@ int runHeadless(const Options& o) {
     if (!o.input.empty()) {
         eng::InputTimeline timeline = eng::loadInputTimeline(o.input);
         if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
-        engine.service<eng::Input>().scripted().schedule(timeline.actions);
+        eng::Input& input = engine.service<eng::Input>();
+        eng::warnUnknownNames(timeline, input, o.input);
+        input.scripted().schedule(timeline.actions);
     }
     if (!loadStartScene(engine, o)) return 3;
     const double seconds = o.seconds.value_or(10.0);

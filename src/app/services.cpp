@@ -5,7 +5,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "platform/net/network_service.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/services/local_game_services.hpp"
@@ -24,8 +24,8 @@ void installServices(eng::Engine& engine, bool) {
     engine.service<eng::Input>();
     // The sound device opens now rather than at the first sound (headless: the silent one).
     auto& audio = engine.service<eng::Audio>();
-    if (prefkeys::has(engine.prefs(), prefkeys::kSound))
-        audio.setMasterVolume(prefkeys::read(engine.prefs(), prefkeys::kSound));
+    auto& prefs = engine.service<eng::Preferences>();
+    if (prefkeys::has(prefs, prefkeys::kSound)) audio.setMasterVolume(prefkeys::read(prefs, prefkeys::kSound));
     // The start language is chosen (and stored) before the first label asks for a text.
     engine.service<eng::Localization>();
     // Achievements and best scores are kept on this machine, shown on a plain panel.

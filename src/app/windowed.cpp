@@ -10,16 +10,15 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
-#include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
-#include "platform/render/cursor.hpp"
-#include "platform/render/input_bridge.hpp"
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/ui_service.hpp"
+#include "platform/window/cursor.hpp"
+#include "platform/window/input_bridge.hpp"
+#include "platform/window/window.hpp"
 
 namespace app {
 
@@ -118,13 +117,12 @@ int runWindowed(const Options& o) {
     if (!o.input.empty()) {
         eng::InputTimeline timeline = eng::loadInputTimeline(o.input);
         if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
+        eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
     if (!loadStartScene(engine, o)) return 3;
-    if (!eng::Camera::main(engine.scene())) {
-        eng::Log::info("app", "the scene has no camera; showing the block city instead");
-        eng::buildBlockLevel(engine.scene());
-    }
+    if (!eng::Camera::main(engine.scene()))
+        eng::Log::warn("app", "the scene has no camera: only its interface is drawn");
 
     const int scriptedFrames = scripted ? int(o.seconds.value_or(1.0) * 60.0 + 0.5) : 0;
     auto last = Clock::now();

@@ -1,6 +1,7 @@
 #include "level/checkpoint_visual.hpp"
 
 #include "level/play_mode.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 
 void CheckpointVisual::fields(eng::Fields& f) {
@@ -12,7 +13,7 @@ void CheckpointVisual::methods(eng::Methods& m) {
 }
 
 void CheckpointVisual::awake() {
-    if (storedPlayMode(engine().prefs()) != PlayMode::FreeRun) HideVFX();
+    if (storedPlayMode(engine().service<eng::Preferences>()) != PlayMode::FreeRun) HideVFX();
 }
 
 void CheckpointVisual::HideVFX() {

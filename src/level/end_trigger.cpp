@@ -3,10 +3,11 @@
 #include "level/game_manager.hpp"
 #include "level/play_mode.hpp"
 #include "platform/core/log.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 
 void EndTrigger::onTriggerEnter(eng::Collider&) {
-    if (storedPlayMode(engine().prefs()) == PlayMode::Network) return;
+    if (storedPlayMode(engine().service<eng::Preferences>()) == PlayMode::Network) return;
     if (GameManager* manager = GameManager::instance.get())
         manager->GameEnd();
     else

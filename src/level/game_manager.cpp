@@ -9,7 +9,7 @@
 #include "level/ui_controller.hpp"
 #include "platform/core/log.hpp"
 #include "platform/framework/motor.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/services/game_services.hpp"
 
@@ -62,7 +62,7 @@ void GameManager::methods(Methods& m) {
 void GameManager::awake() {
     instance.reset(this);
     checkSceneData();
-    if (storedPlayMode(engine().prefs()) == PlayMode::Network) networkSetUp();
+    if (storedPlayMode(engine().service<eng::Preferences>()) == PlayMode::Network) networkSetUp();
 }
 
 // Bad scene data is reported once, at creation, and the level plays what it can.
@@ -98,7 +98,7 @@ void GameManager::networkSetUp() {
 
 void GameManager::start() {
     loadBestTime();
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<eng::Preferences>();
     if (!prefs.hasKey(prefkeys::freeRunFlag(levelName))) {
         storePlayMode(prefs, PlayMode::FreeRun);
         freeRunSetUp();
@@ -120,7 +120,7 @@ void GameManager::freeRunSetUp() {
 
 // A stored value is usable when it is a float that could be a time.
 bool GameManager::readStoredTime(LevelTime& out) const {
-    const PreferenceStore& prefs = engine().prefs();
+    const PreferenceStore& prefs = engine().service<eng::Preferences>();
     auto read = [&](const std::string& key, float& value) {
         if (key.empty() || !prefs.hasKey(key)) return false;
         value = prefs.getFloat(key);
@@ -166,8 +166,8 @@ void GameManager::GameStart() {
 
 void GameManager::storeTime(LevelTime t) {
     if (leveltime.empty() || leveltimes.empty()) return;
-    engine().prefs().setFloat(leveltime, t.minutes);
-    engine().prefs().setFloat(leveltimes, t.seconds);
+    engine().service<eng::Preferences>().setFloat(leveltime, t.minutes);
+    engine().service<eng::Preferences>().setFloat(leveltimes, t.seconds);
 }
 
 void GameManager::storeIfBetter(LevelTime run) {
@@ -185,7 +185,7 @@ void GameManager::GameEnd() {
     if (!freeRunMode && !tutorial && !ui) {
         // Finished, but with no clock there is no time to rate or store.
         warnAbout(*this, "finish without a clock: completion stored, no time");
-        engine().prefs().setInt(levelName, 1);
+        engine().service<eng::Preferences>().setInt(levelName, 1);
         m_finished = true;
         return;
     }
@@ -195,7 +195,7 @@ void GameManager::GameEnd() {
     }
     m_finished = true;
     engine().time().setPaused(true);
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<eng::Preferences>();
     if (freeRunMode) {
         prefs.setInt(prefkeys::freeRunFlag(levelName), 1);
         engine().trace().event("level_finished", {{"level", levelName}, {"freerun", true}});
@@ -239,7 +239,7 @@ void GameManager::GiveExtraStar() {
 
 void GameManager::GameEndReward() {
     m_finished = true;
-    engine().prefs().setInt(levelName, 1);
+    engine().service<eng::Preferences>().setInt(levelName, 1);
     UIController* ui = hud();
     if (ui) ui->starsCount = 3;
     storeIfBetter({0.f, 1.f});

@@ -10,7 +10,7 @@
 #include "platform/framework/time_scale_fade.hpp"
 #include "platform/framework/touch_controls.hpp"
 #include "platform/input/input.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/ui/list_chooser.hpp"
 #include "services/ad_manager.hpp"
@@ -65,7 +65,7 @@ void MobileLevelMenu::awake() {
 void MobileLevelMenu::applyStoredController() {
     eng::TouchController* stick = TouchController.get();
     if (!stick) return;
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<eng::Preferences>();
     const std::string stored = prefkeys::read(prefs, prefkeys::kController);
     if (!prefs.hasKey(prefkeys::kController) || stored == prefkeys::kControllerStatic)
         stick->setControllerType(TouchControllerType::StaticJoystick);
@@ -96,7 +96,8 @@ bool MobileLevelMenu::backKeyAllowed() const {
 void MobileLevelMenu::ToggleMenu() {
     flip(Menu);
     flip(UI);
-    if (storedPlayMode(engine().prefs()) != PlayMode::Network) togglePause(engine().time());
+    if (storedPlayMode(engine().service<eng::Preferences>()) != PlayMode::Network)
+        togglePause(engine().time());
     // A countdown hidden with the HUD goes on where it stopped; one still running is left alone.
     if (StartGame* countdown = StartGame::Instance.get()) countdown->Starts();
 }
@@ -131,7 +132,7 @@ void MobileLevelMenu::unpause() {
 }
 
 void MobileLevelMenu::BestTimeLevel() {
-    storePlayMode(engine().prefs(), PlayMode::Single);
+    storePlayMode(engine().service<eng::Preferences>(), PlayMode::Single);
     reload();
     unpause();
     if (AdManager* ads = AdManager::instance.get()) ads->countRestart();
@@ -191,7 +192,7 @@ bool MobileLevelMenu::changeControllerType(const std::string& text) {
         return false;
     }
     if (eng::TouchController* stick = TouchController.get()) stick->setControllerType(type);
-    prefkeys::write(engine().prefs(), prefkeys::kController, text);
+    prefkeys::write(engine().service<eng::Preferences>(), prefkeys::kController, text);
     return true;
 }
 

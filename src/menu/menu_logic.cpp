@@ -7,7 +7,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/render/quality.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -104,7 +104,7 @@ void MenuLogic::awake() {
     quality.antiAliasing = 0;
     quality.vSyncCount = 0;
     quality.targetFrameRate = 60;
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<Preferences>();
     if (!prefkeys::has(prefs, prefkeys::kFirstStart)) setShown(langChoose, true);
     if (prefs.hasKey(prefkeys::kObsoleteFloatY)) prefs.deleteKey(prefkeys::kObsoleteFloatY);
     if (prefs.hasKey(prefkeys::kObsoleteFloatX)) prefs.deleteKey(prefkeys::kObsoleteFloatX);
@@ -113,7 +113,7 @@ void MenuLogic::awake() {
 }
 
 void MenuLogic::start() {
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<Preferences>();
     for (std::size_t n = 0; n < levelsText.size() && n < 11; ++n) {
         const prefkeys::StoredTime t = prefkeys::readLevel(prefs, prefkeys::kCampaign[n]);
         if (Label* l = levelsText[n].get()) l->setText(bestTimeText(t.minutes, t.seconds));
@@ -152,7 +152,7 @@ void MenuLogic::showStars(const std::vector<Ref<GameObject>>& images, int stars)
 }
 
 void MenuLogic::UpdateStars() {
-    m_progress = menu::readProgress(engine().prefs());
+    m_progress = menu::readProgress(engine().service<Preferences>());
     const std::vector<Ref<GameObject>>* maps[4] = {&intoStars, &areaStars, &zoneStars, &towersStar};
     for (std::size_t i = 0; i < 4; ++i)
         showStars(*maps[i], m_progress.threeStarMaps[i]);
@@ -175,7 +175,7 @@ void MenuLogic::OpenMaps() {
 
 void MenuLogic::OpenAllLevels() {
     for (const auto& level : prefkeys::kCampaign)
-        engine().prefs().setInt(level.flag, 1);
+        engine().service<Preferences>().setInt(level.flag, 1);
     UpdateStars();
     OpenMaps();
 }
@@ -245,7 +245,7 @@ Routine MenuLogic::tipRoutine() {
 
 void MenuLogic::ChangeGameMode() {
     toggleTweenOf(times.get());
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<Preferences>();
     if (runMode) {
         setShown(times, true);
         setShown(freeRunText, false);
@@ -277,7 +277,7 @@ void MenuLogic::LoadScene() {
         return;
     }
     loading = true;
-    PreferenceStore& prefs = engine().prefs();
+    PreferenceStore& prefs = engine().service<Preferences>();
     if (prefkeys::read(prefs, prefkeys::kMode) == prefkeys::kModeNetwork)
         prefkeys::write(prefs, prefkeys::kMode, prefkeys::kModeSingle);
     HideBtn();

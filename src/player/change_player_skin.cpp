@@ -1,7 +1,7 @@
 #include "player/change_player_skin.hpp"
 
 #include "platform/core/log.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "player/once_game_skin.hpp"
 #include "services/pref_keys.hpp"
@@ -10,8 +10,8 @@ void ChangePlayerSkin::start() {
     const OnceGameSkin& run = engine().service<OnceGameSkin>();
     if (run.SkinRewarded)
         show(run.ChosenSkin);
-    else if (prefkeys::has(engine().prefs(), prefkeys::kSkin))
-        show(prefkeys::read(engine().prefs(), prefkeys::kSkin));
+    else if (prefkeys::has(engine().service<eng::Preferences>(), prefkeys::kSkin))
+        show(prefkeys::read(engine().service<eng::Preferences>(), prefkeys::kSkin));
 }
 
 void ChangePlayerSkin::show(int skin) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/runner.hpp"
+#include "platform/core/log.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -34,11 +35,12 @@ TEST(RunnerOptions, ParsesTheCommandLineAndRejectsNonsense) {
     EXPECT_EQ(o.trace, "t.jsonl");
     EXPECT_EQ(*parse({"--index", "2"}).index, 2);
 
-    const std::vector<std::vector<const char*>> bad = {{"--index", "two"},
-                                                       {"--seconds", "-1"},
-                                                       {"--scene"},
-                                                       {"--frobnicate"},
-                                                       {"--scene", "A", "--index", "1"}};
+    const std::vector<std::vector<const char*>> bad = {
+        {"--index", "two"},    {"--seconds", "-1"},
+        {"--seconds", "nan"},  {"--seconds", "inf"},
+        {"--seconds", "-inf"}, {"--seconds", "1e9"},
+        {"--seconds", ""},     {"--scene"},
+        {"--frobnicate"},      {"--scene", "A", "--index", "1"}};
     for (auto& args : bad)
         EXPECT_FALSE(parse(args).errors.empty()) << args.front();
 }
@@ -84,4 +86,30 @@ TEST(HeadlessRun, AMissingSceneFailsWithACode) {
     o.scene = "NoSuchScene";
     o.seconds = 0.1;
     EXPECT_NE(app::runHeadless(o), 0);
+}
+
+TEST(HeadlessRun, ATimelineNamingNoSuchButtonIsWarnedAbout) {
+    test::TempDir dir;
+    dir.write("input.json", R"([{"t": 0, "press": "Jmup"}, {"t": 0.1, "axis": {"Vertical": 1}}])");
+    app::Options o;
+    o.headless = true;
+    o.scene = "Sandbox";
+    o.seconds = 0.1;
+    o.input = dir.file("input.json");
+    eng::LogCapture log;
+    EXPECT_EQ(app::runHeadless(o), 0);
+    EXPECT_TRUE(log.contains("no button is called \"Jmup\""));
+    EXPECT_FALSE(log.contains("\"Vertical\""));
+}
+
+TEST(HeadlessRun, ASceneNameFromTheCommandLineIsNeverAPath) {
+    for (const char* name : {"../scenes/Gym", "../../assets/scenes/Gym", "/etc/passwd"}) {
+        app::Options o;
+        o.headless = true;
+        o.scene = name;
+        o.seconds = 0.1;
+        eng::LogCapture log;
+        EXPECT_EQ(app::runHeadless(o), 3) << name;
+        EXPECT_TRUE(log.contains("no scene called")) << name;
+    }
 }

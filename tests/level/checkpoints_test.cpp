@@ -62,7 +62,7 @@ TEST_F(Checkpoints, RespawnVolumeBeforeAnyCheckpointUsesTheScenesPoint) {
 TEST_F(Checkpoints, MarkersShowOnlyInFreeRunAndTheListSkipsItsGaps) {
     for (const char* mode : {"single", "freerun"}) {
         test::World w;
-        w.engine().prefs().setString("Mode", mode);
+        w.engine().service<eng::Preferences>().setString("Mode", mode);
         GameObject* glow[2] = {};
         CheckpointManager* list = nullptr;
         LogCapture log;

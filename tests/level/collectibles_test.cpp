@@ -45,8 +45,8 @@ TEST_F(Pickups, OnlyThePlayerCollectsAndEachCountsOnce) {
 TEST_F(Pickups, TheFinishEndsTheRunForWhateverEntersOutsideNetworkedPlay) {
     for (const char* mode : {"single", "network"}) {
         test::World w;
-        w.engine().prefs().setString("Mode", mode);
-        w.engine().prefs().setInt("ChRoof", 1);
+        w.engine().service<eng::Preferences>().setString("Mode", mode);
+        w.engine().service<eng::Preferences>().setInt("ChRoof", 1);
         UIController* ui = nullptr;
         GameManager* m = nullptr;
         {
@@ -67,7 +67,7 @@ TEST_F(Pickups, TheFinishEndsTheRunForWhateverEntersOutsideNetworkedPlay) {
         crate.transform().setPosition(Vec3(0.f));
         w.steps(1);
         const bool network = std::string(mode) == "network";
-        EXPECT_EQ(w.engine().prefs().hasKey("Roof"), !network) << mode;
+        EXPECT_EQ(w.engine().service<eng::Preferences>().hasKey("Roof"), !network) << mode;
         EXPECT_EQ(w.engine().time().paused(), !network) << mode;
         (void)ui;
     }

@@ -49,8 +49,8 @@ TEST_F(Manager, FirstVisitRunsFreeAndTheStoredModeDecidesAfterwards) {
     };
     for (const Case& c : cases) {
         test::World w;
-        if (c.mode) w.engine().prefs().setString("Mode", c.mode);
-        if (c.freeRunFinished) w.engine().prefs().setInt("ChRoof", 1);
+        if (c.mode) w.engine().service<eng::Preferences>().setString("Mode", c.mode);
+        if (c.freeRunFinished) w.engine().service<eng::Preferences>().setInt("ChRoof", 1);
         UIController* ui = nullptr;
         Label* timer = nullptr;
         KillZone* zone = nullptr;
@@ -71,7 +71,7 @@ TEST_F(Manager, FirstVisitRunsFreeAndTheStoredModeDecidesAfterwards) {
         EXPECT_EQ(zone->isFreeRun, c.freeRun) << c.name;
         EXPECT_EQ(ui->freerun, c.freeRun) << c.name;
         EXPECT_EQ(timer->gameObject().activeSelf(), !c.freeRun) << c.name;
-        EXPECT_EQ(w.engine().prefs().getString("Mode"), c.storedAfter) << c.name;
+        EXPECT_EQ(w.engine().service<eng::Preferences>().getString("Mode"), c.storedAfter) << c.name;
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(Manager, BestTimeIsKeptUnlessTheRunIsBetterOrEqual) {
     };
     for (const Case& c : cases) {
         test::World w;
-        auto& p = w.engine().prefs();
+        auto& p = w.engine().service<eng::Preferences>();
         p.setString("Mode", "single");
         p.setInt("ChRoof", 1);
         p.setFloat("level1time", c.best[0]);
@@ -194,7 +194,7 @@ TEST_F(Manager, AHalfStoredOrBrokenBestTimeIsReplacedByTheNextFinish) {
     };
     for (const Case& c : cases) {
         test::World w;
-        auto& p = w.engine().prefs();
+        auto& p = w.engine().service<eng::Preferences>();
         p.setString("Mode", "single");
         p.setInt("ChRoof", 1);
         c.store(p);
@@ -273,7 +273,7 @@ TEST_F(Manager, ExtraStarStoresATimeWorthOneMoreStarButNeverAWorseOne) {
     };
     for (const Case& c : cases) {
         test::World w;
-        auto& p = w.engine().prefs();
+        auto& p = w.engine().service<eng::Preferences>();
         p.setString("Mode", "single");
         p.setInt("ChRoof", 1);
         if (c.bestBefore) {

@@ -45,8 +45,8 @@ struct Level1Run {
         world.engine(),
         {"countdown", "checkpoint", "kill_zone", "level_finished", "best_time", "player_died", "collected"}};
     explicit Level1Run(const char* timeline) {
-        world.engine().prefs().setString("Mode", "single");
-        world.engine().prefs().setInt("ChRoof", 1);
+        world.engine().service<eng::Preferences>().setString("Mode", "single");
+        world.engine().service<eng::Preferences>().setInt("ChRoof", 1);
         const InputTimeline t = parseInputTimeline(slurp(runFile(timeline)), timeline);
         EXPECT_TRUE(t.ok());
         world.engine().service<Input>().scripted().schedule(t.actions);
@@ -117,7 +117,7 @@ TEST(Level1, ATimedRunReachesTheFinishAndStoresItsTime) {
     Level1Run run("level1_timed.json");
     run.playUntilFinished(40);
     run.print("level1, timed run:");
-    auto& prefs = run.world.engine().prefs();
+    auto& prefs = run.world.engine().service<eng::Preferences>();
     EXPECT_EQ(prefs.getInt("Roof"), 1);
     ASSERT_TRUE(prefs.hasKey("level1time_s"));
     const float total = prefs.getFloat("level1time") * 60.f + prefs.getFloat("level1time_s");
@@ -162,8 +162,8 @@ TEST(Level1, FallingIntoAGapCostsTwentyFiveSeconds) {
 // Taps in the input's reference coordinates (1280x720, origin top left), as a finger would.
 TEST(Level1, TheInterfaceButtonsAreWired) {
     test::World world;
-    world.engine().prefs().setString("Mode", "single");
-    world.engine().prefs().setInt("ChRoof", 1);
+    world.engine().service<eng::Preferences>().setString("Mode", "single");
+    world.engine().service<eng::Preferences>().setInt("ChRoof", 1);
     ASSERT_TRUE(world.engine().scenes().loadNow("level1"));
     TraceLog loads(world.engine(), {"scene_loaded"});
     auto tap = [&](Vec2 at) {
@@ -213,8 +213,8 @@ class Level1Without : public ::testing::Test {
         fixCommas(out);
         assets.write("scenes/level1.json", out);
         world = std::make_unique<test::World>(EngineOptions{.assetsDir = assets.path(), .memoryPrefs = true});
-        world->engine().prefs().setString("Mode", "single");
-        world->engine().prefs().setInt("ChRoof", 1);
+        world->engine().service<eng::Preferences>().setString("Mode", "single");
+        world->engine().service<eng::Preferences>().setInt("ChRoof", 1);
         ASSERT_TRUE(world->engine().scenes().loadNow("level1"));
     }
     static void fixCommas(std::string& text) {
@@ -241,8 +241,8 @@ TEST_F(Level1Without, ItsInterfaceStillPlaysAndStoresNoTime) {
     EXPECT_TRUE(log.contains("no UIController"));
     GameManager::instance->GameStart();
     GameManager::instance->GameEnd();
-    EXPECT_EQ(world->engine().prefs().getInt("Roof"), 1);
-    EXPECT_FALSE(world->engine().prefs().hasKey("level1time"));
+    EXPECT_EQ(world->engine().service<eng::Preferences>().getInt("Roof"), 1);
+    EXPECT_FALSE(world->engine().service<eng::Preferences>().hasKey("level1time"));
 }
 
 TEST_F(Level1Without, ItsPlayerStillCountsDownWithTheManagerSayingWhy) {

@@ -13,7 +13,7 @@
 #include "level/ui_controller.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/trace.hpp"
 #include "platform/ui/label.hpp"
@@ -69,7 +69,7 @@ class LevelFixture : public ::testing::Test {
   protected:
     test::World world;
 
-    eng::PreferenceStore& prefs() { return world.engine().prefs(); }
+    eng::PreferenceStore& prefs() { return world.engine().service<eng::Preferences>(); }
     eng::PhysicsWorld& physics() { return world.engine().service<eng::PhysicsWorld>(); }
 
     // Timed play of a level whose free run was finished: the usual case of these tests.

@@ -135,7 +135,7 @@ TEST_F(Menu, SceneChangesUnpauseAndTheBestTimeReplayPlaysTimed) {
     };
     for (const Case& c : cases) {
         test::World w(EngineOptions{.assetsDir = assets.path(), .memoryPrefs = true});
-        w.engine().prefs().setString("Mode", "freerun");
+        w.engine().service<eng::Preferences>().setString("Mode", "freerun");
         ASSERT_TRUE(w.engine().scenes().loadNow(c.from)) << c.name;
         auto* m = w.scene().findComponent<MobileLevelMenu>();
         GameObject& load = w.object("Loading");
@@ -149,7 +149,7 @@ TEST_F(Menu, SceneChangesUnpauseAndTheBestTimeReplayPlaysTimed) {
         EXPECT_EQ(w.engine().scenes().currentName(), c.to) << c.name;
         EXPECT_EQ(trace.lines.size(), c.pausedAfter ? 0u : 1u) << c.name;
         EXPECT_EQ(w.engine().time().paused(), c.pausedAfter) << c.name;
-        EXPECT_EQ(w.engine().prefs().getString("Mode"), c.modeAfter) << c.name;
+        EXPECT_EQ(w.engine().service<eng::Preferences>().getString("Mode"), c.modeAfter) << c.name;
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(Menu, StoredSchemeIsAppliedAtCreation) {
                  {"Static", TouchControllerType::TouchPad}};  // the options' own words: left alone
     for (const Case& c : cases) {
         test::World w;
-        if (c.stored) w.engine().prefs().setString("Controller", c.stored);
+        if (c.stored) w.engine().service<eng::Preferences>().setString("Controller", c.stored);
         TouchController* s = nullptr;
         {
             Scene::Batch batch(w.scene());

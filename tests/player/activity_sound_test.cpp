@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/audio/sound_synth.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "player/change_player_skin.hpp"
 #include "player/soldier_change_audio.hpp"
@@ -160,7 +160,7 @@ TEST(ActivitySounds, EveryListHasTwoDistinctClipsAndTheSoldierHisOwn) {
 
 TEST(SoldierChangeAudio, WearingTheSoldierSwapsHisSoundsInAndTakingItOffPutsTheDefaultsBack) {
     Rig r;
-    r.world.engine().prefs().setInt("Skin", 3);
+    r.world.engine().service<eng::Preferences>().setInt("Skin", 3);
     ac_PlayerActivitySound& s = *r.sounds;
     struct Lists {
         std::vector<std::string> JumpSounds, DashStartSounds, GroundSlideStopSounds, LedgeGrabStopSounds,

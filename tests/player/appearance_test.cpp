@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/network_view.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "player/change_player_skin.hpp"
 #include "player/hide_head_material.hpp"
 #include "player/once_game_skin.hpp"
@@ -45,13 +45,13 @@ TEST(ChangePlayerSkin, TheRunsSkinThenTheStoredOneThenTheScenes) {
     }
     {
         Models m;
-        m.world.engine().prefs().setInt("Skin", 2);
+        m.world.engine().service<eng::Preferences>().setInt("Skin", 2);
         m.world.frames(1);
         EXPECT_EQ(m.shown(), (Shown{false, false, true, false}));
     }
     {  // A skin granted for this run wins over the stored one.
         Models m;
-        m.world.engine().prefs().setInt("Skin", 1);
+        m.world.engine().service<eng::Preferences>().setInt("Skin", 1);
         auto& run = m.world.engine().service<OnceGameSkin>();
         run.SkinRewarded = true;
         run.ChosenSkin = 3;
@@ -60,7 +60,7 @@ TEST(ChangePlayerSkin, TheRunsSkinThenTheStoredOneThenTheScenes) {
     }
     for (int bad : {4, 17, -1}) {  // an index from the store outside 0..3
         Models m({false, false, true, false});
-        m.world.engine().prefs().setInt("Skin", bad);
+        m.world.engine().service<eng::Preferences>().setInt("Skin", bad);
         m.world.frames(1);
         EXPECT_EQ(m.shown(), (Shown{true, false, false, false})) << bad;
     }

@@ -1,11 +1,10 @@
 #include <chrono>
 #include <thread>
 
-#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include "loopback_fixture.hpp"
-#include "platform/net/enet_library.hpp"
+#include "platform/net/host.hpp"
 #include "platform/net/protocol.hpp"
 #include "server/embedded.hpp"
 
@@ -64,17 +63,16 @@ TEST(Connection, RequestsInTheWrongStateAreNotSent) {
 }
 
 TEST(Connection, NothingListeningGivesConnectFailed) {
-    net::EnetLibrary keep;
     // A port that was just free: bind, read it, close.
-    ENetAddress a{ENET_HOST_ANY, 0};
-    ENetHost* probe = enet_host_create(&a, 1, 1, 0, 0);
-    ASSERT_NE(probe, nullptr);
-    ENetAddress bound{};
-    enet_socket_get_address(probe->socket, &bound);
-    enet_host_destroy(probe);
+    std::uint16_t port = 0;
+    {
+        auto probe = net::Host::open({.listen = true});
+        ASSERT_TRUE(probe);
+        port = probe->port();
+    }
 
     net::ServiceSettings s;
-    s.port = bound.port;
+    s.port = port;
     s.connectTimeout = 0.2;
     s.embeddedServer = false;
     net::Client c(s);
@@ -108,54 +106,7 @@ TEST(Connection, NothingListeningGivesConnectFailed) {
     EXPECT_TRUE(game.inRoom());
 }
 
-// A raw ENet peer that speaks bytes of its own choosing.
-class RawPeer {
-  public:
-    explicit RawPeer(std::uint16_t port, enet_uint32 connectData = net::kProtocolVersion) {
-        host = enet_host_create(nullptr, 1, 2, 0, 0);
-        ENetAddress a{};
-        enet_address_set_host(&a, "127.0.0.1");
-        a.port = port;
-        peer = enet_host_connect(host, &a, 2, connectData);
-    }
-    ~RawPeer() { enet_host_destroy(host); }
-    void sendBytes(const std::vector<std::uint8_t>& b, int channel = 0) {
-        enet_peer_send(peer, std::uint8_t(channel),
-                       enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-    }
-    void send(const net::Message& m) { sendBytes(net::encode(m)); }
-    // Services the raw host once, collecting decoded replies and the disconnect.
-    void poll() {
-        ENetEvent ev;
-        while (enet_host_service(host, &ev, 0) > 0) {
-            if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-                disconnected = true;
-                reason = ev.data;
-            }
-            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto m = net::decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
-                                     net::Direction::ToClient);
-                if (m) replies.push_back(*m);
-                enet_packet_destroy(ev.packet);
-            }
-        }
-    }
-    template <class T>
-    int count() const {
-        int n = 0;
-        for (auto& m : replies)
-            n += std::holds_alternative<T>(m);
-        return n;
-    }
-
-    net::EnetLibrary library;
-    ENetHost* host = nullptr;
-    ENetPeer* peer = nullptr;
-    bool connected = false, disconnected = false;
-    enet_uint32 reason = 0;
-    std::vector<net::Message> replies;
-};
+using test::RawPeer;
 
 TEST(Connection, MalformedMessagesGetAnErrorAndNeverHurtTheRoom) {
     Loopback lb;
@@ -172,7 +123,7 @@ TEST(Connection, MalformedMessagesGetAnErrorAndNeverHurtTheRoom) {
         raw.poll();
         return raw.count<net::Welcome>() == 1;
     }));
-    raw.send(net::JoinRoom{"Room", "", {}});
+    raw.send(net::JoinRoom{"Room", {}, {}});
     ASSERT_TRUE(lb.until([&] {
         raw.poll();
         return raw.count<net::Joined>() == 1;
@@ -227,8 +178,8 @@ TEST(Connection, WrongProtocolOrSilenceIsShownTheDoor) {
         early.poll();
         return old.disconnected && silent.disconnected && early.disconnected;
     }));
-    EXPECT_EQ(old.reason, enet_uint32(net::ErrorCode::VersionMismatch));
-    EXPECT_EQ(early.reason, enet_uint32(net::ErrorCode::NotAllowed));
+    EXPECT_EQ(old.reason, std::uint32_t(net::ErrorCode::VersionMismatch));
+    EXPECT_EQ(early.reason, std::uint32_t(net::ErrorCode::NotAllowed));
 }
 
 TEST(Connection, FloodingIsCutOff) {
@@ -250,7 +201,7 @@ TEST(Connection, FloodingIsCutOff) {
         flood.poll();
         return flood.disconnected;
     }));
-    EXPECT_EQ(flood.reason, enet_uint32(net::ErrorCode::RateLimited));
+    EXPECT_EQ(flood.reason, std::uint32_t(net::ErrorCode::RateLimited));
     EXPECT_TRUE(victim.client->joinLobby());
     EXPECT_TRUE(victim.client->isConnected());
 }

@@ -99,4 +99,26 @@ bool Loopback::room(Peer& owner, const std::string& room, const std::vector<Peer
     });
 }
 
+RawPeer::RawPeer(std::uint16_t port, std::uint32_t connectData, const std::string& from) {
+    host = eng::net::Host::open({.bindAddress = from});
+    peer = host->connect("127.0.0.1", port, connectData);
+}
+
+void RawPeer::sendBytes(const std::vector<std::uint8_t>& b, int channel) {
+    host->send(peer, eng::net::Channel(channel), b, true);
+}
+
+void RawPeer::poll() {
+    eng::net::HostEvent ev;
+    while (host->service(ev, 0)) {
+        if (ev.type == eng::net::HostEvent::Type::Connect) connected = true;
+        if (ev.type == eng::net::HostEvent::Type::Disconnect) {
+            disconnected = true;
+            reason = ev.data;
+        }
+        if (ev.type == eng::net::HostEvent::Type::Receive)
+            if (auto m = eng::net::decode(ev.bytes(), eng::net::Direction::ToClient)) replies.push_back(*m);
+    }
+}
+
 }  // namespace test

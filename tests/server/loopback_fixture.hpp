@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/client.hpp"
+#include "platform/net/host.hpp"
 #include "server/server.hpp"
 
 namespace test {
@@ -99,6 +100,33 @@ class Loopback {
     std::unique_ptr<server::Server> m_server;
     std::uint16_t m_port = 0;
     std::vector<std::unique_ptr<Peer>> m_peers;
+};
+
+// A raw peer of the transport that speaks bytes of its own choosing, from the local address
+// it is given (any 127.x.y.z is this machine too, and counts as another address).
+class RawPeer {
+  public:
+    explicit RawPeer(std::uint16_t port, std::uint32_t connectData = eng::net::kProtocolVersion,
+                     const std::string& from = "");
+    void sendBytes(const std::vector<std::uint8_t>& b, int channel = 0);
+    void send(const eng::net::Message& m) { sendBytes(eng::net::encode(m)); }
+    // Services the raw host once, collecting decoded replies and the disconnect.
+    void poll();
+    // Sends the connect request and never answers again: a handshake left half-open.
+    void connectAndFallSilent() { host->flush(); }
+    template <class T>
+    int count() const {
+        int n = 0;
+        for (auto& m : replies)
+            n += std::holds_alternative<T>(m);
+        return n;
+    }
+
+    std::unique_ptr<eng::net::Host> host;
+    eng::net::PeerHandle peer;
+    bool connected = false, disconnected = false;
+    std::uint32_t reason = 0;
+    std::vector<eng::net::Message> replies;
 };
 
 }  // namespace test

@@ -5,6 +5,7 @@
 
 #include "loopback_fixture.hpp"
 #include "server/service.hpp"
+#include "service_fixture.hpp"
 
 using eng::net::ErrorCode;
 using eng::net::RoomOptions;
@@ -16,6 +17,17 @@ const eng::net::RoomInfo* listed(const test::Recorder& rec, const std::string& n
     for (auto& r : rec.lastList)
         if (r.name == name) return &r;
     return nullptr;
+}
+
+// Sixteen properties near the size limit: some 4.5 KB of room list, or of player, each.
+eng::net::Properties bulkyTable(std::vector<std::string>* keys = nullptr) {
+    eng::net::Properties table;
+    for (int k = 0; k < 16; ++k) {
+        const std::string key = "key" + std::to_string(k) + std::string(24, 'k');
+        table[key] = std::string(240, 'v');
+        if (keys) keys->push_back(key);
+    }
+    return table;
 }
 
 RoomOptions gameRoom(std::uint8_t maxPlayers, const std::string& map, const std::string& password) {
@@ -53,6 +65,43 @@ TEST(Rooms, LobbyListsRoomsWithTheListedPropertiesAndNeverThePassword) {
     EXPECT_EQ(host2.client->currentRoom()->customProperties.count("Password"), 0u);
     EXPECT_TRUE(host2.client->currentRoom()->locked);
     EXPECT_EQ(host2.client->currentRoom()->customProperties.at("Secret").asInt(), 7);
+}
+
+TEST(Rooms, APasswordPropertyIsNeverStoredOrListedWhoeverSendsItAndWhen) {
+    Loopback net;
+    auto& watcher = net.add("Watcher");
+    auto& member = net.add("Member", "eu", "1.20", false);
+    // A client of its own making, which does not keep the key out as the game's client does.
+    test::RawPeer raw(net.port());
+    auto got = [&](auto probe) {
+        return net.until([&] {
+            raw.poll();
+            return probe();
+        });
+    };
+    ASSERT_TRUE(got([&] { return raw.connected; }));
+    raw.send(eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Raw"});
+    raw.send(eng::net::CreateRoom{
+        "Raw", 5, true, true, {{"Password", "in clear"}, {"Map", "Roofs"}}, {"Password", "Map"}, {}, {}});
+    ASSERT_TRUE(got([&] { return raw.count<eng::net::Joined>() == 1; }));
+    ASSERT_TRUE(member.client->joinRoom("Raw"));
+    ASSERT_TRUE(net.until([&] { return member.client->inRoom(); }));
+    EXPECT_EQ(member.client->currentRoom()->customProperties.count("Password"), 0u);
+    EXPECT_EQ(member.client->currentRoom()->customProperties.count("Map"), 1u);
+    raw.send(eng::net::SetRoom{-1, -1, {{"Password", "set later"}, {"Mode", "race"}}});
+    ASSERT_TRUE(got([&] { return member.client->currentRoom()->customProperties.count("Mode") == 1; }));
+    EXPECT_EQ(member.client->currentRoom()->customProperties.count("Password"), 0u);
+    ASSERT_TRUE(net.until([&] { return listed(watcher.rec, "Raw") != nullptr; }));
+    EXPECT_EQ(listed(watcher.rec, "Raw")->customProperties.count("Password"), 0u);
+    EXPECT_EQ(listed(watcher.rec, "Raw")->customProperties.count("Map"), 1u);
+    for (auto& m : raw.replies) {
+        if (auto* j = std::get_if<eng::net::Joined>(&m)) {
+            EXPECT_EQ(j->properties.count("Password"), 0u);
+        }
+        if (auto* c = std::get_if<eng::net::RoomChanged>(&m)) {
+            EXPECT_EQ(c->properties.count("Password"), 0u);
+        }
+    }
 }
 
 TEST(Rooms, ListUpdatesAreBatched) {
@@ -181,6 +230,45 @@ TEST(Rooms, PasswordGuessingIsSlowedDown) {
     EXPECT_FALSE(guesser.client->inRoom());
 }
 
+namespace {
+
+// One try at a locked room: "joined" or the refusal's name.
+std::string tryPassword(Loopback& net, Loopback::Peer& p, const std::string& room, const std::string& text) {
+    const std::size_t before = p.rec.with("joinFailed").size();
+    EXPECT_TRUE(p.client->joinRoom(room, text));
+    EXPECT_TRUE(net.until([&] { return p.rec.with("joinFailed").size() > before || p.client->inRoom(); }));
+    return p.client->inRoom() ? "joined" : p.rec.with("joinFailed").back();
+}
+
+}  // namespace
+
+TEST(Rooms, PasswordGuessesCountPerAddressWhateverTheSession) {
+    server::Options o;
+    o.passwordTriesPer10s = 3;
+    o.passwordTriesPerAddressPer10s = 5;
+    Loopback net(o);
+    auto& host = net.add("Host");
+    RoomOptions ro;
+    ro.password = "right";
+    ASSERT_TRUE(net.room(host, "Vault", {}, ro));
+    // New sessions one after another, each under its own limit, then two side by side: all
+    // from this machine's one address.
+    std::vector<std::string> outcomes;
+    for (int session = 0; session < 2; ++session) {
+        auto& guesser = net.add("Guesser" + std::to_string(session));
+        for (int i = 0; i < 2; ++i)
+            outcomes.push_back(tryPassword(net, guesser, "Vault", "wrong"));
+        guesser.client->disconnect();
+    }
+    auto& third = net.add("Third");
+    auto& fourth = net.add("Fourth");
+    outcomes.push_back(tryPassword(net, third, "Vault", "wrong"));
+    outcomes.push_back(tryPassword(net, fourth, "Vault", "right"));
+    const std::string wrong = "joinFailed:wrong password", limited = "joinFailed:rate limited";
+    EXPECT_EQ(outcomes, (std::vector<std::string>{wrong, wrong, wrong, wrong, wrong, limited}))
+        << "the sixth try from one address is refused, even with the right text";
+}
+
 TEST(Rooms, MasterRoleGoesToTheLongestStayingPlayer) {
     Loopback net;
     auto& a = net.add("A");
@@ -286,52 +374,82 @@ TEST(Rooms, LeavingWhileARefusedJoinIsOnItsWayStillEndsInTheLeftNotification) {
     EXPECT_TRUE(p.client->createRoom("Next")) << "the client is not stuck leaving";
 }
 
-namespace {
-
-// The service alone, without sockets: what it sends to one peer is kept.
-struct Capture final : server::Outbox {
-    server::PeerId watch = 0;
-    std::vector<std::vector<std::uint8_t>> got;
-    void send(std::span<const server::PeerId> to, eng::net::Channel,
-              const std::vector<std::uint8_t>& bytes) override {
-        if (std::find(to.begin(), to.end(), watch) != to.end()) got.push_back(bytes);
-    }
-    void disconnect(server::PeerId, ErrorCode) override {}
-};
-
-}  // namespace
-
 TEST(Rooms, BulkyListedPropertiesCannotPushTheListPastWhatClientsAccept) {
-    Capture out;
-    server::Options o;
-    server::Service service(o, out);
-    const server::PeerId watcher = 1000;
-    out.watch = watcher;
-    auto feed = [&](server::PeerId p, const eng::net::Message& m) {
-        service.peerMessage(p, eng::net::channelOf(m), eng::net::encode(m), 1.0);
-    };
-    // Each room lists sixteen properties near the size limit: some 4.5 KB of list per room.
-    eng::net::Properties bulky;
+    test::ServiceDriver net;
     std::vector<std::string> keys;
-    for (int k = 0; k < 16; ++k) {
-        keys.push_back("key" + std::to_string(k) + std::string(24, 'k'));
-        bulky[keys.back()] = std::string(240, 'v');
-    }
+    const eng::net::Properties bulky = bulkyTable(&keys);
     for (server::PeerId p = 1; p <= 80; ++p) {
-        service.peerConnected(p, 1.0);
-        feed(p, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P"});
-        feed(p, eng::net::CreateRoom{"Room " + std::to_string(p), 5, true, true, bulky, keys, "", {}});
+        net.connect(p);
+        net.feed(p, eng::net::CreateRoom{"Room " + std::to_string(p), 5, true, true, bulky, keys, {}, {}});
     }
-    ASSERT_EQ(service.stats().rooms, 80u);
-    service.peerConnected(watcher, 1.0);
-    feed(watcher, eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "Watcher"});
-    feed(watcher, eng::net::JoinLobby{});
-    std::optional<eng::net::RoomList> list;
-    for (auto& bytes : out.got)
-        if (auto m = eng::net::decode(bytes, eng::net::Direction::ToClient))
-            if (auto* l = std::get_if<eng::net::RoomList>(&*m)) list = *l;
-    ASSERT_TRUE(list) << "the list a client would refuse";
-    EXPECT_GT(list->rooms.size(), 40u);
-    EXPECT_LT(list->rooms.size(), 80u);
-    EXPECT_EQ(list->rooms[0].properties.size(), 16u);
+    ASSERT_EQ(net.service().stats().rooms, 80u);
+    const server::PeerId watcher = 1000;
+    net.connect(watcher);
+    net.feed(watcher, eng::net::JoinLobby{});
+    // The list comes in parts, each within what the transport and the clients take, the last
+    // one a RoomList; together they hold every room.
+    std::vector<eng::net::RoomSummary> rooms;
+    bool last = false;
+    for (auto& bytes : net.bytesTo(watcher)) {
+        EXPECT_LE(bytes.size(), eng::net::Limits::kMaxServerMessage);
+        auto m = eng::net::decode(bytes, eng::net::Direction::ToClient);
+        ASSERT_TRUE(m) << "a part a client would refuse";
+        if (auto* part = std::get_if<eng::net::RoomListPart>(&*m)) {
+            EXPECT_FALSE(last);
+            rooms.insert(rooms.end(), part->rooms.begin(), part->rooms.end());
+        } else if (auto* l = std::get_if<eng::net::RoomList>(&*m)) {
+            rooms.insert(rooms.end(), l->rooms.begin(), l->rooms.end());
+            last = true;
+        }
+    }
+    EXPECT_TRUE(last);
+    ASSERT_EQ(rooms.size(), 80u);
+    EXPECT_EQ(rooms[0].properties.size(), 16u);
+}
+
+TEST(Rooms, APeerTheTransportRefusesAReliableMessageForIsLetGo) {
+    test::ServiceDriver net;
+    net.connect(1);
+    net.connect(2);
+    net.feed(1, eng::net::CreateRoom{"Room", 5, true, true, {}, {}, {}, {}});
+    net.feed(2, eng::net::JoinRoom{"Room", {}, {}});
+    ASSERT_EQ(net.service().findRoom("eu", "1.20", "Room")->players, 2);
+    net.refuse = 2;
+    // The room's change does not reach peer 2, which would go on seeing the room as it was.
+    net.feed(1, eng::net::SetRoom{-1, -1, {{"Map", "Office"}}});
+    EXPECT_EQ(net.disconnected, (std::vector<std::pair<server::PeerId, ErrorCode>>{{2, ErrorCode::None}}));
+    EXPECT_EQ(net.service().findRoom("eu", "1.20", "Room")->players, 1);
+    EXPECT_EQ(net.received<eng::net::PlayerLeft>(1).size(), 1u) << "the others hear that it is gone";
+    // A pose the transport does not take is only lost, like one lost on the way.
+    net.refuse = 0;
+    net.connect(3);
+    net.feed(3, eng::net::JoinRoom{"Room", {}, {}});
+    net.refuse = 3;
+    net.disconnected.clear();
+    net.feed(1, eng::net::Stream{0, {{1001, eng::net::Bytes(28, 1)}}});
+    EXPECT_TRUE(net.disconnected.empty());
+    EXPECT_EQ(net.service().findRoom("eu", "1.20", "Room")->players, 2);
+}
+
+TEST(Rooms, PasswordGuessesCountPerRoomWhateverTheAddress) {
+    server::Options o;
+    o.passwordTriesPerRoomPer10s = 6;
+    test::ServiceDriver net(o);
+    net.connect(1);
+    net.feed(1, eng::net::CreateRoom{"Vault", 5, true, true, {}, {}, net.seal(1, "right"), {}});
+    // Three guessers from three addresses, each well within its own limits.
+    for (server::PeerId p = 10; p < 13; ++p) {
+        net.connect(p);
+        net.feed(p, eng::net::JoinRoom{"Vault", net.seal(p, "wrong"), {}});
+        net.feed(p, eng::net::JoinRoom{"Vault", net.seal(p, "wrong"), {}});
+    }
+    net.connect(13);
+    net.feed(13, eng::net::JoinRoom{"Vault", net.seal(13, "right"), {}});
+    std::vector<ErrorCode> refusals;
+    for (auto& f : net.received<eng::net::JoinFailed>(13))
+        refusals.push_back(f.code);
+    EXPECT_EQ(refusals, std::vector<ErrorCode>{ErrorCode::RateLimited})
+        << "six misses at one room hold it shut for a while, whoever tries";
+    EXPECT_EQ(net.service().findRoom("eu", "1.20", "Vault")->players, 1);
+    EXPECT_EQ(net.received<eng::net::JoinFailed>(10).size(), 2u);
 }

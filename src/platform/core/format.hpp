@@ -25,4 +25,7 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
 // roundedText(2.25, 1) == "2.2".
 std::string roundedText(float value, int decimals);
 
+// "line L, column C" (from 1) of a byte offset into a text, for pointing at a syntax error.
+std::string textPosition(std::string_view text, std::size_t byte);
+
 }  // namespace eng

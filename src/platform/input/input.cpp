@@ -313,4 +313,22 @@ void Input::sceneCleared() {
     m_virtual.releaseAll();
 }
 
+bool Input::knowsButton(std::string_view name) const {
+    for (auto& b : m_keyboardMouse.buttons)
+        if (b.name == name) return true;
+    for (auto& b : m_gamepads.buttons)
+        if (b.name == name) return true;
+    for (auto& t : m_gamepads.triggers)
+        if (t.name == name) return true;
+    return name == kBackButton;
+}
+
+bool Input::knowsAxis(std::string_view name) const {
+    for (auto& a : m_keyboardMouse.axes)
+        if (a.name == name) return true;
+    for (auto& s : m_gamepads.sticks)
+        if (s.name == name) return true;
+    return false;
+}
+
 }  // namespace eng

@@ -58,6 +58,11 @@ class Input final : public Subsystem {
     // through zero). Movement axes are not eased.
     float getAxis(std::string_view name) const;
 
+    // Whether the devices' mappings define a button or an axis of this name; a scripted
+    // timeline naming anything else would do nothing.
+    bool knowsButton(std::string_view name) const;
+    bool knowsAxis(std::string_view name) const;
+
     // --- keys, mouse buttons ---
     bool getKey(Key key) const;
     bool getKeyDown(Key key) const;

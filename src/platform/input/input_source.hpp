@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/core/reference_resolution.hpp"
 #include "platform/input/keys.hpp"
 
 namespace eng {
@@ -96,8 +97,5 @@ class InputSource {
   protected:
     SourceState m_state;
 };
-
-// The reference resolution that pointer and touch positions use, whatever the window's size.
-inline constexpr Vec2 kReferenceResolution{1280.f, 720.f};
 
 }  // namespace eng

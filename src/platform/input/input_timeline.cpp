@@ -1,11 +1,16 @@
 #include "platform/input/input_timeline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
+#include "platform/core/format.hpp"
 #include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
 
 namespace eng {
 
@@ -115,7 +120,10 @@ std::string readEntry(const json& e, std::vector<ScriptedAction>& out) {
     else
         return "\"touch\" is \"" + phase + "\", not down, move, up or cancel";
     auto id = e.find("id");
-    if (id == e.end() || !id->is_number_integer()) return "touch has no integer \"id\"";
+    if (id == e.end() || !id->is_number_integer() ||
+        (id->is_number_unsigned() &&
+         id->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
+        return "touch has no integer \"id\"";
     a.touchId = id->get<std::int64_t>();
     if (a.kind != K::TouchCancel) {
         auto pos = e.find("pos");
@@ -133,9 +141,12 @@ InputTimeline parseInputTimeline(std::string_view text, std::string_view origin)
         Log::error(kChannel, std::string(origin) + ": " + message);
         timeline.errors.push_back(std::move(message));
     };
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        fail("not valid JSON; no scripted input loaded");
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        fail(textPosition(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON (" + e.what() +
+             "); no scripted input loaded");
         return timeline;
     }
     if (!doc.is_array()) {
@@ -146,6 +157,9 @@ InputTimeline parseInputTimeline(std::string_view text, std::string_view origin)
         std::string error = readEntry(doc[i], timeline.actions);
         if (!error.empty()) fail("entry " + std::to_string(i) + " " + error + "; entry skipped");
     }
+    // Sorted once here, so scheduling a long timeline written in any order stays cheap.
+    std::stable_sort(timeline.actions.begin(), timeline.actions.end(),
+                     [](const ScriptedAction& a, const ScriptedAction& b) { return a.time < b.time; });
     return timeline;
 }
 
@@ -161,6 +175,23 @@ InputTimeline loadInputTimeline(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return parseInputTimeline(text.str(), path);
+}
+
+std::vector<std::string> warnUnknownNames(const InputTimeline& timeline, const Input& input,
+                                          std::string_view origin) {
+    using K = ScriptedAction::Kind;
+    std::set<std::string> warned;
+    std::vector<std::string> unknown;
+    for (const auto& a : timeline.actions) {
+        const bool button = a.kind == K::Press || a.kind == K::Release;
+        if (!button && a.kind != K::Axis) continue;
+        if (button ? input.knowsButton(a.name) : input.knowsAxis(a.name)) continue;
+        if (!warned.insert(a.name).second) continue;
+        Log::warn(kChannel, std::string(origin) + ": no " + (button ? "button" : "axis") + " is called \"" +
+                                a.name + "\"; its entries do nothing");
+        unknown.push_back(a.name);
+    }
+    return unknown;
 }
 
 }  // namespace eng

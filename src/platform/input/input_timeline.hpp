@@ -27,8 +27,15 @@ struct InputTimeline {
     bool ok() const { return errors.empty(); }
 };
 
-// `origin` names the text in log lines (a file path).
+// `origin` names the text in log lines (a file path). A syntax error is reported with its line
+// and column. The actions come sorted by time (entries of equal time keep their order).
 InputTimeline parseInputTimeline(std::string_view json, std::string_view origin);
 InputTimeline loadInputTimeline(const std::string& path);
+
+class Input;
+// Logs a warning for each button or axis name in the timeline that `input` does not know (once
+// a name) and returns those names: such entries would silently do nothing.
+std::vector<std::string> warnUnknownNames(const InputTimeline& timeline, const Input& input,
+                                          std::string_view origin);
 
 }  // namespace eng

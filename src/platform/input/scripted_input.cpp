@@ -20,6 +20,12 @@ void ScriptedInput::tap(Vec2 position) {
 void ScriptedInput::clear() {
     m_state.releaseAll();
     m_scheduled.clear();
+    m_next = 0;
+}
+
+void ScriptedInput::dropApplied() {
+    m_scheduled.erase(m_scheduled.begin(), m_scheduled.begin() + static_cast<std::ptrdiff_t>(m_next));
+    m_next = 0;
 }
 
 void ScriptedInput::apply(const ScriptedAction& a) {
@@ -62,26 +68,34 @@ void ScriptedInput::apply(const ScriptedAction& a) {
 }
 
 void ScriptedInput::schedule(ScriptedAction action) {
+    dropApplied();
     auto at = std::upper_bound(m_scheduled.begin(), m_scheduled.end(), action.time,
                                [](double t, const ScriptedAction& a) { return t < a.time; });
     m_scheduled.insert(at, std::move(action));
 }
 
 void ScriptedInput::schedule(const std::vector<ScriptedAction>& actions) {
-    for (const auto& a : actions)
-        schedule(a);
+    // Each action goes after those already scheduled for the same time, as schedule(action)
+    // puts it: sort the batch (stably) and merge it in, instead of one insertion each.
+    dropApplied();
+    const auto byTime = [](const ScriptedAction& a, const ScriptedAction& b) { return a.time < b.time; };
+    const auto middle = static_cast<std::ptrdiff_t>(m_scheduled.size());
+    m_scheduled.insert(m_scheduled.end(), actions.begin(), actions.end());
+    std::stable_sort(m_scheduled.begin() + middle, m_scheduled.end(), byTime);
+    std::inplace_merge(m_scheduled.begin(), m_scheduled.begin() + middle, m_scheduled.end(), byTime);
 }
 
 void ScriptedInput::sample(const Time& time) {
     const double now = time.unscaledTime();
-    std::size_t due = 0;
     // A tiny tolerance so an action at t = 1.0 fires on the frame that reaches 1.0 despite
-    // the sum of sixtieths landing a hair below it.
-    while (due < m_scheduled.size() && m_scheduled[due].time <= now + 1e-9)
-        ++due;
-    for (std::size_t i = 0; i < due; ++i)
-        apply(m_scheduled[i]);
-    m_scheduled.erase(m_scheduled.begin(), m_scheduled.begin() + static_cast<std::ptrdiff_t>(due));
+    // the sum of sixtieths landing a hair below it. Applied actions stay until the next
+    // schedule or the end, so a frame costs only what is due.
+    while (m_next < m_scheduled.size() && m_scheduled[m_next].time <= now + 1e-9)
+        apply(m_scheduled[m_next++]);
+    if (m_next == m_scheduled.size()) {
+        m_scheduled.clear();
+        m_next = 0;
+    }
 }
 
 }  // namespace eng

@@ -59,12 +59,15 @@ class ScriptedInput final : public InputSource {
     // Queued in time order; actions with equal times keep the order given.
     void schedule(ScriptedAction action);
     void schedule(const std::vector<ScriptedAction>& actions);
-    std::size_t pending() const { return m_scheduled.size(); }
+    std::size_t pending() const { return m_scheduled.size() - m_next; }
 
     void sample(const Time& time) override;
 
   private:
+    void dropApplied();
+
     std::vector<ScriptedAction> m_scheduled;  // sorted by time
+    std::size_t m_next = 0;                   // the first not applied yet
     std::int64_t m_nextTapId = 1 << 20;
 };
 

@@ -4,6 +4,9 @@
 // A plain object, usable without an engine: the owner calls poll() regularly (the game once a
 // frame), and poll() delivers every notification on the caller's thread, in the order the
 // service sent them. Requests return at once; their outcome arrives as a notification.
+//
+// Requests are checked here and go to the connection (or, offline, to the offline room);
+// what comes back is applied to the room state, which tells the listener.
 
 #include <cstdint>
 #include <functional>
@@ -13,102 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/connection.hpp"
+#include "platform/net/inbox.hpp"
+#include "platform/net/offline_room.hpp"
 #include "platform/net/protocol.hpp"
+#include "platform/net/room_state.hpp"
+#include "platform/net/room_types.hpp"
 #include "platform/net/settings.hpp"
 #include "platform/net/value.hpp"
 
 namespace eng::net {
-
-// The room property that holds a room's password in the game's data. The client never sends
-// it as a property: it becomes the room's password, which the server keeps as a salted hash.
-inline constexpr std::string_view kPasswordProperty = "Password";
-
-enum class ClientState {
-    Disconnected,
-    Connecting,
-    ConnectedToMaster,
-    Joining,
-    InRoom,
-    Leaving,
-    Disconnecting
-};
-std::string_view stateName(ClientState state);
-
-struct RoomOptions {
-    bool isVisible = true;
-    bool isOpen = true;
-    std::uint8_t maxPlayers = 0;  // 0: no limit
-    Properties customRoomProperties;
-    std::vector<std::string> customRoomPropertiesForLobby;
-    std::string password;  // a "Password" custom property is moved here
-};
-
-struct Player {
-    int actorNumber = 0;
-    std::string nickName;
-    Properties customProperties;
-    bool isLocal = false;
-    bool isMasterClient = false;
-};
-
-struct RoomInfo {
-    std::string name;
-    int playerCount = 0;
-    int maxPlayers = 0;
-    bool isVisible = true, isOpen = true;
-    bool locked = false;  // has a password; the password itself is never listed
-    Properties customProperties;
-};
-
-struct Room {
-    std::string name;
-    int maxPlayers = 0;
-    bool isVisible = true, isOpen = true, locked = false;
-    Properties customProperties;
-    std::string scene;  // the scene the room plays, for synchronised loading
-    std::vector<Player> players;
-    int masterClient = 0;
-    int playerCount() const { return int(players.size()); }
-};
-
-struct InstantiateInfo {
-    int actor = 0;
-    std::string prefab;
-    std::array<float, 3> position{};
-    std::array<float, 4> rotation{0, 0, 0, 1};
-    std::uint8_t group = 0;
-    std::vector<std::int32_t> viewIds;
-};
-
-enum class DisconnectCause { None, ClientRequest, ConnectFailed, ServerClosed, Timeout, Refused };
-std::string_view causeName(DisconnectCause cause);
-
-// Notifications; override what you need. Called from poll() only.
-class ClientListener {
-  public:
-    virtual ~ClientListener() = default;
-    virtual void onConnectedToMaster() {}
-    virtual void onDisconnected(DisconnectCause) {}
-    virtual void onJoinedLobby() {}
-    virtual void onRoomListUpdate(const std::vector<RoomInfo>&) {}
-    virtual void onCreatedRoom() {}
-    virtual void onCreateRoomFailed(ErrorCode, const std::string&) {}
-    virtual void onJoinedRoom() {}
-    virtual void onJoinRoomFailed(ErrorCode, const std::string&) {}
-    virtual void onLeftRoom() {}
-    virtual void onPlayerEnteredRoom(const Player&) {}
-    virtual void onPlayerLeftRoom(const Player&) {}
-    virtual void onMasterClientSwitched(const Player&) {}
-    virtual void onPlayerPropertiesUpdate(const Player&) {}
-    virtual void onRoomPropertiesUpdate() {}
-    virtual void onError(ErrorCode, const std::string&) {}
-    // Room traffic.
-    virtual void onLoadScene(const std::string&) {}
-    virtual void onInstantiate(const InstantiateInfo&) {}
-    virtual void onRpc(int /*sender*/, std::int32_t /*viewId*/, const std::string& /*method*/,
-                       const ValueArray&) {}
-    virtual void onStream(int /*sender*/, std::int32_t /*viewId*/, const Bytes&) {}
-};
 
 // Makes and owns an in-process server when nothing answers on this machine.
 class LocalServer {
@@ -119,12 +36,10 @@ class LocalServer {
 using LocalServerFactory =
     std::function<std::unique_ptr<LocalServer>(const std::string& address, std::uint16_t port)>;
 
-using EventReceiver = std::function<void(std::uint8_t code, const Value& content, int sender)>;
-
-class Client {
+class Client final : private Outbound, private Connection::Events {
   public:
     explicit Client(ServiceSettings settings = {});
-    ~Client();
+    ~Client() override;
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -139,7 +54,7 @@ class Client {
     bool connectToRegion(std::string_view region, std::string_view gameVersion);
     // Closes the connection; onDisconnected(ClientRequest) follows from a later poll().
     void disconnect();
-    ClientState state() const { return m_state; }
+    ClientState state() const { return m_room.state; }
     bool isConnected() const;
     // Code of the connected region, or "none".
     std::string region() const;
@@ -157,25 +72,26 @@ class Client {
     Properties& localPlayerProperties() { return m_localProperties; }
     // Stores and (in a room) shares the table; a nil value removes a key.
     void setLocalPlayerProperties(const Properties& properties);
-    int localActor() const { return m_localActor; }
+    int localActor() const { return m_room.localActor; }
 
     // --- lobby ---
     bool joinLobby();
-    bool inLobby() const { return m_inLobby; }
-    const std::vector<RoomInfo>& roomList() const { return m_roomList; }
+    bool inLobby() const { return m_room.inLobby; }
+    const std::vector<RoomInfo>& roomList() const { return m_room.roomList; }
 
     // --- rooms ---
     // True when the request could be sent; the room exists once onCreatedRoom arrives.
     bool createRoom(std::string_view name, RoomOptions options = {});
     bool joinRoom(std::string_view name, std::string_view password = "");
     bool leaveRoom(bool becomeInactive = true);
-    bool inRoom() const { return m_state == ClientState::InRoom; }
-    const Room* currentRoom() const { return m_room ? &*m_room : nullptr; }
-    bool isMasterClient() const;
-    const Player* player(int actor) const;
+    bool inRoom() const { return m_room.state == ClientState::InRoom; }
+    const Room* currentRoom() const { return m_room.room ? &*m_room.room : nullptr; }
+    bool isMasterClient() const { return m_room.isMasterClient(); }
+    const Player* player(int actor) const { return m_room.player(actor); }
     bool setRoomVisible(bool visible);
     bool setRoomOpen(bool open);
-    bool setRoomProperties(const Properties& properties);
+    // A "Password" entry is left out: a room's password is set when it is made.
+    bool setRoomProperties(Properties properties);
 
     // The scene this client plays. With scene synchronisation on, the master client's choice
     // becomes the room's scene (every member loads it); before the room exists it is
@@ -191,8 +107,8 @@ class Client {
              bool buffered);
     // To the other members; reliable on the control channel or unreliable on the stream one.
     bool raiseEvent(std::uint8_t code, const Value& content, bool reliable = true);
-    int addEventReceiver(EventReceiver receiver);
-    void removeEventReceiver(int id);
+    int addEventReceiver(EventReceiver receiver) { return m_room.addEventReceiver(std::move(receiver)); }
+    void removeEventReceiver(int id) { m_room.removeEventReceiver(id); }
     bool sendStream(std::vector<StreamEntry> entries);
 
     // --- delivery ---
@@ -201,44 +117,39 @@ class Client {
     // While off, poll() still receives but holds notifications back (a scene is loading).
     void setMessageQueueRunning(bool running) { m_queueRunning = running; }
     bool messageQueueRunning() const { return m_queueRunning; }
-    std::size_t pendingNotifications() const;
+    std::size_t pendingNotifications() const { return m_inbox.size(); }
 
-    struct Stats {
-        std::uint64_t sentBytes = 0, receivedBytes = 0, sentMessages = 0, receivedMessages = 0, rejected = 0;
-    };
-    Stats stats() const;
+    using Stats = Connection::Stats;
+    Stats stats() const { return m_connection.stats(); }
 
   private:
-    struct Impl;
-    struct Incoming;
     bool startConnect(const std::string& region, std::string_view gameVersion);
-    bool send(const Message& message, bool reliable = true);
+    bool send(const Message& message, bool reliable = true) override;
     void deliver(Incoming& item);
-    void apply(Message& message);
-    void queueLocal(Message message);
-    void dropConnection(DisconnectCause cause);
-    void offlineRequest(const Message& message);
-    void afterJoined();
+    void startLocalServer();
+    PlayerInfo localPlayer() const { return PlayerInfo{1, m_nickName, m_localProperties}; }
+    // Seals a room's password for the service (nothing to seal offline); false, with a log
+    // line, when it is too long or cannot be sent safely.
+    bool sealPassword(std::string_view password, Bytes& sealed) const;
+    // Connection::Events
+    void opened() override;
+    void received(Message message) override { m_inbox.push(std::move(message)); }
+    void closed(DisconnectCause cause) override { m_inbox.pushDisconnect(cause); }
+    void probeUnanswered() override;
 
     ServiceSettings m_settings;
-    std::unique_ptr<Impl> m_impl;
     ClientListener* m_listener = nullptr;
     LocalServerFactory m_localServerFactory;
+    // Before the connection, so the connection's goodbye goes out while the server still runs.
     std::unique_ptr<LocalServer> m_localServer;
+    Inbox m_inbox;
+    Connection m_connection;
+    RoomState m_room{*this};
+    OfflineRoom m_offlineRoom{m_inbox};
 
-    ClientState m_state = ClientState::Disconnected;
-    std::string m_region, m_gameVersion, m_nickName;
+    std::string m_gameVersion, m_nickName, m_connectRegion;
     Properties m_localProperties;
-    bool m_offline = false, m_syncScene = false, m_inLobby = false, m_queueRunning = true, m_polling = false;
-    bool m_leaving = false;
-    std::vector<RoomInfo> m_roomList;
-    std::optional<Room> m_room;
-    std::string m_pendingScene;
-    int m_localActor = 0;
-    std::int32_t m_nextView = 1;
-    std::uint32_t m_sceneEpoch = 0;  // the room's scene changes this client has seen or made
-    std::vector<std::pair<int, EventReceiver>> m_eventReceivers;
-    int m_nextReceiverId = 1;
+    bool m_offline = false, m_syncScene = false, m_queueRunning = true, m_polling = false;
 };
 
 }  // namespace eng::net

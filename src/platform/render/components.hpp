@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
-#include "platform/input/input_source.hpp"
+#include "platform/core/reference_resolution.hpp"
 #include "platform/scene/component.hpp"
 
 namespace eng {

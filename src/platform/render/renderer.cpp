@@ -22,9 +22,9 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/shaders.hpp"
 #include "platform/render/texture_library.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/window/window.hpp"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wsign-compare"

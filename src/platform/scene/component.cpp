@@ -1,9 +1,10 @@
 #include "platform/scene/component.hpp"
 
 #include "platform/core/log.hpp"
-#include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/registry.hpp"
+#include "platform/scene/routine_scheduler.hpp"
+#include "platform/scene/scene.hpp"
 
 namespace eng {
 
@@ -19,7 +20,7 @@ Engine& Component::engine() const {
     return m_gameObject->engine();
 }
 const Time& Component::time() const {
-    return engine().time();
+    return scene().time();
 }
 
 std::string_view Component::typeName() const {
@@ -59,19 +60,19 @@ RoutineId Component::startRoutine(Routine routine) {
                                  "' is inactive");
         return {};
     }
-    return engine().routines().start(*this, std::move(routine));
+    return scene().routines().start(*this, std::move(routine));
 }
 
 void Component::stopRoutine(RoutineId id) {
-    if (id) engine().routines().stop(id);
+    if (id) scene().routines().stop(id);
 }
 
 void Component::stopAllRoutines() {
-    engine().routines().stopAll(*this);
+    scene().routines().stopAll(*this);
 }
 
 bool Component::routineRunning(RoutineId id) const {
-    return id && engine().routines().running(id);
+    return id && scene().routines().running(id);
 }
 
 }  // namespace eng

@@ -4,7 +4,6 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
-#include "platform/prefs/preference_store.hpp"
 
 namespace eng {
 
@@ -12,17 +11,9 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)) {
     if (m_options.assetsDir.empty()) m_options.assetsDir = defaultAssetsDir();
     if (m_options.dataDir.empty() && !m_options.memoryPrefs) m_options.dataDir = defaultDataDir();
     m_trace.setClock([this] { return m_time.time(); });
-    std::string prefsPath;
-    if (!m_options.memoryPrefs)
-        prefsPath = (std::filesystem::path(m_options.dataDir) / "prefs.sqlite").string();
-    m_prefs = std::make_unique<PreferenceStore>(prefsPath);
-    m_prefs->setWriteListener([this](std::string_view key, std::string_view value) {
-        if (m_trace.enabled())
-            m_trace.event("pref_written", {{"key", std::string(key)}, {"value", std::string(value)}});
-    });
     m_routines = std::make_unique<RoutineScheduler>(m_time);
-    m_scene = std::make_unique<Scene>(*this);
     m_scenes = std::make_unique<SceneManager>(*this);
+    m_scene = std::make_unique<Scene>(SceneContext{*this, m_time, *m_routines, m_trace, *m_scenes});
     m_scenes->loadBuildList();
 }
 

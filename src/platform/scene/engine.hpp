@@ -16,7 +16,6 @@
 namespace eng {
 
 class Engine;
-class PreferenceStore;
 
 // An engine-wide service (physics world, input, audio, renderer...). Services are created on
 // first use by `Engine::service<T>()` with a constructor taking the engine, and hook into the
@@ -38,8 +37,8 @@ class Subsystem {
 
 struct EngineOptions {
     std::string assetsDir;     // empty: PARKOUR_ASSETS or the source tree's assets/
-    std::string dataDir;       // where the preference file lives; empty: PARKOUR_DATA_DIR or XDG
-    bool memoryPrefs = false;  // keep preferences in memory only (tests)
+    std::string dataDir;       // the user's data folder (preferences); empty: PARKOUR_DATA_DIR or XDG
+    bool memoryPrefs = false;  // the preference service keeps everything in memory (tests)
     bool headless = true;
 };
 
@@ -56,7 +55,6 @@ class Engine {
     RoutineScheduler& routines() { return *m_routines; }
     SceneManager& scenes() { return *m_scenes; }
     Trace& trace() { return m_trace; }
-    PreferenceStore& prefs() { return *m_prefs; }
     const EngineOptions& options() const { return m_options; }
     const std::string& assetsDir() const { return m_options.assetsDir; }
     std::string assetPath(std::string_view relative) const;
@@ -103,7 +101,6 @@ class Engine {
     EngineOptions m_options;
     Time m_time;
     Trace m_trace;
-    std::unique_ptr<PreferenceStore> m_prefs;
     std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> m_services;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::unique_ptr<Scene> m_scene;

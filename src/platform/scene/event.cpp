@@ -18,6 +18,25 @@ void Event::invoke(const MethodArg& raised) {
         listener(raised);
 }
 
+bool invokeMethod(GameObject& target, std::string_view qualified, const MethodArg& arg) {
+    std::string_view type, method = qualified;
+    if (auto dot = qualified.rfind('.'); dot != std::string_view::npos) {
+        type = qualified.substr(0, dot);
+        method = qualified.substr(dot + 1);
+    }
+    for (auto& c : target.components()) {
+        if (!type.empty() && c->typeName() != type) continue;
+        MethodLookup lookup(method);
+        c->methods(lookup);
+        if (lookup.found()) {
+            lookup.invoker()(*c, arg);
+            return true;
+        }
+    }
+    Log::warn("scene", "'" + target.path() + "' has no operation '" + std::string(qualified) + "'");
+    return false;
+}
+
 int Event::addListener(std::function<void(const MethodArg&)> listener) {
     int id = m_nextId++;
     m_listeners.push_back({id, std::move(listener)});

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/fields.hpp"
@@ -28,6 +29,10 @@ struct EventCall {
         f("arg", arg);
     }
 };
+
+// Calls `Type.Method` (or just `Method`, on the first component that has it) on an object.
+// Returns false, after logging why, when there is no such operation.
+bool invokeMethod(GameObject& target, std::string_view qualifiedName, const MethodArg& arg);
 
 class Event {
   public:

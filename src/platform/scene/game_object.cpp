@@ -1,8 +1,8 @@
 #include "platform/scene/game_object.hpp"
 
 #include "platform/core/log.hpp"
-#include "platform/scene/engine.hpp"
 #include "platform/scene/registry.hpp"
+#include "platform/scene/routine_scheduler.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace eng {
@@ -68,7 +68,7 @@ void GameObject::refreshActiveInHierarchy() {
     if (!now) {
         // Routines end with their object's deactivation.
         for (auto& c : m_components)
-            engine().routines().stopAll(*c);
+            m_scene.routines().stopAll(*c);
     }
     for (std::size_t i = 0; i < m_components.size(); ++i)
         m_components[i]->refreshLive();

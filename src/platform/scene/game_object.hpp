@@ -108,6 +108,7 @@ class GameObject final : public Object {
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
+    bool m_removed = false;  // destroyed; freed at the scene's next sweep
 };
 
 template <class T>

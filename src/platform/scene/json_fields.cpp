@@ -1,6 +1,9 @@
 #include "platform/scene/json_fields.hpp"
 
+#include <limits>
+
 #include "platform/core/log.hpp"
+#include "platform/core/numbers.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -87,11 +90,25 @@ void JsonReader::value(std::string_view n, bool& v) {
     }
 }
 
+std::optional<int> jsonWholeInt(const Json& j) {
+    if (j.is_number_unsigned()) {
+        std::uint64_t u = j.get<std::uint64_t>();
+        return u > std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? std::nullopt
+                                                                           : wholeInt(std::int64_t(u));
+    }
+    if (j.is_number_integer()) return wholeInt(j.get<std::int64_t>());
+    if (j.is_number_float()) return wholeInt(j.get<double>());
+    return std::nullopt;
+}
+
 void JsonReader::value(std::string_view n, int& v) {
     if (const Json* j = lookup(n)) {
-        if (j->is_number())
-            v = j->is_number_integer() ? j->get<int>() : int(j->get<double>());
-        else if (j->is_boolean())
+        if (j->is_number()) {
+            if (auto whole = jsonWholeInt(*j))
+                v = *whole;
+            else
+                complain(n, "a whole number within int's range");
+        } else if (j->is_boolean())
             v = j->get<bool>() ? 1 : 0;
         else
             complain(n, "a number");

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,10 @@ class JsonReader final : public Fields {
     std::string m_where;
     DeferRef m_defer;
 };
+
+// A JSON number as an int: whole numbers in int's range, fractions dropped; nullopt for
+// anything else (never an out-of-range conversion).
+std::optional<int> jsonWholeInt(const Json& j);
 
 // Reads a JSON number list as a vector of N floats.
 bool jsonFloats(const Json& j, float* out, std::size_t n);

@@ -2,14 +2,13 @@
 
 #include <charconv>
 
-#include "platform/core/log.hpp"
-#include "platform/scene/game_object.hpp"
+#include "platform/core/numbers.hpp"
 
 namespace eng {
 
 int Methods::asInt(const MethodArg& a) {
     if (auto* v = std::get_if<int>(&a)) return *v;
-    if (auto* v = std::get_if<float>(&a)) return int(*v);
+    if (auto* v = std::get_if<float>(&a)) return wholeInt(double(*v)).value_or(0);
     if (auto* v = std::get_if<bool>(&a)) return *v ? 1 : 0;
     if (auto* v = std::get_if<std::string>(&a)) {
         int out = 0;
@@ -47,25 +46,6 @@ std::string Methods::asString(const MethodArg& a) {
     if (auto* v = std::get_if<float>(&a)) return std::to_string(*v);
     if (auto* v = std::get_if<bool>(&a)) return *v ? "true" : "false";
     return {};
-}
-
-bool invokeMethod(GameObject& target, std::string_view qualified, const MethodArg& arg) {
-    std::string_view type, method = qualified;
-    if (auto dot = qualified.rfind('.'); dot != std::string_view::npos) {
-        type = qualified.substr(0, dot);
-        method = qualified.substr(dot + 1);
-    }
-    for (auto& c : target.components()) {
-        if (!type.empty() && c->typeName() != type) continue;
-        MethodLookup lookup(method);
-        c->methods(lookup);
-        if (lookup.found()) {
-            lookup.invoker()(*c, arg);
-            return true;
-        }
-    }
-    Log::warn("scene", "'" + target.path() + "' has no operation '" + std::string(qualified) + "'");
-    return false;
 }
 
 }  // namespace eng

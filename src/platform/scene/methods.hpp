@@ -91,8 +91,4 @@ class MethodLookup final : public Methods {
     Param m_param = Param::None;
 };
 
-// Calls `Type.Method` (or just `Method`, on the first component that has it) on an object.
-// Returns false, after logging why, when there is no such operation.
-bool invokeMethod(class GameObject& target, std::string_view qualifiedName, const MethodArg& arg);
-
 }  // namespace eng

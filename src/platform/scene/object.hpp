@@ -20,6 +20,11 @@ class Object {
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return m_life; }
 
+  protected:
+    // Handles read as empty from now on, as if the object were gone already (the scene frees
+    // destroyed objects in one sweep after their handlers have run).
+    void expireHandles() { m_life->target = nullptr; }
+
   private:
     std::shared_ptr<LifeToken> m_life;
 };

@@ -83,9 +83,13 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
+    bool any = false;
     for (auto& e : m_entries)
-        if (e.owner.get() == &owner) e.dead = true;
-    if (m_depth == 0) collect();
+        if (e.owner.get() == &owner) {
+            e.dead = true;
+            any = true;
+        }
+    if (any && m_depth == 0) collect();
 }
 
 bool RoutineScheduler::running(RoutineId id) const {

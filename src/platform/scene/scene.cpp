@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
-#include "platform/scene/engine.hpp"
-#include "platform/scene/scene_file.hpp"
+#include "platform/core/time.hpp"
+#include "platform/scene/object_factory.hpp"
+#include "platform/scene/routine_scheduler.hpp"
+#include "platform/scene/trace.hpp"
 
 namespace eng {
 
-Scene::Scene(Engine& engine) : m_engine(engine) {}
+Scene::Scene(const SceneContext& context)
+    : m_engine(context.engine),
+      m_time(context.time),
+      m_routines(context.routines),
+      m_trace(context.trace),
+      m_factory(context.factory) {}
 
 Scene::~Scene() {
     m_persistent.clear();
@@ -21,7 +28,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     m_objects.push_back(std::move(owned));
     m_roots.push_back(&o.m_transform);
     if (parent) o.m_transform.setParent(parent, false);
-    if (m_engine.trace().enabled()) m_engine.trace().event("object_created", {{"name", o.name}});
+    if (m_trace.enabled()) m_trace.event("object_created", {{"name", o.name}});
     return o;
 }
 
@@ -30,7 +37,7 @@ GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> p
     GameObject* copy = nullptr;
     {
         Batch batch(*this);
-        copy = &cloneObject(*this, original, parent);
+        copy = &m_factory.copyObject(*this, original, parent);
         copy->name = original.name + "(Clone)";
         if (position) copy->transform().setPosition(*position);
         if (rotation) copy->transform().setRotation(*rotation);
@@ -40,12 +47,10 @@ GameObject& Scene::instantiate(const GameObject& original, std::optional<Vec3> p
 
 GameObject* Scene::instantiatePrefab(std::string_view prefab, std::optional<Vec3> position,
                                      std::optional<Quat> rotation, Transform* parent) {
-    auto data = m_engine.scenes().prefab(prefab);
-    if (!data) return nullptr;
     GameObject* root = nullptr;
     {
         Batch batch(*this);
-        root = buildPrefab(*this, *data, parent);
+        root = m_factory.buildPrefab(*this, prefab, parent);
         if (root) {
             if (position) root->transform().setPosition(*position);
             if (rotation) root->transform().setRotation(*rotation);
@@ -56,7 +61,7 @@ GameObject* Scene::instantiatePrefab(std::string_view prefab, std::optional<Vec3
 
 void Scene::destroy(GameObject& object, double delay) {
     if (delay > 0) {
-        m_delayedDestroy.push_back({Handle<GameObject>(object), m_engine.time().time() + delay});
+        m_delayedDestroy.push_back({Handle<GameObject>(object), m_time.time() + delay});
         return;
     }
     if (object.m_destroyPending) return;
@@ -171,7 +176,7 @@ void Scene::runLateUpdate() {
 
 void Scene::processDestroys() {
     if (!m_delayedDestroy.empty()) {
-        double now = m_engine.time().time();
+        double now = m_time.time();
         for (auto& [h, at] : m_delayedDestroy)
             if (h && at <= now) destroy(*h);
         std::erase_if(m_delayedDestroy, [now](auto& e) { return !e.first || e.second <= now; });
@@ -188,7 +193,7 @@ void Scene::processDestroys() {
                 c->onDisable();
             }
             c->onDestroy();
-            m_engine.routines().stopAll(*c);
+            m_routines.stopAll(*c);
             auto& list = c->m_gameObject->m_components;
             std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
@@ -198,17 +203,24 @@ void Scene::processDestroys() {
         for (auto& h : objects)
             if (GameObject* o = h.get()) destroyNow(*o);
     }
-    std::erase(m_components, nullptr);
+    sweepRemoved();
 }
 
+// Runs the handlers of an object and its children and takes them out of the hierarchy. The
+// scene's lists let go of them in sweepRemoved, once for a whole pass of destroys, so tearing
+// down a scene stays linear in its objects.
 void Scene::destroyNow(GameObject& object) {
+    // Parents before children, depth first, without recursion.
     std::vector<GameObject*> subtree;
-    auto collect = [&](auto&& self, GameObject& o) -> void {
-        subtree.push_back(&o);
-        for (Transform* c : o.m_transform.children())
-            self(self, c->gameObject());
-    };
-    collect(collect, object);
+    std::vector<GameObject*> todo{&object};
+    while (!todo.empty()) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        subtree.push_back(o);
+        auto& children = o->m_transform.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            todo.push_back(&(*it)->gameObject());
+    }
     for (GameObject* o : subtree)
         o->m_destroyPending = true;
     for (GameObject* o : subtree)
@@ -220,22 +232,37 @@ void Scene::destroyNow(GameObject& object) {
     for (GameObject* o : subtree)
         for (auto& c : o->m_components) {
             c->onDestroy();
-            m_engine.routines().stopAll(*c);
+            m_routines.stopAll(*c);
         }
-    if (m_engine.trace().enabled()) m_engine.trace().event("object_destroyed", {{"name", object.name}});
+    if (m_trace.enabled()) m_trace.event("object_destroyed", {{"name", object.name}});
     if (Transform* p = object.m_transform.parent()) {
         auto& siblings = p->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.m_transform), siblings.end());
         object.m_transform.m_parent = nullptr;
-    } else {
-        detachRoot(object);
     }
-    for (GameObject* o : subtree)
+    m_removedObjects = true;
+    for (GameObject* o : subtree) {
+        o->m_removed = true;
+        o->expireHandles();
         for (auto& c : o->m_components)
-            std::replace(m_components.begin(), m_components.end(), c.get(), static_cast<Component*>(nullptr));
-    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-    });
+            c->expireHandles();
+    }
+}
+
+void Scene::sweepRemoved() {
+    if (!m_removedObjects) {
+        std::erase(m_components, nullptr);  // components destroyed on their own
+        return;
+    }
+    m_removedObjects = false;
+    std::erase_if(m_components, [](Component* c) { return !c || c->m_gameObject->m_removed; });
+    std::erase_if(m_roots, [](Transform* t) { return t->gameObject().m_removed; });
+    auto removed =
+        std::stable_partition(m_objects.begin(), m_objects.end(), [](auto& o) { return !o->m_removed; });
+    std::vector<std::unique_ptr<GameObject>> freed(std::make_move_iterator(removed),
+                                                   std::make_move_iterator(m_objects.end()));
+    m_objects.erase(removed, m_objects.end());
+    freed.clear();  // in creation order, now that no list points at them
 }
 
 void Scene::clear() {
@@ -245,7 +272,7 @@ void Scene::clear() {
         if (!persistent(r->gameObject())) roots.push_back(Handle<GameObject>(r->gameObject()));
     for (auto& h : roots)
         if (GameObject* o = h.get()) destroyNow(*o);
-    std::erase(m_components, nullptr);
+    sweepRemoved();
     m_pendingDestroy.clear();
     m_pendingComponentDestroy.clear();
     m_delayedDestroy.clear();

@@ -12,17 +12,32 @@
 namespace eng {
 
 class Engine;
+class ObjectFactory;
+class RoutineScheduler;
+class Time;
+class Trace;
+
+// What a scene takes from the engine that runs it.
+struct SceneContext {
+    Engine& engine;  // handed to components (Component::engine()); the scene itself never uses it
+    Time& time;
+    RoutineScheduler& routines;
+    Trace& trace;
+    ObjectFactory& factory;  // prefabs and copies
+};
 
 // Every game object of the running game, in creation order. Loading a scene replaces the
 // objects that are not kept across loads. Destruction is deferred to the end of the frame.
 class Scene {
   public:
-    explicit Scene(Engine& engine);
+    explicit Scene(const SceneContext& context);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     Engine& engine() const { return m_engine; }
+    Time& time() const { return m_time; }
+    RoutineScheduler& routines() const { return m_routines; }
 
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // A deep copy of `original` and its children; references inside the copied tree point to
@@ -98,12 +113,18 @@ class Scene {
     void componentAdded(Component& c);
     void activateBatch();
     void destroyNow(GameObject& object);
+    // Frees what destroyNow removed, in one pass over the scene's lists.
+    void sweepRemoved();
     void attachRoot(GameObject& object);
     void detachRoot(GameObject& object);
     template <class F>
     void forEachLive(F&& f);
 
     Engine& m_engine;
+    Time& m_time;
+    RoutineScheduler& m_routines;
+    Trace& m_trace;
+    ObjectFactory& m_factory;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Transform*> m_roots;
     std::vector<Component*> m_components;  // creation order; null once destroyed
@@ -113,6 +134,7 @@ class Scene {
     std::vector<std::pair<Handle<GameObject>, double>> m_delayedDestroy;
     std::vector<Handle<GameObject>> m_persistent;
     int m_batchDepth = 0;
+    bool m_removedObjects = false;  // destroyNow ran since the last sweep
     bool m_clearing = false;
 };
 

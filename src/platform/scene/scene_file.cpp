@@ -4,12 +4,12 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/format.hpp"
 #include "platform/core/log.hpp"
-#include "platform/scene/engine.hpp"
 #include "platform/scene/json_fields.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/scene/scene_manager.hpp"
+#include "platform/scene/scene_variants.hpp"
 
 namespace eng {
 
@@ -17,6 +17,9 @@ struct SceneData::Impl {
     std::string source;
     Json json;
     bool prefabFile = false;
+    std::string base;  // the file this one is a variant of, if it is one
+    // The prefabs its instances name, read when the file was checked.
+    std::map<std::string, std::shared_ptr<SceneData>, std::less<>> prefabs;
 };
 
 SceneData::SceneData(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -29,87 +32,162 @@ namespace {
 
 // --- checking ------------------------------------------------------------------------------
 
+// The deepest a file may nest arrays and objects: about 120 objects inside each other, far more
+// than any real scene, and little enough that walking it recursively stays safe.
+constexpr std::size_t kMaxNesting = 256;
+
+// The path of the first node deeper than kMaxNesting, found without recursion; empty when the
+// document is within the limit. Only the start of a long path is spelled out.
+std::string tooDeep(const Json& root) {
+    struct Node {
+        const Json* json;
+        std::size_t depth;
+        std::size_t parent;  // index in `seen`, or npos for the root
+        std::string key;
+    };
+    std::vector<Node> seen;
+    std::vector<std::size_t> todo;
+    seen.push_back({&root, 1, std::string::npos, {}});
+    todo.push_back(0);
+    while (!todo.empty()) {
+        std::size_t at = todo.back();
+        todo.pop_back();
+        const Node node = seen[at];
+        if (node.depth > kMaxNesting) {
+            std::vector<const std::string*> keys;
+            for (std::size_t i = at; seen[i].parent != std::string::npos; i = seen[i].parent)
+                keys.push_back(&seen[i].key);
+            std::string path;
+            for (std::size_t k = keys.size(); k-- > 0 && path.size() < 120;)
+                path += "/" + *keys[k];
+            return path.size() >= 120 ? path + "/..." : path;
+        }
+        if (!node.json->is_structured()) continue;
+        std::size_t index = 0;
+        for (auto it = node.json->begin(); it != node.json->end(); ++it, ++index)
+            if (it->is_structured()) {
+                seen.push_back({&*it, node.depth + 1, at,
+                                node.json->is_object() ? pointerToken(it.key()) : std::to_string(index)});
+                todo.push_back(seen.size() - 1);
+            }
+    }
+    return {};
+}
+
+bool checkNesting(const Json& doc, const std::string& source) {
+    std::string path = tooDeep(doc);
+    if (path.empty()) return true;
+    Log::error("scene", source + ": at " + path + ": nested deeper than " + std::to_string(kMaxNesting) +
+                            " levels; a file this deep is refused");
+    return false;
+}
+
+// Checks a file's structure before anything is built. The path to the entry being checked is
+// kept as a stack of keys and spelled out only for the fault, so the text stays linear in depth.
 struct Checker {
     const std::string& source;
-    const SceneManager* prefabs;
+    const SceneLibrary* library;
+    SceneData::Impl& file;
     std::string error;
+    std::vector<std::string> path;
 
-    bool fail(const std::string& where, const std::string& what) {
+    // Enters one key of the path for the life of the step.
+    struct Step {
+        Step(Checker& c, std::string key) : checker(c) { checker.path.push_back(std::move(key)); }
+        ~Step() { checker.path.pop_back(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        Checker& checker;
+    };
+
+    bool fail(const std::string& what) {
+        std::string where;
+        for (auto& key : path)
+            where += "/" + key;
         error = source + ": at " + (where.empty() ? "/" : where) + ": " + what;
         return false;
     }
+    bool fail(const std::string& key, const std::string& what) {
+        Step step(*this, key);
+        return fail(what);
+    }
 
-    bool components(const Json& list, const std::string& where) {
-        if (!list.is_array()) return fail(where, "\"components\" should be a list");
+    bool components(const Json& list) {
+        if (!list.is_array()) return fail("\"components\" should be a list");
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& c = list[i];
-            std::string at = where + "/" + std::to_string(i);
-            if (!c.is_object()) return fail(at, "a component should be an object");
+            Step step(*this, std::to_string(i));
+            if (!c.is_object()) return fail("a component should be an object");
             auto type = c.find("type");
-            if (type == c.end() || !type->is_string()) return fail(at, "a component needs a \"type\"");
+            if (type == c.end() || !type->is_string()) return fail("a component needs a \"type\"");
             if (!ComponentRegistry::instance().has(type->get<std::string>()))
-                return fail(at + "/type", "unknown component type '" + type->get<std::string>() + "'");
+                return fail("type", "unknown component type '" + type->get<std::string>() + "'");
         }
         return true;
     }
 
-    bool object(const Json& o, const std::string& where) {
-        if (!o.is_object()) return fail(where, "an object entry should be a JSON object");
-        if (auto p = o.find("prefab"); p != o.end()) {
-            if (!p->is_string()) return fail(where + "/prefab", "\"prefab\" should be a name");
-            if (prefabs && !prefabs->prefab(p->get<std::string>()))
-                return fail(where + "/prefab", "no usable prefab '" + p->get<std::string>() + "'");
+    // The keys every object entry and override may carry.
+    bool header(const Json& o) {
+        if (auto n = o.find("name"); n != o.end() && !n->is_string()) return fail("name", "should be text");
+        if (auto t = o.find("tag"); t != o.end() && !t->is_string()) return fail("tag", "should be text");
+        if (auto l = o.find("layer"); l != o.end()) {
+            auto layer = jsonWholeInt(*l);
+            if (!l->is_number_integer() || !layer || *layer < 0 || *layer > 31)
+                return fail("layer", "should be a whole number 0..31, not " + l->dump());
         }
-        if (auto n = o.find("name"); n != o.end() && !n->is_string())
-            return fail(where + "/name", "should be text");
-        if (auto t = o.find("tag"); t != o.end() && !t->is_string())
-            return fail(where + "/tag", "should be text");
-        if (auto l = o.find("layer");
-            l != o.end() && (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31))
-            return fail(where + "/layer", "should be a whole number 0..31");
         for (const char* key : {"position", "scale"})
             if (auto v = o.find(key); v != o.end()) {
                 float f[3];
-                if (!jsonFloats(*v, f, 3)) return fail(where + "/" + key, "should be [x, y, z]");
+                if (!jsonFloats(*v, f, 3)) return fail(key, "should be [x, y, z]");
             }
         if (auto r = o.find("rotation"); r != o.end()) {
             float f[4];
             if (!jsonFloats(*r, f, 3) && !jsonFloats(*r, f, 4))
-                return fail(where + "/rotation", "should be [pitch, yaw, roll] or [x, y, z, w]");
+                return fail("rotation", "should be [pitch, yaw, roll] or [x, y, z, w]");
         }
-        if (auto c = o.find("components"); c != o.end() && !components(*c, where + "/components"))
-            return false;
+        return true;
+    }
+
+    bool object(const Json& o) {
+        if (!o.is_object()) return fail("an object entry should be a JSON object");
+        if (auto p = o.find("prefab"); p != o.end()) {
+            if (!p->is_string()) return fail("prefab", "\"prefab\" should be a name");
+            if (library) {
+                const std::string& name = p->get<std::string>();
+                auto prefab = library->prefab(name);
+                if (!prefab) return fail("prefab", "no usable prefab '" + name + "'");
+                file.prefabs.emplace(name, std::move(prefab));
+            }
+        }
+        if (!header(o)) return false;
+        if (auto c = o.find("components"); c != o.end()) {
+            Step step(*this, "components");
+            if (!components(*c)) return false;
+        }
         if (auto ch = o.find("children"); ch != o.end()) {
-            if (!ch->is_array()) return fail(where + "/children", "should be a list");
-            for (std::size_t i = 0; i < ch->size(); ++i)
-                if (!object((*ch)[i], where + "/children/" + std::to_string(i))) return false;
+            Step step(*this, "children");
+            if (!ch->is_array()) return fail("should be a list");
+            for (std::size_t i = 0; i < ch->size(); ++i) {
+                Step child(*this, std::to_string(i));
+                if (!object((*ch)[i])) return false;
+            }
         }
         if (auto ov = o.find("overrides"); ov != o.end()) {
-            if (!ov->is_object()) return fail(where + "/overrides", "should be an object of paths");
-            for (auto& [path, entry] : ov->items()) {
-                std::string at = where + "/overrides/" + path;
-                if (!entry.is_object()) return fail(at, "should be an object");
-                if (auto c = entry.find("components");
-                    c != entry.end() && !components(*c, at + "/components"))
-                    return false;
+            Step step(*this, "overrides");
+            if (!ov->is_object()) return fail("should be an object of paths");
+            for (auto& [key, entry] : ov->items()) {
+                Step at(*this, pointerToken(key));
+                if (!entry.is_object()) return fail("should be an object");
+                if (!header(entry)) return false;
+                if (auto c = entry.find("components"); c != entry.end()) {
+                    Step components(*this, "components");
+                    if (!this->components(*c)) return false;
+                }
             }
         }
         return true;
     }
 };
-
-std::string lineColumn(std::string_view text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 // --- building ------------------------------------------------------------------------------
 
@@ -122,16 +200,20 @@ struct PendingRef {
 
 class Builder {
   public:
-    Builder(Scene& scene, std::string source, bool prefabFile)
-        : m_scene(scene), m_source(std::move(source)), m_prefabFile(prefabFile) {}
+    Builder(Scene& scene, const SceneData::Impl& file, bool prefabFile)
+        : m_scene(scene), m_file(file), m_source(file.source), m_prefabFile(prefabFile) {}
 
     GameObject* object(const Json& o, Transform* parent, const std::string& where) {
         GameObject* go = nullptr;
         if (auto p = o.find("prefab"); p != o.end()) {
-            auto data = m_scene.engine().scenes().prefab(p->get<std::string>());
-            if (!data) return nullptr;
-            Builder inner(m_scene, data->source(), true);
-            go = inner.object(data->impl().json, parent, "");
+            auto data = m_file.prefabs.find(p->get<std::string>());
+            if (data == m_file.prefabs.end()) {
+                Log::error("scene", m_source + ": at " + where + "/prefab: prefab '" + p->get<std::string>() +
+                                        "' was not read with the file; left out");
+                return nullptr;
+            }
+            Builder inner(m_scene, data->second->impl(), true);
+            go = inner.object(data->second->impl().json, parent, "");
             if (!go) return nullptr;
             inner.handOver(m_refs);
             if (!m_root) m_root = go;
@@ -182,7 +264,7 @@ class Builder {
     void applyHeader(GameObject& go, const Json& o) {
         if (auto v = o.find("name"); v != o.end()) go.name = v->get<std::string>();
         if (auto v = o.find("tag"); v != o.end()) go.tag = v->get<std::string>();
-        if (auto v = o.find("layer"); v != o.end()) go.layer = v->get<int>();
+        if (auto v = o.find("layer"); v != o.end()) go.layer = jsonWholeInt(*v).value_or(go.layer);
         float f[4];
         if (auto v = o.find("position"); v != o.end() && jsonFloats(*v, f, 3))
             go.transform().setLocalPosition({f[0], f[1], f[2]});
@@ -244,6 +326,7 @@ class Builder {
     }
 
     Scene& m_scene;
+    const SceneData::Impl& m_file;
     std::string m_source;
     bool m_prefabFile;
     std::vector<PendingRef> m_refs;
@@ -277,30 +360,74 @@ void dumpObject(Json& out, GameObject& o) {
         dumpObject(out, c->gameObject());
 }
 
+// A variant's document becomes its base's with the variant's edits applied.
+bool resolveVariant(SceneData::Impl& file, const SceneLibrary* library, SceneFileKind kind) {
+    const Json& base = file.json["base"];
+    auto fail = [&](const std::string& where, const std::string& what) {
+        Log::error("scene", file.source + ": at " + where + ": " + what);
+        return false;
+    };
+    if (!base.is_string()) return fail("/base", "should be the name of the file this one is a variant of");
+    if (kind == SceneFileKind::Detect)
+        return fail("/base", "a variant is read as a scene or a prefab (from its folder), not on its own");
+    if (!library)
+        return fail("/base",
+                    "no scene or prefab folder to find the base '" + base.get<std::string>() + "' in");
+    const std::string name = base.get<std::string>();
+    auto data = kind == SceneFileKind::Prefab ? library->prefab(name) : library->scene(name);
+    if (!data)
+        return fail("/base", std::string("no usable ") +
+                                 (kind == SceneFileKind::Prefab ? "prefab" : "scene") + " '" + name +
+                                 "' to be a variant of");
+    Json doc = data->impl().json;
+    std::string error;
+    PrefabRootLookup prefabRoot = [library](std::string_view prefab) -> const Json* {
+        auto p = library->prefab(prefab);
+        return p ? &p->impl().json : nullptr;  // prefabs stay cached in the library
+    };
+    if (!applyVariantEdits(file.json, kind, doc, prefabRoot, error)) {
+        Log::error("scene", file.source + " (a variant of '" + name + "'): " + error);
+        return false;
+    }
+    file.json = std::move(doc);
+    file.base = name;
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::string& source,
-                                          const SceneManager* prefabs) {
+                                          const SceneLibrary* library, SceneFileKind kind) {
     auto impl = std::make_unique<SceneData::Impl>();
     impl->source = source;
     try {
         impl->json = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        Log::error("scene", source + ": " + lineColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
+        Log::error("scene", source + ": " + textPosition(text, e.byte == 0 ? 0 : e.byte - 1) +
                                 ": not valid JSON (" + e.what() + ")");
         return nullptr;
     }
-    Checker check{source, prefabs, {}};
+    if (!checkNesting(impl->json, source)) return nullptr;
+    if (impl->json.is_object() && impl->json.contains("base") && !resolveVariant(*impl, library, kind))
+        return nullptr;
+    // Faults found after a variant's edits are at paths of the merged file.
+    const std::string checked =
+        impl->base.empty() ? source : source + " (merged with its base '" + impl->base + "')";
+    if (!checkNesting(impl->json, checked)) return nullptr;
+    Checker check{checked, library, *impl, {}, {}};
     const Json& j = impl->json;
-    bool ok;
+    bool ok = true;
     if (j.is_object() && j.contains("objects")) {
         const Json& list = j["objects"];
-        ok = list.is_array() ? true : check.fail("/objects", "should be a list");
-        for (std::size_t i = 0; ok && i < list.size(); ++i)
-            ok = check.object(list[i], "/objects/" + std::to_string(i));
+        Checker::Step objects(check, "objects");
+        if (!list.is_array()) ok = check.fail("should be a list");
+        for (std::size_t i = 0; ok && i < list.size(); ++i) {
+            Checker::Step entry(check, std::to_string(i));
+            ok = check.object(list[i]);
+        }
     } else {
         impl->prefabFile = true;
-        ok = check.object(j, "");
+        ok = check.object(j);
     }
     if (!ok) {
         Log::error("scene", check.error);
@@ -309,7 +436,8 @@ std::shared_ptr<SceneData> parseSceneText(std::string_view text, const std::stri
     return std::make_shared<SceneData>(std::move(impl));
 }
 
-std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneManager* prefabs) {
+std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneLibrary* library,
+                                         SceneFileKind kind) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("scene", path + ": cannot be opened");
@@ -317,13 +445,13 @@ std::shared_ptr<SceneData> readSceneFile(const std::string& path, const SceneMan
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return parseSceneText(ss.str(), path, prefabs);
+    return parseSceneText(ss.str(), path, library, kind);
 }
 
 void buildScene(Scene& scene, const SceneData& data) {
     Scene::Batch batch(scene);
     const Json& j = data.impl().json;
-    Builder builder(scene, data.source(), data.impl().prefabFile);
+    Builder builder(scene, data.impl(), data.impl().prefabFile);
     if (data.impl().prefabFile) {
         builder.object(j, nullptr, "");
     } else {
@@ -336,7 +464,7 @@ void buildScene(Scene& scene, const SceneData& data) {
 
 GameObject* buildPrefab(Scene& scene, const SceneData& data, Transform* parent) {
     Scene::Batch batch(scene);
-    Builder builder(scene, data.source(), true);
+    Builder builder(scene, data.impl(), true);
     GameObject* root = builder.object(data.impl().json, parent, "");
     builder.resolve();
     return root;

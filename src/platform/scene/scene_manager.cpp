@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,22 +58,82 @@ std::string SceneManager::scenePath(std::string_view name) const {
     return m_engine.assetPath("scenes/" + std::string(name) + ".json");
 }
 
+std::shared_ptr<SceneData> SceneManager::readGuarded(const std::string& path, SceneFileKind kind) const {
+    // Prefabs inside prefabs and bases of bases: a real file needs a handful of levels.
+    constexpr std::size_t kMaxNesting = 32;
+    if (std::find(m_reading.begin(), m_reading.end(), path) != m_reading.end()) {
+        Log::error("scene", path + ": contains itself (through its prefabs or its base)");
+        return nullptr;
+    }
+    if (m_reading.size() >= kMaxNesting) {
+        Log::error("scene", path + ": prefabs and bases nest more than " + std::to_string(kMaxNesting) +
+                                " files deep; not read");
+        return nullptr;
+    }
+    m_reading.push_back(path);
+    auto data = readSceneFile(path, this, kind);
+    m_reading.pop_back();
+    return data;
+}
+
+namespace {
+
+// Whether FOLDER holds NAME.json. Names arrive from outside (the command line, a room's master
+// over the network), so a name is looked for among the files the build ships in that folder
+// and never joined into a path unchecked: "../x" or "/etc/x" are no file's name there.
+bool shipped(const std::string& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() == ".json" && p.stem().string() == name && it->is_regular_file(ec)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SceneManager::hasScene(std::string_view name) const {
+    return name != "build" && shipped(m_engine.assetPath("scenes"), name);
+}
+
+bool SceneManager::hasPrefab(std::string_view name) const {
+    return shipped(m_engine.assetPath("prefabs"), name);
+}
+
 std::shared_ptr<SceneData> SceneManager::read(std::string_view name) const {
-    return readSceneFile(scenePath(name), this);
+    if (!hasScene(name)) {
+        Log::error("scene", "no scene called '" + std::string(name) + "' in " + m_engine.assetPath("scenes"));
+        return nullptr;
+    }
+    return readGuarded(scenePath(name), SceneFileKind::Scene);
+}
+
+std::shared_ptr<SceneData> SceneManager::scene(std::string_view name) const {
+    return read(name);
 }
 
 std::shared_ptr<SceneData> SceneManager::prefab(std::string_view name) const {
     if (auto it = m_prefabs.find(name); it != m_prefabs.end()) return it->second;
-    if (std::find(m_prefabsLoading.begin(), m_prefabsLoading.end(), name) != m_prefabsLoading.end()) {
-        Log::error("scene", "prefab '" + std::string(name) + "' contains itself");
+    if (!hasPrefab(name)) {
+        Log::error("scene",
+                   "no prefab called '" + std::string(name) + "' in " + m_engine.assetPath("prefabs"));
         return nullptr;
     }
-    m_prefabsLoading.emplace_back(name);
-    auto data = readSceneFile(m_engine.assetPath("prefabs/" + std::string(name) + ".json"), this);
-    m_prefabsLoading.pop_back();
+    auto data =
+        readGuarded(m_engine.assetPath("prefabs/" + std::string(name) + ".json"), SceneFileKind::Prefab);
     // Broken prefabs are not cached, so a fixed file is picked up by the next load.
     if (data) m_prefabs.emplace(std::string(name), data);
     return data;
+}
+
+GameObject& SceneManager::copyObject(Scene& scene, const GameObject& original, Transform* parent) {
+    return cloneObject(scene, original, parent);
+}
+
+GameObject* SceneManager::buildPrefab(Scene& scene, std::string_view name, Transform* parent) {
+    auto data = prefab(name);
+    return data ? eng::buildPrefab(scene, *data, parent) : nullptr;
 }
 
 bool SceneManager::activate(const std::string& name, const SceneData& data) {

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/object_factory.hpp"
+#include "platform/scene/scene_file.hpp"
+
 namespace eng {
 
 class Engine;
-class SceneData;
 
 // A background load: completes over frames and reports progress. With activation held back
 // it stops at 0.9, as the menus' loading screens expect, until activation is allowed.
@@ -31,11 +33,13 @@ class AsyncLoad {
     int m_stage = 0;
 };
 
-// The build list (assets/scenes/build.json: index -> scene name) and scene loading.
-class SceneManager {
+// The build list (assets/scenes/build.json: index -> scene name) and scene loading. It is the
+// library scene files read prefabs through, and the factory the scene makes prefabs and copies
+// with.
+class SceneManager final : public SceneLibrary, public ObjectFactory {
   public:
     explicit SceneManager(Engine& engine);
-    ~SceneManager();
+    ~SceneManager() override;
 
     // Reads the build list; false (with a log line) when it is missing or broken.
     bool loadBuildList();
@@ -61,10 +65,19 @@ class SceneManager {
     // Parses a scene file without touching the running scene (also used by tests).
     std::shared_ptr<SceneData> read(std::string_view name) const;
     // assets/prefabs/NAME.json, read once and kept; null when missing or broken.
-    std::shared_ptr<SceneData> prefab(std::string_view name) const;
+    std::shared_ptr<SceneData> prefab(std::string_view name) const override;
+    // The same as read(): the library's way in, for variants' bases.
+    std::shared_ptr<SceneData> scene(std::string_view name) const override;
+    GameObject& copyObject(Scene& scene, const GameObject& original, Transform* parent) override;
+    GameObject* buildPrefab(Scene& scene, std::string_view name, Transform* parent) override;
     std::string scenePath(std::string_view name) const;
+    // Whether assets/scenes or assets/prefabs holds a file of this name. Only such names are
+    // read: a name from the command line or the network never becomes a path by itself.
+    bool hasScene(std::string_view name) const;
+    bool hasPrefab(std::string_view name) const;
 
   private:
+    std::shared_ptr<SceneData> readGuarded(const std::string& path, SceneFileKind kind) const;
     bool activate(const std::string& name, const SceneData& data);
 
     Engine& m_engine;
@@ -73,7 +86,9 @@ class SceneManager {
     std::optional<std::string> m_pending;
     std::vector<std::shared_ptr<AsyncLoad>> m_async;
     mutable std::map<std::string, std::shared_ptr<SceneData>, std::less<>> m_prefabs;
-    mutable std::vector<std::string> m_prefabsLoading;  // guards against a prefab that contains itself
+    // Files being read, innermost last: guards against a prefab that contains itself and a
+    // variant that is its own base.
+    mutable std::vector<std::string> m_reading;
 };
 
 }  // namespace eng

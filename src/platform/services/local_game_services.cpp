@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 
 namespace eng {
 
@@ -29,7 +29,7 @@ void answer(const ServiceCallback& done, bool ok) {
 LocalGameServices::LocalGameServices(Engine& engine) : m_engine(engine) {}
 
 PreferenceStore& LocalGameServices::prefs() const {
-    return m_engine.prefs();
+    return m_engine.service<Preferences>();
 }
 
 bool LocalGameServices::validId(std::string_view id) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/services/csv.hpp"
 
 namespace eng {
@@ -116,7 +116,7 @@ void Localization::loadTable(std::string_view csv, std::string_view source) {
 }
 
 void Localization::applyStartRule(const std::string& systemLanguageName) {
-    PreferenceStore& prefs = m_engine.prefs();
+    PreferenceStore& prefs = m_engine.service<Preferences>();
     if (prefs.hasKey(kPreferenceKey)) {
         std::string stored = prefs.getString(kPreferenceKey);
         if (!stored.empty()) {
@@ -130,7 +130,7 @@ void Localization::applyStartRule(const std::string& systemLanguageName) {
 
 void Localization::setLanguage(std::string_view name) {
     select(name);
-    m_engine.prefs().setString(kPreferenceKey, m_requested);
+    m_engine.service<Preferences>().setString(kPreferenceKey, m_requested);
 }
 
 void Localization::select(std::string_view name) {

@@ -5,7 +5,6 @@
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/detail/gl_backend.hpp"
@@ -13,6 +12,7 @@
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/list_chooser.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "platform/window/window.hpp"
 
 namespace eng {
 

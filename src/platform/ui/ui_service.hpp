@@ -19,9 +19,9 @@
 
 #include "platform/core/math.hpp"
 #include "platform/input/keys.hpp"
-#include "platform/render/device_events.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/ui/widget.hpp"
+#include "platform/window/device_events.hpp"
 
 namespace eng {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
+#include "platform/scene/event.hpp"
 #include "platform/scene/registry.hpp"
 #include "support/world.hpp"
 

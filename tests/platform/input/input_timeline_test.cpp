@@ -155,3 +155,47 @@ TEST(InputTimeline, ScheduleKeepsTimeOrderAndTheOrderGivenForTies) {
 }
 
 }  // namespace
+
+TEST(InputTimeline, ASyntaxErrorSaysWhere) {
+    eng::LogCapture log;
+    const auto tl =
+        eng::parseInputTimeline("[\n  {\"t\": 0, \"press\": \"Jump\"},\n  {\"t\": 1,, }\n]", "run.json");
+    EXPECT_FALSE(tl.ok());
+    EXPECT_TRUE(tl.actions.empty());
+    EXPECT_TRUE(log.contains("run.json: line 3, column 11: not valid JSON")) << log.lines().front().message;
+}
+
+TEST(InputTimeline, EntriesComeSortedByTimeKeepingTheOrderOfEqualTimes) {
+    std::string text = "[";
+    for (int i = 2000; i > 0; --i)
+        text += "{\"t\": " + std::to_string(i / 2) + ", \"press\": \"b" + std::to_string(i) + "\"},";
+    text.back() = ']';
+    auto tl = eng::parseInputTimeline(text, "reverse");
+    ASSERT_EQ(tl.actions.size(), 2000u);
+    for (std::size_t i = 1; i < tl.actions.size(); ++i)
+        ASSERT_LE(tl.actions[i - 1].time, tl.actions[i].time);
+    EXPECT_EQ(tl.actions[0].name, "b1");  // time 0
+    EXPECT_EQ(tl.actions[1].name, "b3");  // time 1, written before b2
+    EXPECT_EQ(tl.actions[2].name, "b2");
+
+    // Scheduled in two batches: each action goes after those already there for its time.
+    eng::ScriptedInput scripted;
+    scripted.schedule(tl.actions);
+    scripted.schedule(eng::parseInputTimeline(R"([{"t": 0, "press": "late"}])", "more").actions);
+    EXPECT_EQ(scripted.pending(), 2001u);
+}
+
+TEST(InputTimeline, UnknownButtonsAndAxesAreWarnedAboutOnceEach) {
+    test::World world;
+    auto& input = world.engine().service<eng::Input>();
+    const auto tl = eng::parseInputTimeline(R"([
+        {"t": 0, "press": ["Jump", "Jmup"]}, {"t": 1, "release": "Jmup"},
+        {"t": 0, "axis": {"Vertical": 1, "Vertcal": 1}}, {"t": 2, "axis": {"Mouse X": 3}}
+    ])",
+                                            "run.json");
+    eng::LogCapture log;
+    EXPECT_EQ(eng::warnUnknownNames(tl, input, "run.json"), (std::vector<std::string>{"Jmup", "Vertcal"}));
+    EXPECT_TRUE(log.contains("run.json: no button is called \"Jmup\""));
+    EXPECT_TRUE(log.contains("run.json: no axis is called \"Vertcal\""));
+    EXPECT_EQ(log.lines().size(), 2u);
+}

@@ -29,14 +29,14 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
 TEST(Protocol, EveryMessageSurvivesTheRoundTrip) {
     net::Properties props{
         {"Map", "Roofs"}, {"n", 3}, {"f", 2.5}, {"list", net::ValueArray{1, "a", true, nullptr}}};
-    net::CreateRoom create{"Zaprun#7", 5, true, false, props, {"Map"}, "pw", {{"skin", 2}}};
+    net::CreateRoom create{"Zaprun#7", 5, true, false, props, {"Map"}, net::Bytes(42, 0x5a), {{"skin", 2}}};
     auto c = std::get<net::CreateRoom>(roundTrip(create, Direction::ToServer));
     EXPECT_EQ(c.name, "Zaprun#7");
     EXPECT_EQ(c.maxPlayers, 5);
     EXPECT_FALSE(c.open);
     EXPECT_EQ(c.properties, props);
     EXPECT_EQ(c.lobbyKeys, std::vector<std::string>{"Map"});
-    EXPECT_EQ(c.password, "pw");
+    EXPECT_EQ(c.sealedPassword, net::Bytes(42, 0x5a));
 
     net::Joined joined{
         true, "R", 4, false, true, true, props, "level1", 2, 1, {{1, "A", {}}, {2, "B", {{"skin", 1}}}}};

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "platform/core/time.hpp"
-#include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/draw_list.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "support/block_level.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -112,7 +112,7 @@ std::string same(const std::string& n) {
 
 TEST(DrawList, ThousandsOfBoxesFormAFewInstancedGroups) {
     test::World world;
-    buildBlockLevel(world.scene(), {.boxes = 2000});
+    test::buildBlockLevel(world.scene(), {.boxes = 2000});
     DrawList list;
     list.gather(world.scene(), same);
     EXPECT_EQ(list.meshCount, 2003u);

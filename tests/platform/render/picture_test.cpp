@@ -10,13 +10,13 @@
 #include "display_fixture.hpp"
 #include "platform/framework/camera.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/render/block_level.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/window/window.hpp"
+#include "support/block_level.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -64,7 +64,7 @@ float brightness(Color c) {
 }
 
 TEST_F(PictureTest, StreetShowsSkyAboveFloorBelowAndTheCrosshairInTheMiddle) {
-    buildBlockLevel(m_world->scene(), {.boxes = 400});
+    test::buildBlockLevel(m_world->scene(), {.boxes = 400});
     engine().frame(1.0 / 60.0);
     const Image& img = renderFrame();
     ASSERT_EQ(img.width, 480);

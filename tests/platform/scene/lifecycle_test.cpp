@@ -118,6 +118,36 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(world.scene().componentCount(), 0u);
 }
 
+// A scene change tears every object down at once; each root's handlers run in turn, and what
+// went before reads as gone to the handlers that follow.
+class Watcher : public Component {
+  public:
+    Handle<GameObject> earlier;
+    void onDestroy() override {
+        g_calls.push_back(std::string("watcher sees earlier: ") + (earlier ? "yes" : "no"));
+        g_calls.push_back(std::string("find earlier: ") + (scene().find("/First") ? "yes" : "no"));
+    }
+};
+
+TEST_F(LifecycleTest, ClearingTheSceneDestroysRootsInOrderDepthFirst) {
+    auto& first = world.object("First");
+    add(first, "1");
+    add(world.object("Inner", {}, &first.transform()), "1a");
+    auto& second = world.object("Second");
+    add(second, "2");
+    auto& watcher = world.object("Third").addComponent<Watcher>();
+    watcher.earlier = Handle<GameObject>(first);
+    world.frames(1);
+    g_calls.clear();
+    world.scene().clear();
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"1:disable", "1a:disable", "1:destroy", "1a:destroy", "2:disable",
+                                        "2:destroy", "watcher sees earlier: no", "find earlier: no"}));
+    EXPECT_TRUE(world.scene().objects().empty());
+    EXPECT_TRUE(world.scene().rootTransforms().empty());
+    EXPECT_EQ(world.scene().componentCount(), 0u);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyUsesScaledTime) {
     auto& o = world.object("Later");
     Handle<GameObject> h(o);

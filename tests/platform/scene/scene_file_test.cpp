@@ -164,6 +164,13 @@ TEST_F(SceneFileTest, BrokenFilesAreReportedAndTheSceneIsKept) {
         {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "no usable prefab 'Ghost'"},
         {"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", "/objects/0/layer"},
         {"objects not a list", R"({"objects": 3})", "should be a list"},
+        // Layers out of range are refused, not wrapped into a valid one.
+        {"layer past 32 bits", R"({"objects": [{"name": "A", "layer": 4294967298}]})",
+         "at /objects/0/layer: should be a whole number 0..31"},
+        {"negative layer", R"({"objects": [{"name": "A", "layer": -1}]})", "at /objects/0/layer"},
+        {"layer in an override",
+         R"({"objects": [{"prefab": "Guard", "overrides": {"Eyes": {"layer": 40}}}]})",
+         "at /objects/0/overrides/Eyes/layer: should be a whole number 0..31"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,6 +182,87 @@ TEST_F(SceneFileTest, BrokenFilesAreReportedAndTheSceneIsKept) {
         EXPECT_NE(scene().find("/Title"), nullptr);
         EXPECT_EQ(world->engine().scenes().currentName(), "Menu");
     }
+}
+
+TEST_F(SceneFileTest, NumbersThatDoNotFitAnIntFieldKeepItsDefault) {
+    struct Case {
+        const char* value;
+        bool fits;
+        int laps;  // 0, the field's default, when it does not fit
+    };
+    // Out of range is undefined behaviour as a conversion, not a wrap; fractions drop as always.
+    const Case cases[] = {{"1e10", false, 0},
+                          {"-1e300", false, 0},
+                          {"4294967298", false, 0},
+                          {"18446744073709551615", false, 0},
+                          {"2.7", true, 2},
+                          {"-3.5", true, -3},
+                          {"2147483647", true, 2147483647}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        assets.write("scenes/Laps.json",
+                     std::string(R"({"objects": [{"name": "A", "components": [{"type": "Patrol", "laps": )") +
+                         c.value + "}]}]}");
+        LogCapture log;
+        ASSERT_TRUE(world->engine().scenes().loadNow("Laps"));
+        EXPECT_EQ(scene().find("/A")->getComponent<Patrol>()->laps, c.laps);
+        EXPECT_EQ(log.contains("'laps' should be a whole number"), !c.fits);
+    }
+}
+
+TEST_F(SceneFileTest, NamesFromOutsideAreOnlyTheShippedScenesAndPrefabs) {
+    // A valid scene file outside the scene folder, and one just beside it.
+    assets.write("Secret.json", R"({"objects": [{"name": "Stolen"}]})");
+    ASSERT_TRUE(world->engine().scenes().loadNow("Menu"));
+    for (const char* name : {"../Secret", "../scenes/Level", "/etc/passwd", "Level/../Level", "", "build",
+                             "Level.json", "./Level"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_FALSE(world->engine().scenes().loadNow(name));
+        EXPECT_TRUE(log.contains("no scene called"));
+        EXPECT_EQ(scene().find("/Stolen"), nullptr);
+    }
+    for (const char* name : {"../scenes/Level", "../Secret", "Guard/..", "/tmp/Guard"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_EQ(scene().instantiatePrefab(name), nullptr);
+        EXPECT_TRUE(log.contains("no prefab called"));
+    }
+    // A scene of the folder that is not on the build list is still the build's.
+    assets.write("scenes/Extra.json", R"({"objects": [{"name": "Bonus"}]})");
+    EXPECT_TRUE(world->engine().scenes().loadNow("Extra"));
+}
+
+TEST_F(SceneFileTest, DeepNestingIsRefusedWithAShortErrorAndModerateNestingLoads) {
+    auto nested = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i)
+            text += R"({"name": "n", "children": [)";
+        text += R"({"name": "leaf", "components": [{"type": "Patrol", "laps": 1}]})";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
+        return text + "]}";
+    };
+    ASSERT_TRUE(world->engine().scenes().loadNow("Menu"));
+    assets.write("scenes/Deep.json", nested(100000));
+    LogCapture log;
+    EXPECT_FALSE(world->engine().scenes().loadNow("Deep"));
+    ASSERT_FALSE(log.lines().empty());
+    const std::string& message = log.lines().front().message;
+    EXPECT_NE(message.find("Deep.json: at /objects/0/children/0/"), std::string::npos) << message;
+    EXPECT_NE(message.find("nested deeper than"), std::string::npos);
+    EXPECT_LT(message.size(), 400u);  // the path is cut short, not 100,000 levels long
+    EXPECT_EQ(world->engine().scenes().currentName(), "Menu");
+
+    // A hundred levels is far deeper than any real scene: it loads, dumps and tears down.
+    assets.write("scenes/Tall.json", nested(100));
+    ASSERT_TRUE(world->engine().scenes().loadNow("Tall"));
+    std::string path;
+    for (int i = 0; i < 100; ++i)
+        path += "/n";
+    ASSERT_NE(scene().find(path + "/leaf"), nullptr);
+    EXPECT_NE(dumpScene(scene()).find(path + "/leaf"), std::string::npos);
+    ASSERT_TRUE(world->engine().scenes().loadNow("Menu"));
 }
 
 TEST_F(SceneFileTest, FieldOfTheWrongTypeKeepsItsDefaultWithAWarning) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/services/local_game_services.hpp"
 #include "support/world.hpp"
 
@@ -25,7 +25,7 @@ TEST(LocalGameServices, ReportsWhileSignedOutDoNothing) {
     s.reportScore(1200, "board");
     EXPECT_TRUE(s.achievements().empty());
     EXPECT_FALSE(s.bestScore("board"));
-    EXPECT_FALSE(w.engine().prefs().hasKey("services.score.board"));
+    EXPECT_FALSE(w.engine().service<eng::Preferences>().hasKey("services.score.board"));
 }
 
 TEST(LocalGameServices, ProgressOnlyGrowsAndSurvivesARestart) {
@@ -81,7 +81,7 @@ TEST(LocalGameServices, BadIdsAndBrokenStoredScoresAreRefusedWithALogLine) {
     EXPECT_TRUE(s.achievements().empty());
     EXPECT_GE(log.count(LogLevel::Warning), 3);
 
-    w.engine().prefs().setString("services.score.times", "12ab");
+    w.engine().service<eng::Preferences>().setString("services.score.times", "12ab");
     EXPECT_FALSE(s.bestScore("times"));
     EXPECT_TRUE(log.contains("not a number"));
     s.reportScore(99000, "times");

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
-#include "platform/prefs/preference_store.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/services/csv.hpp"
 #include "support/world.hpp"
 
@@ -35,7 +35,7 @@ TEST(Localization, FirstStartTakesTheDeviceLanguageAndStoresItAtOnce) {
     test::World world;
     auto& loc = install(world, "Russian");
     EXPECT_EQ(loc.language(), "Russian");
-    EXPECT_EQ(world.engine().prefs().getString("localization"), "Russian");
+    EXPECT_EQ(world.engine().service<eng::Preferences>().getString("localization"), "Russian");
     EXPECT_EQ(loc.text("play_btn"), "Играть");
 }
 
@@ -56,9 +56,10 @@ TEST(Localization, AColumnWithNoTextsCountsAsMissing) {
 
 TEST(Localization, StoredLanguageWinsOverTheDeviceAndIsNotRewritten) {
     test::World world;
-    world.engine().prefs().setString("localization", "French");
+    world.engine().service<eng::Preferences>().setString("localization", "French");
     int writes = 0;
-    world.engine().prefs().setWriteListener([&](std::string_view, std::string_view) { ++writes; });
+    world.engine().service<eng::Preferences>().setWriteListener(
+        [&](std::string_view, std::string_view) { ++writes; });
     auto& loc = install(world, "Russian");
     EXPECT_EQ(loc.language(), "French");
     EXPECT_EQ(loc.text("back_btn"), "Retour");
@@ -67,11 +68,11 @@ TEST(Localization, StoredLanguageWinsOverTheDeviceAndIsNotRewritten) {
 
 TEST(Localization, AStoredValueOfTheWrongTypeIsReplacedByTheDeviceLanguage) {
     test::World world;
-    world.engine().prefs().setInt("localization", 3);
+    world.engine().service<eng::Preferences>().setInt("localization", 3);
     eng::LogCapture log;
     auto& loc = install(world, "Russian");
     EXPECT_EQ(loc.language(), "Russian");
-    EXPECT_EQ(world.engine().prefs().getString("localization"), "Russian");
+    EXPECT_EQ(world.engine().service<eng::Preferences>().getString("localization"), "Russian");
     EXPECT_TRUE(log.contains("stored language"));
 }
 
@@ -99,7 +100,7 @@ TEST(Localization, SettingALanguageStoresTheLastPickAndNotifiesEveryTime) {
     loc.setLanguage("Russian");
     loc.setLanguage("French");
     EXPECT_EQ(seen, (std::vector<std::string>{"Играть", "Играть", "Jouer"}));
-    EXPECT_EQ(world.engine().prefs().getString("localization"), "French");
+    EXPECT_EQ(world.engine().service<eng::Preferences>().getString("localization"), "French");
 }
 
 TEST(Localization, ListenersCanRemoveThemselvesWhileNotified) {

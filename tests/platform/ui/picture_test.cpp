@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "platform/render/renderer.hpp"
-#include "platform/render/window.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/list_chooser.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/sprite.hpp"
+#include "platform/window/window.hpp"
 #include "ui_fixture.hpp"
 
 namespace {

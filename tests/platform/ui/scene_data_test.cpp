@@ -1,6 +1,7 @@
 // A menu written as scene data: a canvas, a button whose click runs an operation by name, a
 // label with a localization key, a slider bound to a change handler.
 
+#include "platform/scene/event.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/ui/button.hpp"

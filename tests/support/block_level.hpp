@@ -1,14 +1,16 @@
 #pragma once
 
 // A city of boxes made in code: streets, buildings with rooftop clutter, crates and barriers,
-// under a sun and a sky. The renderer's benchmarks and picture checks draw it, and the desktop
-// game falls back to it when the scene it was asked for has nothing to look at.
+// under a sun and a sky. The renderer's tests, picture checks and benchmarks draw it; it is
+// support code for them, not part of the engine or the game.
 
 #include <cstdint>
 
 namespace eng {
-
 class Scene;
+}
+
+namespace test {
 
 struct BlockLevelOptions {
     int boxes = 2000;      // level blocks, the floor included
@@ -19,6 +21,6 @@ struct BlockLevelOptions {
 };
 
 // Adds the level's objects to the scene (under one root object "BlockLevel").
-void buildBlockLevel(Scene& scene, const BlockLevelOptions& options = {});
+void buildBlockLevel(eng::Scene& scene, const BlockLevelOptions& options = {});
 
-}  // namespace eng
+}  // namespace test

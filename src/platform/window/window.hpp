@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/device_events.hpp"
+#include "platform/window/device_events.hpp"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "platform/render/block_level.hpp"
+#include "support/block_level.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,9 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene.hpp"
 
-namespace eng {
+namespace test {
+
+using namespace eng;
 
 namespace {
 
@@ -161,4 +163,4 @@ void buildBlockLevel(Scene& scene, const BlockLevelOptions& o) {
     }
 }
 
-}  // namespace eng
+}  // namespace test

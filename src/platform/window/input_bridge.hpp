@@ -3,7 +3,7 @@
 // Hands the window's device events to the input service's mappings: keys and mouse to the
 // keyboard-and-mouse source, controllers to the gamepad source, fingers to the touch source.
 
-#include "platform/render/device_events.hpp"
+#include "platform/window/device_events.hpp"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "platform/render/window.hpp"
+#include "platform/window/window.hpp"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,4 +1,4 @@
-#include "platform/render/input_bridge.hpp"
+#include "platform/window/input_bridge.hpp"
 
 #include "platform/input/input.hpp"
 

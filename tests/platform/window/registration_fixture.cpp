@@ -1,0 +1,5 @@
+#include "support/registration.hpp"
+
+void test::registerComponents(eng::ComponentRegistry& registry) {
+    (void)registry;  // no components here
+}
