@@ -77,12 +77,13 @@ class MenuLogic : public eng::Component {
     // to the left: boxes 1 to 5 always, 6 to 16 when unlocked, the last never.
     bool mayMoveOn() const;
     const menu::Progress& progress() const { return m_progress; }
+    // A panel (language, options, shop, a dialog) is over the carousel.
+    bool overlayShown() const;
 
   private:
     eng::Routine tipRoutine();
     void refreshCheckpointButton();
     void showStars(const std::vector<eng::Ref<eng::GameObject>>& images, int stars);
-    bool overlayShown() const;
     eng::Routine notBuiltNotice();
     menu::Progress m_progress;
     float m_lastHorizontal = 0.f;

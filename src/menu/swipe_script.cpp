@@ -34,7 +34,7 @@ void SwipeScript::update() {
                 if (now - m_startTime >= maxSwipeTime || glm::length(d) <= minSwipeDist) break;
                 if (std::abs(d.x) <= std::abs(d.y)) break;
                 MenuLogic* l = logic.get();
-                if (!l) break;
+                if (!l || l->overlayShown()) break;
                 // Touch positions grow to the right, so a positive x is a swipe to the right.
                 if (d.x > 0.f)
                     l->MoveRight();

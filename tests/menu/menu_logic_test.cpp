@@ -23,7 +23,13 @@ struct Menu {
     MenuLogic* logic = nullptr;
 
     Preferences& prefs() { return world.engine().service<Preferences>(); }
+    // A player past the first start: the language chosen and the privacy notice answered.
     void open() {
+        prefs().setInt("firstStart", 1);
+        prefs().setInt("GDPR", 1);
+        openAsIs();
+    }
+    void openAsIs() {
         ASSERT_TRUE(world.engine().scenes().loadNow("Menu"));
         GameObject* canvas = world.scene().find("/Canvas");
         ASSERT_NE(canvas, nullptr);
