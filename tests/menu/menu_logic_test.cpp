@@ -50,8 +50,8 @@ struct Menu {
     }
 };
 
-void finish(Preferences& prefs, const char* flag, const char* minutesKey, float minutes, const char* secondsKey,
-            float seconds) {
+void finish(Preferences& prefs, const char* flag, const char* minutesKey, float minutes,
+            const char* secondsKey, float seconds) {
     prefs.setInt(flag, 1);
     prefs.setFloat(minutesKey, minutes);
     prefs.setFloat(secondsKey, seconds);
@@ -104,7 +104,8 @@ TEST(MainMenu, BestTimesAndTargetTimesOfTheCentredLevel) {
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->getComponent<Label>()->getText(), "2:00");
     m.moveOn(5);
-    EXPECT_EQ(m.world.scene().find("/Canvas/Main/Times/Three/Value")->getComponent<Label>()->getText(), "1:30");
+    EXPECT_EQ(m.world.scene().find("/Canvas/Main/Times/Three/Value")->getComponent<Label>()->getText(),
+              "1:30");
 }
 
 TEST(MainMenu, TheFreeRunSwitchAndEveryMoveBackToTimedPlay) {
