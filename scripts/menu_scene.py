@@ -9,7 +9,7 @@ import os
 ACCENT = [1, 0.56, 0.12, 1]
 WHITE = [1, 1, 1, 1]
 DIM = [1, 1, 1, 0.7]
-PANEL = [0.07, 0.08, 0.11, 0.92]
+PANEL = [0.07, 0.08, 0.11, 0.97]
 
 # Box: (name shown, localization-free title, build index, star field, picture colour, target times)
 BOXES = [
@@ -264,7 +264,7 @@ def shop():
                          "hideWhileOpen": ["/Canvas/Main", "/Canvas/Background"]},
                         {"type": "PanelSwitch"}],
                [obj("Top", [rect([0, 1], [1, 1], [0, 110], [0, -55]), image("rect", [0.05, 0.06, 0.09, 0.75], raycast=False)]),
-                obj("Title", [at(300, -56, 520, 70, (0, 1)), label(key="shop_btn", size=52, color=ACCENT, align="MiddleLeft")]),
+                obj("Title", [at(-300, -56, 520, 70, (1, 1)), label(key="shop_btn", size=52, color=ACCENT, align="MiddleRight")]),
                 obj("Name", [at(0, -56, 500, 70, (0.5, 1)), label(text="Runner", size=46)]),
                 icon_button("Left", 160, 40, 110, "arrowLeft", "/Canvas/Shop", "SkinShopManager.MoveLeft", (0, 0.5)),
                 icon_button("Right", -160, 40, 110, "arrowRight", "/Canvas/Shop", "SkinShopManager.MoveRight", (1, 0.5)),

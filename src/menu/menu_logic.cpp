@@ -9,6 +9,7 @@
 #include "platform/input/input.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/render/quality.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/scene/trace.hpp"
@@ -100,6 +101,11 @@ void MenuLogic::methods(Methods& m) {
 }
 
 void MenuLogic::awake() {
+    // A menu aims at nothing: no crosshair over the skin shop's stage.
+    if (auto* renderer = engine().findService<Renderer>()) {
+        m_rendererCrosshair = renderer->settings().crosshair;
+        renderer->settings().crosshair = false;
+    }
     auto& quality = engine().service<QualitySettings>();
     quality.antiAliasing = 0;
     quality.vSyncCount = 0;
@@ -110,6 +116,11 @@ void MenuLogic::awake() {
     if (prefs.hasKey(prefkeys::kObsoleteFloatX)) prefs.deleteKey(prefkeys::kObsoleteFloatX);
     if (prefkeys::has(prefs, prefkeys::kSound))
         engine().service<Audio>().setMasterVolume(prefkeys::read(prefs, prefkeys::kSound));
+}
+
+void MenuLogic::onDestroy() {
+    if (auto* renderer = engine().findService<Renderer>())
+        renderer->settings().crosshair = m_rendererCrosshair;
 }
 
 void MenuLogic::start() {
@@ -125,7 +136,11 @@ void MenuLogic::start() {
         setShown(endScreen, true);
         prefkeys::write(prefs, prefkeys::kGameEnd, 1);
     }
-    engine().trace().event("menu_start", {{"box", std::int64_t(currentState - 1)}});
+    std::string unlocked;
+    for (std::size_t i = 0; i < opened.size(); ++i)
+        if (opened[i]) unlocked += (unlocked.empty() ? "" : ",") + std::to_string(kFirstLockedBox + i);
+    engine().trace().event("menu_start",
+                           {{"box", std::int64_t(currentState - 1)}, {"unlocked_boxes", unlocked}});
 }
 
 bool MenuLogic::overlayShown() const {

@@ -58,6 +58,7 @@ class MenuLogic : public eng::Component {
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     void MoveLeft();
     void MoveRight();
@@ -88,4 +89,5 @@ class MenuLogic : public eng::Component {
     menu::Progress m_progress;
     float m_lastHorizontal = 0.f;
     eng::RoutineId m_notice;
+    bool m_rendererCrosshair = true;
 };
