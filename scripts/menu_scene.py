@@ -401,6 +401,7 @@ def main():
               "overlays": ["/Canvas/" + n for n in OVERLAYS]}, **star_fields),
         {"type": "SwipeScript", "logic": "/Canvas"},
         {"type": "AcceptGDPR", "gdprPanel": "/Canvas/Consent"},
+        {"type": "MenuNavigator", "logic": "/Canvas", "mainPanel": "/Canvas/Main", "panels": ["/Canvas/" + n for n in OVERLAYS]},
         {"type": "CinderhopScreen", "promoWindow": "/Canvas/Promo"},
     ]
     canvas_children = [

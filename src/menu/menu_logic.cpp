@@ -152,12 +152,12 @@ bool MenuLogic::overlayShown() const {
 void MenuLogic::update() {
     if (loading || overlayShown()) return;
     Input& input = engine().service<Input>();
-    // Keys and the gamepad: a push of the stick or an arrow moves one box, Submit starts.
+    // Keys and the gamepad: a push of the stick or an arrow moves one box (Submit, which
+    // starts the level, is the navigator's, as it may have a button focused).
     const float h = input.getAxisRaw("Horizontal");
     if (h > 0.5f && m_lastHorizontal <= 0.5f) MoveLeft();
     if (h < -0.5f && m_lastHorizontal >= -0.5f) MoveRight();
     m_lastHorizontal = h;
-    if (input.getButtonDown("Submit")) LoadScene();
 }
 
 void MenuLogic::showStars(const std::vector<Ref<GameObject>>& images, int stars) {

@@ -7,6 +7,7 @@
 #include "menu/localize.hpp"
 #include "menu/menu_button.hpp"
 #include "menu/menu_logic.hpp"
+#include "menu/menu_navigator.hpp"
 #include "menu/options_logic.hpp"
 #include "menu/panel_switch.hpp"
 #include "menu/review_system.hpp"
@@ -29,4 +30,5 @@ void registerMenuComponents(eng::ComponentRegistry& registry) {
     registry.add<SkinShopManager>("SkinShopManager");
     registry.add<RotateSkinShop>("RotateSkinShop");
     registry.add<GamepadMenu>("GamepadMenu");
+    registry.add<MenuNavigator>("MenuNavigator");
 }

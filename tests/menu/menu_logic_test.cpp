@@ -12,6 +12,7 @@
 #include "platform/scene/scene_manager.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/slider.hpp"
 #include "support/world.hpp"
 
 using namespace eng;
@@ -211,4 +212,39 @@ TEST(MainMenu, LinksOpenTheAddressesOfTheSettingsFile) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_NE(opened[0].find("play.google.com"), std::string::npos);
     EXPECT_NE(opened[1].find("vk.com"), std::string::npos);
+}
+
+TEST(MainMenu, KeysMoveBetweenAPanelsControlsTurnSlidersAndGoBack) {
+    Menu m;
+    m.open();
+    Input& input = m.world.engine().service<Input>();
+    auto push = [&](const char* axis, float value) {
+        input.setVirtualAxis(axis, value);
+        m.world.frames(1);
+        input.setVirtualAxis(axis, 0.f);
+        m.world.frames(1);
+    };
+    auto tap = [&](const char* button) {
+        input.setVirtualButton(button, true);
+        m.world.frames(1);
+        input.setVirtualButton(button, false);
+        m.world.frames(1);
+    };
+    m.world.scene().find("/Canvas/Options")->setActive(true);
+    m.world.frames(1);
+    push("Vertical", -1.f);  // down: the first control, the sensitivity slider
+    push("Horizontal", 1.f);
+    EXPECT_NEAR(m.prefs().getFloat("Sensitivity"), 0.3f, 1e-4f);
+    EXPECT_EQ(m.centred(), 0) << "the carousel stays while a panel has the keys";
+    push("Vertical", -1.f);  // the volume
+    push("Vertical", -1.f);  // the frame-rate lock
+    tap("Submit");
+    EXPECT_EQ(m.prefs().getInt("FPSLock"), 1);
+    tap("Cancel");
+    EXPECT_FALSE(m.shown("/Canvas/Options"));
+    // Back on the carousel with nothing focused, Submit starts the centred level.
+    m.moveOn(5);
+    tap("Submit");
+    m.world.frames(1);
+    EXPECT_EQ(m.world.engine().scenes().currentName(), "level1");
 }
