@@ -1,60 +1,69 @@
 // parkour-loadtest: simulated players through one server process, for the capacity figures.
 //
-//   parkour-loadtest --server build/server/parkour-server [--clients 1000] [--room-size 5]
-//                    [--rate 20] [--seconds 20] [--threads 4] [--port 5599]
+//   parkour-loadtest --server build/server/parkour-server --server-cpu 3 [--clients 1000]
+//                    [--room-size 5] [--rate 20] [--seconds 20] [--ramp-seconds 0] [--threads 4]
 //   parkour-loadtest --port N            (a server already running on 127.0.0.1:N)
+//   parkour-loadtest --help
 //
-// Each client connects, joins its room (the first of every five creates it), then streams a
-// 28-byte pose at --rate through its own view. A pose carries its send time, so the receiver
-// measures the relay latency (send to receive, one process, one clock). Reported: the server's
-// CPU share (from /proc when the tool started it), latency percentiles, bytes per second each
-// player receives (ENet's UDP payload, headers and acknowledgements included; IP and UDP headers
-// are 28 bytes more per datagram, also reported) and the share of poses delivered.
+// Each client connects (spread over --ramp-seconds), joins its room (the first of each room
+// creates it), then streams a 28-byte pose at --rate through its own view. A pose carries its
+// send time, so the receiver measures the relay latency (send to receive, one process, one
+// clock). Delivery is counted against each room's real members: every pose sent is owed to
+// the others then in its room. Reported: clients asked, connected and in rooms, the server's
+// CPU (from /proc when the tool started it), latency percentiles, delivery, and bytes a
+// second per player down and up, the transport's payload and with IP and UDP headers.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/net/host.hpp"
 #include "platform/net/protocol.hpp"
+#include "server/load_options.hpp"
 
 namespace net = eng::net;
+using server::LoadOptions;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Each datagram also carries an IPv4 header (20 bytes) and a UDP header (8).
+constexpr double kIpUdpHeaderBytes = 28;
+
 std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-struct Config {
-    int clients = 1000, roomSize = 5, rate = 20, seconds = 20, threads = 4;
-    std::uint16_t port = 5599;
-    std::string serverPath;
-};
+enum class Phase { Waiting, Connecting, Introduced, Joining, Streaming, Gone };
 
-enum class Phase { Connecting, Introduced, Joining, Streaming };
+// Players a client socket: a server sharing its port over several transport hosts has the
+// system deal them by source address and port, so a player is best its own socket, and a few
+// dozen a socket keeps the deal even.
+constexpr int kClientsPerSocket = 25;
 
 struct Sim {
-    int index = 0;
+    int index = 0, room = 0;
+    std::size_t socket = 0;
     net::PeerHandle peer;
-    Phase phase = Phase::Connecting;
+    Phase phase = Phase::Waiting;
     int actor = 0;
-    double nextSend = 0, nextJoinTry = 0;
+    double connectAt = 0, nextSend = 0, nextJoinTry = 0;
 };
 
 // Latencies in 10-microsecond buckets up to 1 s.
@@ -82,103 +91,176 @@ struct Histogram {
     }
 };
 
-struct Worker {
-    std::unique_ptr<net::Host> host;
-    std::vector<Sim> sims;
-    std::vector<int> bySlot;  // the sim on each of the host's slots
-    Histogram latency;
-    std::atomic<int> streaming{0};
-    std::uint64_t posesReceived = 0;
-    std::uint64_t bytesAtStart = 0, packetsAtStart = 0, posesAtStart = 0;
-    bool measuring = false;
+// What every worker sees: the room members streaming now, and the progress counts.
+struct Shared {
+    explicit Shared(int rooms) : members(std::size_t(rooms)) {}
+    std::vector<std::atomic<int>> members;
+    std::atomic<int> connected{0}, streaming{0}, gone{0};
+    std::atomic<bool> stop{false}, measure{false};
 };
+
+struct Worker {
+    std::vector<std::unique_ptr<net::Host>> sockets;
+    std::vector<net::Host*> raw;  // the same, to wait on
+    std::vector<Sim> sims;
+    std::vector<std::vector<int>> bySlot;  // per socket, the sim on each of its slots
+    Histogram latency;
+    std::uint64_t posesReceived = 0, posesOwed = 0;  // while measuring
+    net::Host::Traffic atStart, total;
+    bool measuring = false;
+    std::map<std::string, int> lost;  // sims gone, by the reason given
+};
+
+net::Host::Traffic trafficOf(const Worker& w) {
+    net::Host::Traffic sum;
+    for (auto& h : w.sockets) {
+        const auto t = h->traffic();
+        sum.sentBytes += t.sentBytes;
+        sum.receivedBytes += t.receivedBytes;
+        sum.sentPackets += t.sentPackets;
+        sum.receivedPackets += t.receivedPackets;
+    }
+    return sum;
+}
 
 void sendTo(net::Host& host, net::PeerHandle peer, const net::Message& m, bool reliable) {
     auto bytes = net::encode(m);
     host.send(peer, reliable ? net::kReliableChannel : net::kStreamChannel, bytes, reliable);
 }
 
-std::string roomName(const Config& c, int index) {
-    return "load-" + std::to_string(index / c.roomSize);
+std::string roomName(int room) {
+    return "load-" + std::to_string(room);
 }
 
-void runWorker(const Config& cfg, Worker& w, const std::atomic<bool>& stop,
-               const std::atomic<bool>& measure) {
+std::string reasonName(const Sim& s, std::uint32_t code) {
+    const char* when = s.phase == Phase::Connecting  ? "connecting"
+                       : s.phase == Phase::Streaming ? "in a room"
+                                                     : "joining";
+    const std::string reason =
+        code ? std::string(net::errorName(net::ErrorCode(std::min<std::uint32_t>(code, 255)))) : "timed out";
+    return reason + " while " + when;
+}
+
+void received(Worker& w, const net::Stream& stream) {
+    for (auto& e : stream.entries) {
+        if (e.data.size() < 8) continue;
+        std::int64_t sent;
+        std::memcpy(&sent, e.data.data(), 8);
+        w.latency.add(nowMicros() - sent);
+        ++w.posesReceived;
+    }
+}
+
+void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) {
     net::HostEvent ev;
     std::mt19937 rng(std::uint32_t(w.sims.empty() ? 0 : w.sims[0].index));
     std::uniform_real_distribution<double> phase(0, 1.0 / cfg.rate);
-    const double start = double(nowMicros()) * 1e-6;
-    while (!stop.load()) {
-        if (measure.load() && !w.measuring) {
+    auto leave = [&](Sim& s, const std::string& why) {
+        if (s.phase == Phase::Streaming) {
+            --shared.members[std::size_t(s.room)];
+            --shared.streaming;
+        }
+        s.phase = Phase::Gone;
+        s.peer = {};
+        ++w.lost[why];
+        ++shared.gone;
+    };
+    while (!shared.stop.load()) {
+        if (shared.measure.load() && !w.measuring) {
             w.measuring = true;
-            w.bytesAtStart = w.host->traffic().receivedBytes;
-            w.packetsAtStart = w.host->traffic().receivedPackets;
-            w.posesAtStart = w.posesReceived;
+            w.atStart = trafficOf(w);
+            w.posesReceived = w.posesOwed = 0;
             w.latency = Histogram{};
         }
-        while (w.host->service(ev, 1)) {
-            Sim* sim = ev.peer.slot < w.bySlot.size() && w.bySlot[ev.peer.slot] >= 0
-                           ? &w.sims[std::size_t(w.bySlot[ev.peer.slot])]
-                           : nullptr;
-            if (sim && sim->peer != ev.peer) sim = nullptr;
-            if (ev.type == net::HostEvent::Type::Connect && sim) {
-                sendTo(*w.host, ev.peer,
-                       net::Hello{net::kProtocolVersion, "load", "eu", "Sim " + std::to_string(sim->index)},
-                       true);
-            } else if (ev.type == net::HostEvent::Type::Receive) {
-                auto msg = net::decode(ev.bytes(), net::Direction::ToClient);
-                if (!msg || !sim) continue;
-                const double now = double(nowMicros()) * 1e-6;
-                if (std::holds_alternative<net::Welcome>(*msg)) {
-                    sim->phase = Phase::Introduced;
-                    sim->nextJoinTry = now + (sim->index % cfg.roomSize == 0 ? 0 : 0.2);
-                } else if (auto* j = std::get_if<net::Joined>(&*msg)) {
-                    sim->actor = j->actor;
-                    sim->phase = Phase::Streaming;
-                    sim->nextSend = now + phase(rng);
-                    ++w.streaming;
-                } else if (std::holds_alternative<net::JoinFailed>(*msg)) {
-                    sim->phase = Phase::Introduced;  // the room's creator is not there yet: try again
-                    sim->nextJoinTry = now + 0.1;
-                } else if (auto* s = std::get_if<net::Stream>(&*msg)) {
-                    for (auto& e : s->entries) {
-                        if (e.data.size() < 8) continue;
-                        std::int64_t sent;
-                        std::memcpy(&sent, e.data.data(), 8);
-                        w.latency.add(nowMicros() - sent);
-                        ++w.posesReceived;
+        // Up to a millisecond for anything to arrive on any socket, then everything that did.
+        net::Host::waitForAny(w.raw, 1);
+        for (std::size_t k = 0; k < w.sockets.size(); ++k) {
+            net::Host& host = *w.sockets[k];
+            const auto& bySlot = w.bySlot[k];
+            while (host.service(ev, 0)) {
+                Sim* sim = ev.peer.slot < bySlot.size() && bySlot[ev.peer.slot] >= 0
+                               ? &w.sims[std::size_t(bySlot[ev.peer.slot])]
+                               : nullptr;
+                if (sim && sim->peer != ev.peer) sim = nullptr;
+                if (!sim) continue;
+                if (ev.type == net::HostEvent::Type::Connect) {
+                    ++shared.connected;
+                    sendTo(
+                        host, ev.peer,
+                        net::Hello{net::kProtocolVersion, "load", "eu", "Sim " + std::to_string(sim->index)},
+                        true);
+                } else if (ev.type == net::HostEvent::Type::Receive) {
+                    auto msg = net::decode(ev.bytes(), net::Direction::ToClient);
+                    if (!msg) continue;
+                    const double now = double(nowMicros()) * 1e-6;
+                    if (std::holds_alternative<net::Welcome>(*msg)) {
+                        sim->phase = Phase::Introduced;
+                        sim->nextJoinTry = now + (sim->index % cfg.roomSize == 0 ? 0 : 0.2);
+                    } else if (auto* j = std::get_if<net::Joined>(&*msg)) {
+                        sim->actor = j->actor;
+                        sim->phase = Phase::Streaming;
+                        sim->nextSend = now + phase(rng);
+                        ++shared.members[std::size_t(sim->room)];
+                        ++shared.streaming;
+                    } else if (std::holds_alternative<net::JoinFailed>(*msg)) {
+                        sim->phase = Phase::Introduced;  // the room's creator is not there yet: try again
+                        sim->nextJoinTry = now + 0.1;
+                    } else if (auto* st = std::get_if<net::Stream>(&*msg)) {
+                        received(w, *st);
+                    } else if (auto* batch = std::get_if<net::StreamBatch>(&*msg)) {
+                        for (auto& one : batch->streams)
+                            received(w, one);
+                    }
+                } else if (ev.type == net::HostEvent::Type::Disconnect) {
+                    if (sim->phase == Phase::Connecting && ev.data == 0) {
+                        leave(*sim, "no answer while connecting");
+                    } else {
+                        if (sim->phase != Phase::Connecting && sim->phase != Phase::Waiting)
+                            --shared.connected;
+                        leave(*sim, reasonName(*sim, ev.data));
                     }
                 }
-            } else if (ev.type == net::HostEvent::Type::Disconnect && sim) {
-                std::fprintf(stderr, "sim %d disconnected (reason %u)\n", sim->index, ev.data);
-                sim->peer = {};
             }
         }
         const double now = double(nowMicros()) * 1e-6;
         for (auto& s : w.sims) {
-            if (!s.peer) continue;
-            if (s.phase == Phase::Introduced && now >= s.nextJoinTry) {
+            if (s.phase == Phase::Waiting && now - start >= s.connectAt) {
+                std::string error;
+                net::Host& host = *w.sockets[s.socket];
+                s.peer = host.connect("127.0.0.1", cfg.port, net::kProtocolVersion, &error);
+                if (!s.peer) {
+                    leave(s, "could not connect: " + error);
+                    continue;
+                }
+                s.phase = Phase::Connecting;
+                w.bySlot[s.socket][s.peer.slot] = int(&s - w.sims.data());
+                host.setTimeout(s.peer, 10000, 20000);
+            } else if (s.phase == Phase::Introduced && now >= s.nextJoinTry) {
                 s.phase = Phase::Joining;
                 if (s.index % cfg.roomSize == 0)
-                    sendTo(
-                        *w.host, s.peer,
-                        net::CreateRoom{
-                            roomName(cfg, s.index), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}},
-                        true);
+                    sendTo(*w.sockets[s.socket], s.peer,
+                           net::CreateRoom{
+                               roomName(s.room), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}},
+                           true);
                 else
-                    sendTo(*w.host, s.peer, net::JoinRoom{roomName(cfg, s.index), {}, {}}, true);
+                    sendTo(*w.sockets[s.socket], s.peer, net::JoinRoom{roomName(s.room), {}, {}}, true);
             } else if (s.phase == Phase::Streaming && now >= s.nextSend) {
                 s.nextSend += 1.0 / cfg.rate;
                 if (s.nextSend < now) s.nextSend = now + 1.0 / cfg.rate;
                 net::Bytes pose(28, 0);
                 const std::int64_t t = nowMicros();
                 std::memcpy(pose.data(), &t, 8);
-                sendTo(*w.host, s.peer, net::Stream{0, {{s.actor * net::kViewsPerActor + 1, pose}}}, false);
+                sendTo(*w.sockets[s.socket], s.peer,
+                       net::Stream{0, {{s.actor * net::kViewsPerActor + 1, pose}}}, false);
+                // Owed to everyone else in the room now.
+                if (w.measuring)
+                    w.posesOwed += std::uint64_t(std::max(0, shared.members[std::size_t(s.room)] - 1));
             }
         }
-        w.host->flush();
-        (void)start;
+        for (auto& host : w.sockets)
+            host->flush();
     }
+    w.total = trafficOf(w);
 }
 
 double processCpuSeconds(pid_t pid) {
@@ -196,126 +278,133 @@ double processCpuSeconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+pid_t startServer(const LoadOptions& cfg) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (cfg.serverCpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cfg.serverCpu, &set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("parkour-loadtest: pinning the server");
+    }
+    const std::string port = std::to_string(cfg.port);
+    // Every simulated player comes from this machine's one address.
+    const std::string everyone = std::to_string(cfg.clients + 16);
+    execl(cfg.serverPath.c_str(), cfg.serverPath.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1",
+          "--peers-per-address", everyone.c_str(), "--connects-per-address", everyone.c_str(),
+          static_cast<char*>(nullptr));
+    std::perror("exec");
+    _exit(127);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Config cfg;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i];
-        const char* v = argv[i + 1];
-        if (a == "--clients")
-            cfg.clients = std::atoi(v);
-        else if (a == "--room-size")
-            cfg.roomSize = std::max(1, std::atoi(v));
-        else if (a == "--rate")
-            cfg.rate = std::max(1, std::atoi(v));
-        else if (a == "--seconds")
-            cfg.seconds = std::max(1, std::atoi(v));
-        else if (a == "--threads")
-            cfg.threads = std::max(1, std::atoi(v));
-        else if (a == "--port")
-            cfg.port = std::uint16_t(std::atoi(v));
-        else if (a == "--server")
-            cfg.serverPath = v;
-        else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            return 2;
-        }
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::string error;
+    const auto parsed = server::parseLoadOptions(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "parkour-loadtest: %s\n", error.c_str());
+        return 2;
     }
-    pid_t serverPid = 0;
-    if (!cfg.serverPath.empty()) {
-        serverPid = fork();
-        if (serverPid == 0) {
-            const std::string port = std::to_string(cfg.port);
-            // Every simulated player comes from this machine's one address.
-            const std::string everyone = std::to_string(cfg.clients + 16);
-            execl(cfg.serverPath.c_str(), cfg.serverPath.c_str(), "--port", port.c_str(), "--bind",
-                  "127.0.0.1", "--peers-per-address", everyone.c_str(), "--connects-per-address",
-                  everyone.c_str(), static_cast<char*>(nullptr));
-            std::perror("exec");
-            _exit(127);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const LoadOptions cfg = *parsed;
+    if (cfg.help) {
+        std::fputs(server::loadOptionsHelp().data(), stdout);
+        return 0;
     }
+    std::signal(SIGPIPE, SIG_IGN);
+    const pid_t serverPid = cfg.serverPath.empty() ? 0 : startServer(cfg);
+    if (serverPid) std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+    const int rooms = (cfg.clients + cfg.roomSize - 1) / cfg.roomSize;
+    Shared shared(rooms);
     std::vector<std::unique_ptr<Worker>> workers;
     const int perThread = (cfg.clients + cfg.threads - 1) / cfg.threads;
     for (int t = 0; t < cfg.threads; ++t) {
         auto w = std::make_unique<Worker>();
         const int first = t * perThread, last = std::min(cfg.clients, first + perThread);
         if (first >= last) break;
-        net::HostOptions options;
-        options.peerSlots = std::size_t(last - first);
-        std::string error;
-        w->host = net::Host::open(options, &error);
-        if (!w->host) {
-            std::fprintf(stderr, "parkour-loadtest: %s\n", error.c_str());
-            return 1;
-        }
-        w->sims.resize(std::size_t(last - first));
-        w->bySlot.assign(w->sims.size(), -1);
-        for (int i = first; i < last; ++i) {
-            Sim& s = w->sims[std::size_t(i - first)];
-            s.index = i;
-            s.peer = w->host->connect("127.0.0.1", cfg.port, net::kProtocolVersion, &error);
-            if (!s.peer) {
+        const int sockets = (last - first + kClientsPerSocket - 1) / kClientsPerSocket;
+        for (int k = 0; k < sockets; ++k) {
+            net::HostOptions options;
+            options.peerSlots = kClientsPerSocket;
+            w->sockets.push_back(net::Host::open(options, &error));
+            if (!w->sockets.back()) {
                 std::fprintf(stderr, "parkour-loadtest: %s\n", error.c_str());
                 return 1;
             }
-            w->bySlot[s.peer.slot] = i - first;
-            w->host->setTimeout(s.peer, 10000, 20000);
+            w->raw.push_back(w->sockets.back().get());
+            w->bySlot.emplace_back(std::size_t(kClientsPerSocket), -1);
+        }
+        w->sims.resize(std::size_t(last - first));
+        for (int i = first; i < last; ++i) {
+            Sim& s = w->sims[std::size_t(i - first)];
+            s.index = i;
+            s.room = i / cfg.roomSize;
+            s.socket = std::size_t((i - first) / kClientsPerSocket);
+            s.connectAt = cfg.rampSeconds * double(i) / double(cfg.clients);
         }
         workers.push_back(std::move(w));
     }
-    std::atomic<bool> stop{false}, measure{false};
+    const double start = double(nowMicros()) * 1e-6;
     std::vector<std::thread> threads;
     for (auto& w : workers)
-        threads.emplace_back([&, wp = w.get()] { runWorker(cfg, *wp, stop, measure); });
+        threads.emplace_back([&, wp = w.get()] { runWorker(cfg, *wp, shared, start); });
 
-    // Everyone in a room first (or give up waiting after 30 s and measure what there is).
-    const auto setupEnd = Clock::now() + std::chrono::seconds(30);
-    auto streaming = [&] {
-        int n = 0;
-        for (auto& w : workers)
-            n += w->streaming.load();
-        return n;
-    };
-    while (streaming() < cfg.clients && Clock::now() < setupEnd)
+    // Everyone in a room first (or, once the ramp is over, give up waiting after 30 s and
+    // measure what there is).
+    const auto setupEnd = Clock::now() + std::chrono::milliseconds(int((cfg.rampSeconds + 30) * 1000));
+    while (shared.streaming.load() + shared.gone.load() < cfg.clients && Clock::now() < setupEnd)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int inRooms = streaming();
+    const int connected = shared.connected.load(), inRooms = shared.streaming.load();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let every stream reach its rate
 
     const double cpuStart = serverPid ? processCpuSeconds(serverPid) : 0;
     const auto t0 = Clock::now();
-    measure = true;
+    shared.measure = true;
     std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
-    const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double cpu = serverPid ? processCpuSeconds(serverPid) - cpuStart : 0;
-    stop = true;
+    shared.stop = true;
     for (auto& t : threads)
         t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = serverPid ? processCpuSeconds(serverPid) - cpuStart : 0;
 
     Histogram all;
-    std::uint64_t bytes = 0, packets = 0, poses = 0;
+    double down = 0, downPackets = 0, up = 0, upPackets = 0;
+    std::uint64_t received = 0, owed = 0;
+    std::map<std::string, int> lost;
     for (auto& w : workers) {
         all.merge(w->latency);
-        bytes += w->host->traffic().receivedBytes - w->bytesAtStart;
-        packets += w->host->traffic().receivedPackets - w->packetsAtStart;
-        poses += w->posesReceived - w->posesAtStart;
+        const auto& t = w->total;
+        down += double(t.receivedBytes - w->atStart.receivedBytes);
+        downPackets += double(t.receivedPackets - w->atStart.receivedPackets);
+        up += double(t.sentBytes - w->atStart.sentBytes);
+        upPackets += double(t.sentPackets - w->atStart.sentPackets);
+        received += w->posesReceived;
+        owed += w->posesOwed;
+        for (auto& [why, n] : w->lost)
+            lost[why] += n;
     }
-    const double perPlayerBytes = double(bytes) / elapsed / inRooms;
-    const double perPlayerPackets = double(packets) / elapsed / inRooms;
-    const double expectedPoses = double(inRooms) * (cfg.roomSize - 1) * cfg.rate * elapsed;
-    std::printf("clients in rooms      %d of %d (%d rooms of %d), %d poses/s each, %.1f s measured\n",
-                inRooms, cfg.clients, (cfg.clients + cfg.roomSize - 1) / cfg.roomSize, cfg.roomSize, cfg.rate,
-                elapsed);
-    if (serverPid) std::printf("server CPU            %.1f %% of one core\n", 100.0 * cpu / elapsed);
+    const double players = std::max(1, inRooms) * elapsed;
+    std::printf("clients               %d asked, %d connected, %d in rooms (rooms of %d), %d poses/s each\n",
+                cfg.clients, connected, inRooms, cfg.roomSize, cfg.rate);
+    for (auto& [why, n] : lost)
+        std::printf("  lost                %d: %s\n", n, why.c_str());
+    std::printf("measured              %.1f s%s\n", elapsed, cfg.rampSeconds > 0 ? " after the ramp" : "");
+    if (serverPid)
+        std::printf(
+            "server CPU            %.1f %% of one core%s\n", 100.0 * cpu / elapsed,
+            cfg.serverCpu >= 0 ? (" (pinned to core " + std::to_string(cfg.serverCpu) + ")").c_str() : "");
     std::printf("relay latency         p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples)\n",
                 all.percentile(0.5), all.percentile(0.99), all.percentile(0.999),
                 static_cast<unsigned long long>(all.count));
-    std::printf("down per player       %.0f B/s ENet payload, %.1f datagrams/s (+%.0f B/s IP/UDP headers)\n",
-                perPlayerBytes, perPlayerPackets, perPlayerPackets * 28);
-    std::printf("poses delivered       %.2f %%\n", 100.0 * double(poses) / std::max(1.0, expectedPoses));
+    std::printf("poses delivered       %.2f %% (%llu of %llu owed to the rooms' members)\n",
+                100.0 * double(received) / double(std::max<std::uint64_t>(1, owed)),
+                static_cast<unsigned long long>(received), static_cast<unsigned long long>(owed));
+    std::printf("down per player       %.0f B/s payload, %.0f B/s with IP/UDP headers, %.1f datagrams/s\n",
+                down / players, (down + downPackets * kIpUdpHeaderBytes) / players, downPackets / players);
+    std::printf("up per player         %.0f B/s payload, %.0f B/s with IP/UDP headers, %.1f datagrams/s\n",
+                up / players, (up + upPackets * kIpUdpHeaderBytes) / players, upPackets / players);
 
     workers.clear();
     if (serverPid) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +21,6 @@ double nowSeconds() {
 using eng::net::HostEvent;
 using eng::net::PeerHandle;
 
-// The transport's limit of peers a host.
-constexpr std::size_t kSlotsPerHost = 4095;
 // More hosts than this on one port means more players than one server process should hold.
 constexpr std::size_t kMaxHosts = 8;
 
@@ -31,12 +30,13 @@ constexpr std::size_t kMaxHosts = 8;
 struct SlotPlan {
     std::size_t hosts = 1, slotsPerHost = 0;
 };
-std::optional<SlotPlan> planSlots(std::size_t seats) {
+std::optional<SlotPlan> planSlots(std::size_t seats, std::size_t perHost) {
+    perHost = std::clamp<std::size_t>(perHost, 1, kTransportPeersPerHost);
     const std::size_t slots = seats + std::max<std::size_t>(64, seats / 16);
-    if (slots <= kSlotsPerHost) return SlotPlan{1, slots};
-    const std::size_t hosts = (slots * 5 / 4 + kSlotsPerHost - 1) / kSlotsPerHost;
+    if (slots <= perHost) return SlotPlan{1, slots};
+    const std::size_t hosts = (slots * 5 / 4 + perHost - 1) / perHost;
     if (hosts > kMaxHosts) return std::nullopt;
-    return SlotPlan{hosts, std::min(kSlotsPerHost, (slots * 5 / 4 + hosts - 1) / hosts)};
+    return SlotPlan{hosts, std::min(perHost, (slots * 5 / 4 + hosts - 1) / hosts)};
 }
 
 }  // namespace
@@ -145,11 +145,13 @@ Server::Server() : m_impl(std::make_unique<Impl>()) {}
 Server::~Server() = default;
 
 std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string* error) {
-    const auto plan = planSlots(options.service.maxPeers);
+    const auto plan = planSlots(options.service.maxPeers, options.peersPerHost);
     if (!plan) {
         if (error)
             *error = std::to_string(options.service.maxPeers) +
-                     " players are more than one server process should hold; run several";
+                     " players are more than one server process should hold (at most " +
+                     std::to_string(kMaxHosts) + " transport hosts of " +
+                     std::to_string(options.peersPerHost) + " peers); run several";
         return nullptr;
     }
     std::unique_ptr<Server> server(new Server());
@@ -199,19 +201,16 @@ std::vector<std::size_t> Server::peersPerHost() const {
 
 void Server::service(int timeoutMs) {
     auto& im = *m_impl;
-    bool any = false;
+    // Sleeps until the next send tick (never past `timeoutMs`) instead of waking for each
+    // datagram: the transport walks all its peers every time it is serviced, so reading a
+    // tick's arrivals at once keeps that cost per tick rather than per datagram, which would
+    // grow with the square of the players. The socket buffers hold a tick's traffic; a request
+    // waits at most a tick for its answer, and a pose would wait for the tick anyway.
+    const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
+    const double wait = std::min(untilRelay, std::max(0, timeoutMs) / 1000.0);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     for (std::size_t h = 0; h < im.hosts.size(); ++h)
-        any |= im.drain(h);
-    if (!any) {
-        // Waiting never holds back the next relay send tick.
-        const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
-        std::vector<eng::net::Host*> all;
-        for (auto& h : im.hosts)
-            all.push_back(h.get());
-        eng::net::Host::waitForAny(all, std::clamp(int(untilRelay * 1000), 0, std::max(0, timeoutMs)));
-        for (std::size_t h = 0; h < im.hosts.size(); ++h)
-            any |= im.drain(h);
-    }
+        im.drain(h);
     const double now = nowSeconds();
     // Everything that had arrived has been read: greeting clocks of new peers start now.
     im.core->caughtUp(now);
@@ -222,8 +221,12 @@ void Server::service(int timeoutMs) {
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);
+        // Unfinished handshakes are cut short only when a host's slots run short: in a join
+        // storm an acknowledgement may wait unread behind the others for longer than the
+        // limit (the transport checks its time-outs before it reads).
         for (auto& h : im.hosts)
-            h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
+            if (h->peersInUse() * 4 >= h->peerSlots() * 3)
+                h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
     }
     for (auto& h : im.hosts)
         h->flush();

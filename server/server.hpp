@@ -14,12 +14,18 @@
 
 namespace server {
 
+// The transport's limit of peers one host holds.
+inline constexpr std::size_t kTransportPeersPerHost = 4095;
+
 struct ServerOptions {
     std::string bindAddress = "0.0.0.0";
     std::uint16_t port = 5055;  // 0: any free port (see Server::port)
     // The socket buffers, sized for a burst of thousands of greetings (the system may grant
     // less: net.core.rmem_max).
     std::size_t socketBufferBytes = 4u << 20;
+    // Peers a transport host takes before the server opens another on the same port (lower
+    // only to try several hosts with few players).
+    std::size_t peersPerHost = kTransportPeersPerHost;
     Options service;
 };
 

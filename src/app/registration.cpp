@@ -1,5 +1,6 @@
 #include "app/registration.hpp"
 
+#include "courses/registration.hpp"
 #include "level/registration.hpp"
 #include "menu/registration.hpp"
 #include "parkour/registration.hpp"
@@ -16,6 +17,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
     registerMenuComponents(registry);
+    registerCoursesComponents(registry);
 }
 
 }  // namespace app

@@ -17,10 +17,14 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> index;
     std::optional<double> seconds;
-    std::string input;       // JSON timeline of input changes
-    std::string dump;        // every object and component at the end
-    std::string trace;       // one JSON line per notable event
-    std::string screenshot;  // the last frame as PNG (windowed or offscreen)
+    std::string input;                      // JSON timeline of input changes
+    std::string dump;                       // every object and component at the end
+    std::string trace;                      // one JSON line per notable event
+    std::string screenshot;                 // the last frame as PNG (windowed or offscreen)
+    std::vector<std::string> buildCourses;  // course files to build into scenes, then exit
+    bool buildAllCourses = false;           // every course in assets/courses
+    bool bot = false;                       // the route bot plays the map
+    std::string player;                     // "touch" or "keyboard": the player variant for the bot run
     std::vector<std::string> errors;
 };
 

@@ -1,5 +1,7 @@
 #include "menu/comics_manager.hpp"
 
+#include <filesystem>
+
 #include "platform/core/log.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
@@ -58,7 +60,7 @@ void ComicsManager::SkipComics() {
     if (GameObject* l = loadingScreen.get()) l->setActive(true);
     SceneManager& scenes = engine().scenes();
     int level = firstLevel;
-    if (scenes.nameOf(level).empty()) {
+    if (scenes.nameOf(level).empty() || !std::filesystem::exists(scenes.scenePath(scenes.nameOf(level)))) {
         Log::info("menu", "the level after the comics is not built yet; starting the first campaign level");
         level = fallbackLevel;
     }

@@ -1,6 +1,7 @@
 #include "menu/menu_logic.hpp"
 
 #include <cmath>
+#include <filesystem>
 
 #include "level/checkpoint_button.hpp"
 #include "menu/menu_button.hpp"
@@ -281,7 +282,8 @@ void MenuLogic::ChangeGameMode() {
 void MenuLogic::LoadScene() {
     if (loading) return;
     SceneManager& scenes = engine().scenes();
-    if (scenes.nameOf(loadlevel).empty()) {
+    const std::string name = scenes.nameOf(loadlevel);
+    if (name.empty() || !std::filesystem::exists(scenes.scenePath(name))) {
         // A box of a level that is not built yet: say so and stay.
         Log::info("menu", "the level at build index " + std::to_string(loadlevel) + " is not built yet");
         engine().trace().event("menu_not_built", {{"index", std::int64_t(loadlevel)}});

@@ -53,13 +53,13 @@ std::string run(const OwnStore& store, const char* timeline, double seconds) {
 
 }  // namespace
 
-TEST(MenuRuns, AFreshStoreWalksLanguageAndComicsIntoTheFirstLevel) {
+TEST(MenuRuns, AFreshStoreWalksLanguageAndComicsIntoTheIntroLevel) {
     OwnStore store;
     const std::string trace = run(store, "menu_first_start.json", 5);
     EXPECT_NE(trace.find(R"("event":"language","name":"English")"), std::string::npos);
     EXPECT_NE(trace.find(R"("event":"comic_page","page":6)"), std::string::npos);
     EXPECT_NE(trace.find(R"("key":"ShowComics","value":"1")"), std::string::npos);
-    EXPECT_NE(trace.find(R"("event":"scene_loaded","name":"level1","index":5)"), std::string::npos);
+    EXPECT_NE(trace.find(R"("event":"scene_loaded","name":"Intro","index":1)"), std::string::npos);
 }
 
 TEST(MenuRuns, FromTheMenuLevelOneStartsTimedOnceItsFreeRunIsDone) {

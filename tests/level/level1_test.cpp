@@ -135,9 +135,9 @@ TEST(Level1, ATimedRunReachesTheFinishAndStoresItsTime) {
     auto* handler = run.world.scene().findWithTag("Player")->getComponent<FPPlayerDamageHandler>();
     EXPECT_EQ(handler->CurrentHealth, handler->MaxHealth);
     EXPECT_TRUE(UIController::Instance->endGameWindow->activeSelf());
-    // Three stars open the next level, but the scene list has none after this one yet.
+    // Three stars open the next level: the scene list has Office after this one.
     run.world.frames(1);
-    EXPECT_FALSE(UIController::Instance->nextButton->activeSelf());
+    EXPECT_TRUE(UIController::Instance->nextButton->activeSelf());
 }
 
 TEST(Level1, FallingIntoAGapCostsTwentyFiveSeconds) {

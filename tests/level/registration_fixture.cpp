@@ -1,5 +1,6 @@
 #include "support/registration.hpp"
 
+#include "courses/registration.hpp"
 #include "level/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
@@ -14,4 +15,5 @@ void test::registerComponents(eng::ComponentRegistry& registry) {
     registerServicesComponents(registry);
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
+    registerCoursesComponents(registry);  // level1 carries the route bot's route
 }

@@ -179,7 +179,8 @@ TEST(MainMenu, StartingALevelStoresTimedPlayAndLoadsIt) {
 TEST(MainMenu, ALevelNotBuiltYetSaysSoAndStays) {
     Menu m;
     m.open();
-    m.logic->LoadScene();  // box 0: the intro, not built yet
+    m.moveOn(4);
+    m.logic->LoadScene();  // box 4: the zone, not built yet
     m.world.frames(2);
     EXPECT_EQ(m.world.engine().scenes().currentName(), "Menu");
     EXPECT_TRUE(m.shown("/Canvas/Main/NotBuilt"));

@@ -79,10 +79,10 @@ TEST(FirstStart, LanguageThenComicsThenTheFirstLevelThenThePromotionOnce) {
         EXPECT_FALSE(m.shown("/Canvas/Comics/Page" + std::to_string(page - 2))) << page;
     }
     EXPECT_FALSE(m.prefs().hasKey("ShowComics"));
-    comics->NextPage();  // past the last page
+    comics->NextPage();  // past the last page: scene 1, the intro level
     EXPECT_EQ(m.prefs().getInt("ShowComics"), 1);
     m.world.frames(2);
-    EXPECT_EQ(m.world.engine().scenes().currentName(), "level1");
+    EXPECT_EQ(m.world.engine().scenes().currentName(), "Intro");
 
     // Back in the menu: the promotion window once, then never again.
     m.open();

@@ -1,5 +1,6 @@
 #include "support/registration.hpp"
 
+#include "courses/registration.hpp"
 #include "level/registration.hpp"
 #include "menu/registration.hpp"
 #include "parkour/registration.hpp"
@@ -15,4 +16,5 @@ void test::registerComponents(eng::ComponentRegistry& registry) {
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
     registerMenuComponents(registry);
+    registerCoursesComponents(registry);
 }

@@ -20,11 +20,11 @@ std::vector<std::string> Recorder::with(const std::string& prefix) const {
     return out;
 }
 
-Loopback::Loopback(server::Options options) {
-    server::ServerOptions o;
+Loopback::Loopback(server::Options options) : Loopback(server::ServerOptions{.service = options}) {}
+
+Loopback::Loopback(server::ServerOptions o) {
     o.bindAddress = "127.0.0.1";
     o.port = 0;
-    o.service = options;
     std::string error;
     m_server = server::Server::create(o, &error);
     if (!m_server) throw std::runtime_error("test server: " + error);

@@ -73,6 +73,8 @@ struct Recorder : eng::net::ClientListener {
 class Loopback {
   public:
     explicit Loopback(server::Options options = {});
+    // On any free port of 127.0.0.1, whatever `options` says of the address.
+    explicit Loopback(server::ServerOptions options);
     ~Loopback();
 
     server::Server& server() { return *m_server; }

@@ -10,6 +10,10 @@ ServiceDriver::ServiceDriver(server::Options options) : m_service(options, *this
 
 void ServiceDriver::connect(server::PeerId peer, server::AddressId address, double now) {
     m_service.peerConnected(peer, address ? address : peer, now);
+    greet(peer, now);
+}
+
+void ServiceDriver::greet(server::PeerId peer, double now) {
     const auto& keys = m_keys[peer];
     feed(peer,
          eng::net::Hello{eng::net::kProtocolVersion, "1.20", "eu", "P" + std::to_string(peer),

@@ -22,6 +22,8 @@ class ServiceDriver final : public server::Outbox {
 
     // Connects `peer` from `address` (the peer's own number when 0) and greets.
     void connect(server::PeerId peer, server::AddressId address = 0, double now = 1.0);
+    // The greeting of a peer already connected.
+    void greet(server::PeerId peer, double now = 1.0);
     void feed(server::PeerId peer, const eng::net::Message& m, double now = 1.0);
     // A room's password as this peer's client would send it.
     eng::net::Bytes seal(server::PeerId peer, std::string_view text) const;

@@ -156,6 +156,10 @@ bool SceneManager::loadNow(std::string_view name) {
     return activate(std::string(name), *data);
 }
 
+bool SceneManager::loadNow(std::string_view name, const SceneData& data) {
+    return activate(std::string(name), data);
+}
+
 bool SceneManager::loadNow(int index) {
     std::string name = nameOf(index);
     if (name.empty()) {

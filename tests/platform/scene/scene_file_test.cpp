@@ -319,6 +319,16 @@ TEST_F(SceneFileTest, LoadsByIndexAtTheEndOfTheFrameAndInTheBackground) {
     EXPECT_NE(scene().find("/Title"), nullptr);
 }
 
+TEST_F(SceneFileTest, AChangedCopyOfASceneLoadsUnderItsName) {
+    auto data = parseSceneText(R"({"objects": [{"name": "Title"}, {"name": "Banner"}]})", "menu (changed)",
+                               &world->engine().scenes());
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(world->engine().scenes().loadNow("Menu", *data));
+    EXPECT_NE(scene().find("/Banner"), nullptr);
+    EXPECT_EQ(world->engine().scenes().currentName(), "Menu");
+    EXPECT_EQ(world->engine().scenes().currentIndex(), 0);
+}
+
 TEST_F(SceneFileTest, FreeBuildListSlotsKeepTheLaterIndices) {
     assets.write("scenes/build.json", R"(["Menu", null, 7, "Level"])");
     LogCapture log;

@@ -1,0 +1,30 @@
+#pragma once
+
+// The load tool's command line: what it is asked to simulate, checked before anything starts.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct LoadOptions {
+    int clients = 1000, roomSize = 5, rate = 20, seconds = 20, threads = 4;
+    // Seconds over which the clients' connections are spread (0: all in the same instant).
+    double rampSeconds = 0;
+    std::uint16_t port = 5599;
+    std::string serverPath;  // a server program to start (else one already runs on the port)
+    int serverCpu = -1;      // the core the started server is pinned to (-1: not pinned)
+    bool help = false;
+};
+
+// The options, each with its meaning and default, for --help.
+std::string_view loadOptionsHelp();
+
+// Reads `args` (without the program name). Unknown options, missing or malformed values and
+// values out of range are refused with `error` naming the option.
+std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> args, std::string& error);
+
+}  // namespace server
