@@ -31,7 +31,7 @@ std::string usage() {
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
            "               [--replay FILE.replay] [--ghost FILE.replay]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
-           "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
+           "  --scene NAME   start in assets/scenes/NAME.json (default: the main menu, Menu)\n"
            "  --index N      start in the scene at build index N\n"
            "  --seconds S    stop after S seconds of game time (headless default: 10)\n"
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"

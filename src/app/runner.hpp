@@ -32,7 +32,7 @@ struct Options {
 
 // The scene the game opens on when the command line names none. The main menu, at build
 // index 0, takes this over once it exists.
-inline constexpr const char* kStartScene = "level1";
+inline constexpr const char* kStartScene = "Menu";
 
 Options parseOptions(int argc, const char* const* argv);
 std::string usage();

@@ -18,6 +18,7 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/services/url_opener.hpp"
 #include "platform/ui/ui_service.hpp"
 #include "platform/window/cursor.hpp"
 #include "platform/window/input_bridge.hpp"
@@ -92,6 +93,7 @@ int runWindowed(const Options& o) {
         eng::Log::warn("app", "no window: running headless");
         return runHeadless(o);
     }
+    engine.service<eng::UrlOpener>().setHandler(&eng::Window::openUrl);
     auto& renderer = engine.setService(std::make_unique<eng::Renderer>(engine, *window));
     if (!renderer.active()) return 5;
     if (const char* v = std::getenv("PARKOUR_FRAME_TIMES"); v && *v && *v != '0')
