@@ -1,7 +1,7 @@
 // parkour-server: the multiplayer service for hosts who run it for others.
 //
 //     parkour-server [--port N] [--bind ADDRESS] [--max-peers N] [--peers-per-address N]
-//                    [--connects-per-address N]
+//                    [--connects-per-address N] [--send-tick-ms N]
 //
 // PARKOUR_NET_PORT sets the port too. Stops cleanly on Ctrl-C or SIGTERM.
 
@@ -41,12 +41,21 @@ int main(int argc, char** argv) {
             options.service.maxPeersPerAddress = std::size_t(std::max(1, std::atoi(argv[++i])));
         } else if (arg == "--connects-per-address" && i + 1 < argc) {
             options.service.connectsPerAddressPer10s = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--send-tick-ms" && i + 1 < argc) {
+            // Longer ticks put more updates in a datagram, at that cost in latency.
+            const int ms = std::atoi(argv[++i]);
+            if (ms < 1 || ms > 100) {
+                std::fprintf(stderr, "parkour-server: --send-tick-ms wants 1 to 100, not %s\n", argv[i]);
+                return 2;
+            }
+            options.service.sendInterval = ms / 1000.0;
         } else if (arg == "--bind" && i + 1 < argc) {
             options.bindAddress = argv[++i];
         } else {
             std::fprintf(stderr,
                          "usage: parkour-server [--port N] [--bind ADDRESS] [--max-peers N] "
-                         "[--peers-per-address N] [--connects-per-address N (in 10 s)]\n");
+                         "[--peers-per-address N] [--connects-per-address N (in 10 s)] "
+                         "[--send-tick-ms N (5)]\n");
             return arg == "--help" ? 0 : 2;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -200,19 +201,16 @@ std::vector<std::size_t> Server::peersPerHost() const {
 
 void Server::service(int timeoutMs) {
     auto& im = *m_impl;
-    bool any = false;
+    // Sleeps until the next send tick (never past `timeoutMs`) instead of waking for each
+    // datagram: the transport walks all its peers every time it is serviced, so reading a
+    // tick's arrivals at once keeps that cost per tick rather than per datagram, which would
+    // grow with the square of the players. The socket buffers hold a tick's traffic; a request
+    // waits at most a tick for its answer, and a pose would wait for the tick anyway.
+    const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
+    const double wait = std::min(untilRelay, std::max(0, timeoutMs) / 1000.0);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     for (std::size_t h = 0; h < im.hosts.size(); ++h)
-        any |= im.drain(h);
-    if (!any) {
-        // Waiting never holds back the next relay send tick.
-        const double untilRelay = im.lastRelay + im.core->options().sendInterval - nowSeconds();
-        std::vector<eng::net::Host*> all;
-        for (auto& h : im.hosts)
-            all.push_back(h.get());
-        eng::net::Host::waitForAny(all, std::clamp(int(untilRelay * 1000), 0, std::max(0, timeoutMs)));
-        for (std::size_t h = 0; h < im.hosts.size(); ++h)
-            any |= im.drain(h);
-    }
+        im.drain(h);
     const double now = nowSeconds();
     // Everything that had arrived has been read: greeting clocks of new peers start now.
     im.core->caughtUp(now);
@@ -223,8 +221,12 @@ void Server::service(int timeoutMs) {
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;
         im.core->tick(now);
+        // Unfinished handshakes are cut short only when a host's slots run short: in a join
+        // storm an acknowledgement may wait unread behind the others for longer than the
+        // limit (the transport checks its time-outs before it reads).
         for (auto& h : im.hosts)
-            h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
+            if (h->peersInUse() * 4 >= h->peerSlots() * 3)
+                h->limitHandshakes(std::uint32_t(im.core->options().handshakeTimeout * 1000));
     }
     for (auto& h : im.hosts)
         h->flush();

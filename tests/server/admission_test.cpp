@@ -112,9 +112,10 @@ TEST(Admission, AHandshakeThatNeverCompletesFreesItsSlotQuickly) {
     o.maxPeers = 2;  // and a few spare transport slots for clear refusals
     o.handshakeTimeout = 0.3;
     Loopback lb(o);
-    // Every slot taken by connect requests from many addresses that never answer again.
+    // Every slot (the seats and the spare ones for clear refusals) taken by connect requests
+    // from many addresses that never answer again.
     std::vector<std::unique_ptr<RawPeer>> silent;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 90; ++i) {
         silent.push_back(
             std::make_unique<RawPeer>(lb.port(), net::kProtocolVersion, "127.0.1." + std::to_string(i + 1)));
         silent.back()->connectAndFallSilent();
