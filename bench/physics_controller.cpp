@@ -212,25 +212,45 @@ struct Walked {
     }
 };
 
+// Whether Bullet's capsule (its centre given) is more than 1 cm inside a box: its controller
+// lets it squeeze through gaps narrower than itself and into the corners where boxes meet.
+// Ours must be on a layer of its own so the query sees the boxes only.
+bool bulletInsideABox(eng::PhysicsWorld& physics, Vec3 centre) {
+    const eng::LayerMask boxesOnly = ~(1u << 30) & ~(1u << 2);
+    for (float h : {0.f, 0.3f})
+        if (physics.checkSphere(centre + Vec3(0, h, 0), kRadius - 0.01f, boxesOnly)) return true;
+    return false;
+}
+
 // Both controllers take the same moves in turn, so the ratio comes from one run: the cost per
-// step (median and p99) and per metre walked along the ground, and how far each got.
+// step (median and p99) and per metre walked along the ground, and how far each got. Bullet's
+// metres are also counted without the steps it starts or ends inside a box (bullet_m_outside).
 void BM_SideBySide(benchmark::State& state) {
     OurLevel ours;
     BulletLevel bullet;
+    auto& physics = ours.engine.service<eng::PhysicsWorld>();
+    ours.cc->gameObject().layer = 30;
     const btVector3 axis = bullet.ghost.getWorldTransform().getBasis().getColumn(1);
     if (axis.y() < 0.999f) {
         state.SkipWithError("Bullet's capsule is not upright");
         return;
     }
     std::vector<double> a, b, c;
-    Walked oursWalk, bulletWalk;
+    Walked oursWalk, bulletWalk, bulletOutside;
+    int bulletInside = 0;
+    bool wasInside = false;
     for (auto _ : state) {
         const Vec3 o0 = ours.cc->transform().position(), b0 = bullet.position();
         a.push_back(timeUs([&] { ours.move(); }));
         b.push_back(timeUs([&] { bullet.move(false); }));
         c.push_back(b.back() + timeUs([&] { bullet.world.computeOverlappingPairs(); }));
         oursWalk.add(o0, ours.cc->transform().position());
-        bulletWalk.add(b0, bullet.position());
+        const Vec3 b1 = bullet.position();
+        bulletWalk.add(b0, b1);
+        const bool inside = bulletInsideABox(physics, b1);
+        if (!inside && !wasInside) bulletOutside.add(b0, b1);
+        bulletInside += inside;
+        wasInside = inside;
     }
     state.counters["ours_p50_us"] = percentile(a, 0.5);
     state.counters["ours_p99_us"] = percentile(a, 0.99);
@@ -245,13 +265,15 @@ void BM_SideBySide(benchmark::State& state) {
     state.counters["bullet_us_per_m"] = sum(b) / std::max(bulletWalk.metres, 1e-9);
     state.counters["ours_stopped"] = double(oursWalk.nearlyStopped) / double(a.size());
     state.counters["bullet_stopped"] = double(bulletWalk.nearlyStopped) / double(b.size());
+    state.counters["bullet_m_outside"] = bulletOutside.metres;
+    state.counters["bullet_inside_box"] = double(bulletInside) / double(b.size());
 }
 BENCHMARK(BM_SideBySide)->Iterations(20000);
 
 // The same comparison without the long circle's chaos: once the two take different gaps they
 // meet different boxes, so here both start 400 short runs of 100 steps from the same free
 // places and headings. Also counts the steps on which Bullet's capsule is more than 1 cm
-// inside a box (ours keeps its skin off everything).
+// inside a box (ours keeps its skin off everything), and Bullet's metres without them.
 void BM_SideBySideSameStarts(benchmark::State& state) {
     OurLevel ours;
     BulletLevel bullet;
@@ -261,12 +283,12 @@ void BM_SideBySideSameStarts(benchmark::State& state) {
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> place(-90.f, 90.f), heading(0.f, 6.2832f);
     std::vector<double> a, b;
-    Walked oursWalk, bulletWalk;
+    Walked oursWalk, bulletWalk, bulletOutside;
     int bulletInside = 0;
     for (auto _ : state) {
         a.clear();
         b.clear();
-        oursWalk = bulletWalk = Walked{};
+        oursWalk = bulletWalk = bulletOutside = Walked{};
         bulletInside = 0;
         for (int run = 0; run < 400;) {
             const Vec3 start(place(rng), 0.05f, place(rng));
@@ -284,6 +306,7 @@ void BM_SideBySideSameStarts(benchmark::State& state) {
             bullet.controller->reset(&bullet.world);
             bullet.controller->warp(centre);
             bullet.world.computeOverlappingPairs();
+            bool wasInside = false;
             for (int i = 0; i < 100; ++i) {
                 const float angle = first + float(i) * 0.005f;
                 const Vec3 d = Vec3(std::cos(angle), 0.f, std::sin(angle)) * (10.f * kStep);
@@ -300,10 +323,10 @@ void BM_SideBySideSameStarts(benchmark::State& state) {
                 oursWalk.add(o0, ours.cc->transform().position());
                 const Vec3 b1 = bullet.position();
                 bulletWalk.add(b0, b1);
-                bool inside = false;
-                for (float h : {0.f, 0.3f})
-                    if (physics.checkSphere(b1 + Vec3(0, h, 0), kRadius - 0.01f, boxesOnly)) inside = true;
+                const bool inside = bulletInsideABox(physics, b1);
+                if (!inside && !wasInside) bulletOutside.add(b0, b1);
                 bulletInside += inside;
+                wasInside = inside;
             }
         }
     }
@@ -316,6 +339,7 @@ void BM_SideBySideSameStarts(benchmark::State& state) {
     state.counters["ours_stopped"] = double(oursWalk.nearlyStopped) / double(a.size());
     state.counters["bullet_stopped"] = double(bulletWalk.nearlyStopped) / double(b.size());
     state.counters["bullet_inside_box"] = double(bulletInside) / double(b.size());
+    state.counters["bullet_m_outside"] = bulletOutside.metres;
 }
 BENCHMARK(BM_SideBySideSameStarts)->Iterations(1)->Unit(benchmark::kMillisecond);
 

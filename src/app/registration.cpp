@@ -1,15 +1,21 @@
 #include "app/registration.hpp"
 
+#include "courses/registration.hpp"
+#include "level/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
+#include "services/registration.hpp"
 
 namespace app {
 
 void registerGameComponents(eng::ComponentRegistry& registry) {
     eng::registerEngineComponents(registry);
     registerParkourComponents(registry);
+    registerServicesComponents(registry);
+    registerLevelComponents(registry);
     registerPlayerComponents(registry);
+    registerCoursesComponents(registry);
 }
 
 }  // namespace app

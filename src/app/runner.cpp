@@ -8,7 +8,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/bot_run.hpp"
+#include "app/course_tool.hpp"
 #include "app/services.hpp"
+#include "courses/route_bot.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
@@ -26,13 +29,17 @@ std::string usage() {
     return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
-           "  --scene NAME   start in assets/scenes/NAME.json (default: build index 0)\n"
+           "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
            "  --index N      start in the scene at build index N\n"
            "  --seconds S    stop after S seconds of game time (headless default: 10)\n"
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
            "  --dump FILE    write every object and component at the end\n"
            "  --trace FILE   write one JSON line per notable event\n"
-           "  --screenshot F render and save the last frame as PNG\n";
+           "  --screenshot F render and save the last frame as PNG\n"
+           "  --build-course FILE  build a course file (assets/courses/NAME.json) into its scene, then exit\n"
+           "  --build-courses      build every course file in assets/courses, then exit\n"
+           "  --bot          the route bot plays the map and prints its time and stars\n"
+           "  --player P     the player for the bot: touch (the phone controller) or keyboard\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {
@@ -81,6 +88,18 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--trace")) o.trace = v;
         } else if (a == "--screenshot") {
             if (auto v = needValue(i, "--screenshot")) o.screenshot = v;
+        } else if (a == "--build-course") {
+            if (auto v = needValue(i, "--build-course")) o.buildCourses.push_back(v);
+        } else if (a == "--build-courses") {
+            o.buildAllCourses = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--player") {
+            if (auto v = needValue(i, "--player")) {
+                o.player = v;
+                if (o.player != "touch" && o.player != "keyboard")
+                    o.errors.push_back("--player is touch or keyboard, not '" + o.player + "'");
+            }
         } else {
             o.errors.push_back("unknown option '" + a + "'");
         }
@@ -90,11 +109,6 @@ Options parseOptions(int argc, const char* const* argv) {
 }
 
 namespace {
-
-bool loadStartScene(eng::Engine& engine, const Options& o) {
-    if (o.scene) return engine.scenes().loadNow(*o.scene);
-    return engine.scenes().loadNow(o.index.value_or(0));
-}
 
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -109,12 +123,19 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool loadStartScene(eng::Engine& engine, const Options& o) {
+    if (o.scene) return engine.scenes().loadNow(*o.scene);
+    if (o.index) return engine.scenes().loadNow(*o.index);
+    return engine.scenes().loadNow(kStartScene);
+}
+
 bool writeDump(eng::Engine& engine, const std::string& path) {
     return writeFile(path, eng::dumpScene(engine.scene()) + "\n");
 }
 
 int runHeadless(const Options& o) {
-    eng::Engine engine;
+    // A bot run stores timed play and its finishes: not in the player's own store.
+    eng::Engine engine(eng::EngineOptions{.memoryPrefs = o.bot});
     installServices(engine, /*headless=*/true);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         eng::Log::error("app", "cannot write the trace file " + o.trace);
@@ -127,14 +148,22 @@ int runHeadless(const Options& o) {
         eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
-    if (!loadStartScene(engine, o)) return 3;
-    const double seconds = o.seconds.value_or(10.0);
+    if (!loadScene(engine, o)) return 3;
+    courses::RouteBot* bot = nullptr;
+    if (o.bot && !(bot = startBot(engine))) return 3;
+    // A bot plays until it finishes or stops (within the longest run it allows).
+    const double seconds = o.seconds.value_or(bot ? 1000.0 : 10.0);
     const int frames = int(seconds * 60.0 + 0.5);
-    for (int i = 0; i < frames; ++i)
+    int frame = 0;
+    for (; frame < frames && !(bot && bot->done()); ++frame)
         engine.frame(1.0 / 60.0);
     int code = 0;
+    if (bot) {
+        std::cout << botReport(engine, *bot) << std::endl;
+        if (bot->outcome() != courses::RouteBot::Outcome::Finished) code = 6;
+    }
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
-    engine.trace().event("run_ended", {{"frames", std::int64_t(frames)}});
+    engine.trace().event("run_ended", {{"frames", std::int64_t(frame)}});
     engine.trace().close();
     return code;
 }
@@ -151,6 +180,7 @@ int run(int argc, char** argv) {
         std::cerr << usage();
         return 1;
     }
+    if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
 #ifdef PARKOUR_HAS_WINDOW
     if (!o.headless) return runWindowed(o);
 #endif

@@ -17,18 +17,28 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> index;
     std::optional<double> seconds;
-    std::string input;       // JSON timeline of input changes
-    std::string dump;        // every object and component at the end
-    std::string trace;       // one JSON line per notable event
-    std::string screenshot;  // the last frame as PNG (windowed or offscreen)
+    std::string input;                      // JSON timeline of input changes
+    std::string dump;                       // every object and component at the end
+    std::string trace;                      // one JSON line per notable event
+    std::string screenshot;                 // the last frame as PNG (windowed or offscreen)
+    std::vector<std::string> buildCourses;  // course files to build into scenes, then exit
+    bool buildAllCourses = false;           // every course in assets/courses
+    bool bot = false;                       // the route bot plays the map
+    std::string player;                     // "touch" or "keyboard": the player variant for the bot run
     std::vector<std::string> errors;
 };
+
+// The scene the game opens on when the command line names none. The main menu, at build
+// index 0, takes this over once it exists.
+inline constexpr const char* kStartScene = "level1";
 
 Options parseOptions(int argc, const char* const* argv);
 std::string usage();
 
 // Runs the game as asked; returns the process exit code.
 int run(int argc, char** argv);
+// The scene the command line asked for (by name or build index), else kStartScene.
+bool loadStartScene(eng::Engine& engine, const Options& options);
 // Writes every object and component of the running scene to `path`; false (logged) on failure.
 bool writeDump(eng::Engine& engine, const std::string& path);
 

@@ -8,7 +8,9 @@
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/registry.hpp"
+#include "platform/services/local_game_services.hpp"
 #include "platform/services/localization.hpp"
+#include "platform/ui/achievements_panel.hpp"
 #include "server/embedded.hpp"
 
 namespace app {
@@ -25,6 +27,12 @@ void installServices(eng::Engine& engine, bool) {
     if (prefs.hasKey("sound")) audio.setMasterVolume(prefs.getFloat("sound"));
     // The start language is chosen (and stored) before the first label asks for a text.
     engine.service<eng::Localization>();
+    // Achievements and best scores are kept on this machine, shown on a plain panel.
+    auto services = std::make_unique<eng::LocalGameServices>(engine);
+    services->setPresenter([&engine](const std::vector<eng::AchievementProgress>& list) {
+        eng::showAchievementsPanel(engine.scene(), list);
+    });
+    engine.setService<eng::GameServices>(std::move(services));
     // When no multiplayer service answers at the configured address on this machine, the game
     // starts one in-process on loopback.
     engine.service<eng::net::NetworkService>().setLocalServerFactory(server::embeddedServerFactory());

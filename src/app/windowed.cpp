@@ -6,7 +6,10 @@
 #include <ctime>
 #include <thread>
 
+#include "app/bot_run.hpp"
 #include "app/services.hpp"
+#include "courses/map_loader.hpp"
+#include "courses/route_bot.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
@@ -62,6 +65,8 @@ int runWindowed(const Options& o) {
 
     eng::EngineOptions engineOptions;
     engineOptions.headless = false;
+    // A bot run stores timed play and its finishes: not in the player's own store.
+    engineOptions.memoryPrefs = o.bot;
     eng::Engine engine(engineOptions);
     installServices(engine, /*headless=*/false);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
@@ -104,6 +109,9 @@ int runWindowed(const Options& o) {
             if (e.key == eng::Key::F3)
                 renderer.settings().frameTimeOverlay = !renderer.settings().frameTimeOverlay;
             if (e.key == eng::Key::F12) renderer.saveScreenshot(timestampedName());
+            // Shape a map while running it: F5 rebuilds it from its course file (when that
+            // changed) and loads it again.
+            if (e.key == eng::Key::F5) courses::reloadRunningMap(engine);
             if (e.key == eng::Key::Escape && cursor.autoLock) cursor.locked = false;
         }
         // A click into the world takes the mouse for looking; a click on the interface does not.
@@ -118,8 +126,13 @@ int runWindowed(const Options& o) {
         eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
-    bool loaded = o.scene ? engine.scenes().loadNow(*o.scene) : engine.scenes().loadNow(o.index.value_or(0));
-    if (!loaded) return 3;
+    if (!loadScene(engine, o)) return 3;
+    // A handle: a reload (F5) takes the bot away with the scene.
+    eng::Handle<courses::RouteBot> bot;
+    if (o.bot) {
+        bot.reset(startBot(engine));
+        if (!bot) return 3;
+    }
     if (!eng::Camera::main(engine.scene()))
         eng::Log::warn("app", "the scene has no camera: only its interface is drawn");
 
@@ -146,6 +159,10 @@ int runWindowed(const Options& o) {
                                  std::chrono::duration<double>(1.0 / quality.targetFrameRate));
             std::this_thread::sleep_until(due);
         }
+    }
+    if (bot) {
+        std::printf("%s\n", botReport(engine, *bot.get()).c_str());
+        if (bot->outcome() != courses::RouteBot::Outcome::Finished) code = code ? code : 6;
     }
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
     engine.trace().close();

@@ -2,8 +2,11 @@
 
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
+#include "player/registration.hpp"
 
+// The player prefab the gym runs carries the animated body, so its components come too.
 void test::registerComponents(eng::ComponentRegistry& registry) {
     eng::registerEngineComponents(registry);
     registerParkourComponents(registry);
+    registerPlayerComponents(registry);
 }

@@ -9,6 +9,7 @@
 #include "platform/framework/event_handler.hpp"
 #include "platform/framework/footstep_manager.hpp"
 #include "platform/framework/input.hpp"
+#include "platform/framework/mobile_hud.hpp"
 #include "platform/framework/motor.hpp"
 #include "platform/framework/touch_controls.hpp"
 #include "platform/net/registration.hpp"
@@ -28,6 +29,7 @@ void registerFrameworkComponents(ComponentRegistry& registry) {
     registry.add<FPPlayerEventHandler>("FPPlayerEventHandler");
     registry.add<FootstepManager>("FootstepManager");
     registry.add<FPInput>("FPInput");
+    registry.add<MobileHUD>("MobileHUD");
     registry.add<FPMotor>("FPMotor");
     registry.add<TouchController>("TouchController");
     registry.add<TouchLookPad>("TouchLookPad");

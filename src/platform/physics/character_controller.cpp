@@ -17,6 +17,10 @@ namespace {
 // Sweeps per pass: enough to slide into an inside corner and along its crease.
 constexpr int kMaxSlides = 5;
 constexpr int kMaxDepenetration = 4;
+// Extra sweeps toward the asked target after a slide along a rounded edge, and the least
+// gain (metres) that makes another one worth it.
+constexpr int kMaxReaims = 3;
+constexpr float kMinReaimGain = 1e-3f;
 // Normals with less height than this (pointing down) are ceilings.
 constexpr float kCeilingY = -0.05f;
 constexpr float kTiny = 1e-5f;
@@ -79,13 +83,34 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
     int planeCount = 0;
     const Vec3 wanted = motion;
     const bool upPass = !downPass && motion.y > kTiny && std::fabs(motion.x) + std::fabs(motion.z) < kTiny;
-    for (int i = 0; i < kMaxSlides; ++i) {
+    const bool sidePass = !downPass && !upPass;
+    const Vec3 target = a.pos + motion;
+    const std::size_t firstHit = a.hits.size();
+    bool touchedWall = false, climbed = false, reaiming = false;
+    int reaims = 0;
+    int budget = kMaxSlides;
+    for (int i = 0; i < budget; ++i) {
         const float len = magnitude(motion);
         if (len < kTiny) break;
         const Vec3 dir = motion / len;
         const SweepHit h = a.world->sweep(*a.shape, a.pos, a.pos + dir * (len + skinWidth), a.filter, false);
         if (!h.hit) {
             a.pos += motion;
+            // Against a rounded edge (a box's corner, a pillar, a post) the contact plane is only
+            // a tangent: the slide along it stops short of where the edge lets the capsule go,
+            // and each step would lose a part of the move. Aim at the original target again; a
+            // flat wall gives nothing more, an edge lets the capsule round it a little further.
+            const Vec3 toTarget = horizontal(target - a.pos);
+            const bool gained = !reaiming || magnitude(motion) > kMinReaimGain;
+            if (sidePass && touchedWall && !climbed && gained && reaims < kMaxReaims &&
+                magnitude(toTarget) > kMinReaimGain) {
+                ++reaims;
+                ++budget;
+                reaiming = true;
+                planeCount = 0;
+                motion = toTarget;
+                continue;
+            }
             break;
         }
         const float hitDist = h.fraction * (len + skinWidth);
@@ -93,7 +118,11 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
         const float into = std::max(-dot(dir, n), 0.05f);
         const float travel = std::clamp(hitDist - skinWidth / into, 0.f, len);
         a.pos += dir * travel;
-        a.hits.push_back({h.point, n, Handle<Collider>(h.collider), {}, 0.f, {}});
+        bool known = false;
+        if (reaiming)
+            for (std::size_t k = firstHit; k < a.hits.size(); ++k)
+                known |= a.hits[k].collider.get() == h.collider;
+        if (!known) a.hits.push_back({h.point, n, Handle<Collider>(h.collider), {}, 0.f, {}});
 
         Vec3 slideNormal = n;
         bool stop = false;
@@ -126,6 +155,7 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
                 const Vec3 rest = dir * (len - travel);
                 Vec3 along = rest + axis::up * (-dot(rest, n) / n.y);
                 if (dot(along, wanted) > 0.f) {
+                    climbed = true;
                     motion = along;
                     if (planeCount < 3) planes[planeCount++] = n;
                     continue;
@@ -134,6 +164,7 @@ void CharacterController::slide(Attempt& a, Vec3 motion, bool downPass) {
         } else {
             a.flags |= n.y < kCeilingY ? CollisionAbove : CollisionSides;
             a.sideBlocked = true;
+            touchedWall = true;
             const Vec3 flat = horizontal(n);
             if (sqrMagnitude(flat) > 1e-6f) slideNormal = normalized(flat);
             if (!a.stepPossible && stepOffset > 0.f) {

@@ -198,6 +198,78 @@ Rgb glass(int x, int y, int s) {
     return Rgb(g * 0.85f, g * 0.93f, g);
 }
 
+// Roof felt under loose stones: fine grit over a few broad stains.
+Rgb gravel(int x, int y, int s) {
+    float u = uOf(x, s), v = uOf(y, s);
+    float broad = fbm(u, v, 3, 3, 91);
+    float stones = valueNoise(u * 64.f, v * 64.f, 64, 92);
+    float grit = rand01(x, y, 93);
+    float g = 0.58f + (broad - 0.5f) * 0.16f + (stones - 0.5f) * 0.22f + (grit - 0.5f) * 0.08f;
+    float warm = valueNoise(u * 32.f, v * 32.f, 32, 94);
+    return Rgb(g * (0.96f + warm * 0.08f), g * (0.95f + warm * 0.05f), g * 0.92f);
+}
+
+// A facade two window bays wide and two storeys high: wall, frames, sills and glass that
+// shows the sky at the top of each pane. Each of the four windows differs a little (blinds,
+// curtains), so a long wall does not repeat one window.
+Rgb windows(int x, int y, int s) {
+    const int bay = s / 2;
+    const int bx = x / bay, by = y / bay;
+    const float fx = float(x % bay) / float(bay), fy = float(y % bay) / float(bay);
+    float u = uOf(x, s), v = uOf(y, s);
+    float wallNoise = fbm(u, v, 4, 3, 101);
+    Rgb wall = Rgb(0.86f) * (0.92f + 0.12f * wallNoise);
+    // A floor band between storeys.
+    if (fy > 0.9f) return wall * 0.82f;
+    const float x0 = 0.17f, x1 = 0.83f, y0 = 0.18f, y1 = 0.80f;
+    const bool inFrame = fx > x0 - 0.025f && fx < x1 + 0.025f && fy > y0 - 0.025f && fy < y1 + 0.02f;
+    if (fy > y1 + 0.02f && fy < y1 + 0.06f && fx > x0 - 0.05f && fx < x1 + 0.05f) return Rgb(0.93f);  // sill
+    if (!inFrame) return wall;
+    const bool glass = fx > x0 && fx < x1 && fy > y0 && fy < y1 && std::abs(fx - 0.5f) > 0.012f;
+    if (!glass) return Rgb(0.95f, 0.95f, 0.93f);  // frame and mullion
+    const int variant = int(rand01(bx, by, 102) * 4.f);
+    const float t = (fy - y0) / (y1 - y0);  // 0 at the top of the pane
+    Rgb pane = mix(Rgb(0.55f, 0.66f, 0.78f), Rgb(0.16f, 0.2f, 0.26f), std::min(t * 1.6f, 1.f));
+    pane += Rgb(0.08f) * valueNoise(u * 8.f, v * 8.f, 8, 103);
+    if (variant == 1 && t < 0.45f)
+        pane = Rgb(0.82f, 0.80f, 0.72f) * (0.9f + 0.1f * std::sin(t * 90.f));                   // blinds
+    if (variant == 2 && (fx < x0 + 0.12f || fx > x1 - 0.12f)) pane = Rgb(0.62f, 0.42f, 0.32f);  // curtains
+    return pane;
+}
+
+// Carpet tiles half a metre across (at a tiling of 0.5), laid in alternating directions.
+Rgb carpet(int x, int y, int s) {
+    const int tile = s / 4;
+    const int tx = x / tile, ty = y / tile;
+    float u = uOf(x, s), v = uOf(y, s);
+    const bool across = (tx + ty) % 2 == 0;
+    float pile = across ? valueNoise(u * 96.f, v * 12.f, 12, 111) : valueNoise(u * 12.f, v * 96.f, 12, 111);
+    float tone = 0.55f + 0.06f * rand01(tx, ty, 112);
+    float g = tone + (pile - 0.5f) * 0.1f + (rand01(x, y, 113) - 0.5f) * 0.05f;
+    if (x % tile == 0 || y % tile == 0) g *= 0.9f;
+    return Rgb(g);
+}
+
+// Painted plaster: even, with soft mottling and faint roller marks.
+Rgb plaster(int x, int y, int s) {
+    float u = uOf(x, s), v = uOf(y, s);
+    float mottle = fbm(u, v, 3, 4, 121);
+    float roller = valueNoise(u * 6.f, v * 48.f, 6, 122);
+    float g =
+        0.84f + (mottle - 0.5f) * 0.07f + (roller - 0.5f) * 0.025f + (rand01(x, y, 123) - 0.5f) * 0.015f;
+    return Rgb(g, g * 0.99f, g * 0.97f);
+}
+
+// Corrugated sheet metal: eight ribs a sheet, a lap seam at the top, streaks of weather.
+Rgb corrugated(int x, int y, int s) {
+    float u = uOf(x, s), v = uOf(y, s);
+    float rib = 0.5f + 0.5f * std::sin(u * 6.2831853f * 8.f);
+    float streak = valueNoise(u * 24.f, v * 2.f, 2, 131);
+    float g = 0.62f + 0.22f * rib - (streak - 0.5f) * 0.1f + (rand01(x, y, 132) - 0.5f) * 0.03f;
+    if (y % s < 3) g *= 0.7f;
+    return Rgb(g * 0.98f, g, g * 1.02f);
+}
+
 Rgb white(int, int, int) {
     return Rgb(1.f);
 }
@@ -207,9 +279,10 @@ struct Builtin {
     Rgb (*paint)(int, int, int);
 };
 constexpr Builtin kBuiltins[] = {
-    {"white", white},     {"concrete", concrete}, {"brick", brick}, {"metal", metal},
-    {"stripes", stripes}, {"wood", wood},         {"grass", grass}, {"tiles", tiles},
-    {"asphalt", asphalt}, {"checker", checker},   {"glass", glass},
+    {"white", white},     {"concrete", concrete}, {"brick", brick},     {"metal", metal},
+    {"stripes", stripes}, {"wood", wood},         {"grass", grass},     {"tiles", tiles},
+    {"asphalt", asphalt}, {"checker", checker},   {"glass", glass},     {"gravel", gravel},
+    {"windows", windows}, {"carpet", carpet},     {"plaster", plaster}, {"corrugated", corrugated},
 };
 
 }  // namespace

@@ -17,7 +17,8 @@ class TextureLibrary {
     static constexpr int kSize = 256;
 
     // The names every build has: "white", "concrete", "brick", "metal", "stripes", "wood",
-    // "grass", "tiles", "asphalt", "checker", "glass".
+    // "grass", "tiles", "asphalt", "checker", "glass", "gravel", "windows" (a facade of two by two
+    // window bays), "carpet", "plaster", "corrugated".
     static const std::vector<std::string>& builtInNames();
     // Makes a built-in texture (an empty image for an unknown name).
     static Image generate(std::string_view name, int size = kSize);

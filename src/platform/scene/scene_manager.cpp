@@ -30,15 +30,21 @@ bool SceneManager::loadBuildList() {
         return false;
     }
     m_buildList.clear();
+    // A null entry keeps its index free for a scene still to come, so the indices after it
+    // stay where the game expects them; a broken entry is kept free the same way.
     for (auto& e : *list)
-        if (e.is_string())
+        if (e.is_string()) {
             m_buildList.push_back(e.get<std::string>());
-        else
-            Log::error("scene", path + ": build list entry is not a scene name: " + e.dump());
+        } else {
+            if (!e.is_null())
+                Log::error("scene", path + ": build list entry is not a scene name: " + e.dump());
+            m_buildList.emplace_back();
+        }
     return true;
 }
 
 int SceneManager::buildIndexOf(std::string_view name) const {
+    if (name.empty()) return -1;  // a free slot is no scene's index
     auto it = std::find(m_buildList.begin(), m_buildList.end(), name);
     return it == m_buildList.end() ? -1 : int(it - m_buildList.begin());
 }
@@ -148,6 +154,10 @@ bool SceneManager::loadNow(std::string_view name) {
         return false;
     }
     return activate(std::string(name), *data);
+}
+
+bool SceneManager::loadNow(std::string_view name, const SceneData& data) {
+    return activate(std::string(name), data);
 }
 
 bool SceneManager::loadNow(int index) {

@@ -51,6 +51,9 @@ class SceneManager final : public SceneLibrary, public ObjectFactory {
     // file cannot be read or parsed.
     bool loadNow(std::string_view name);
     bool loadNow(int buildIndex);
+    // Replaces the current scene now with `data` (a scene file's text changed in memory), under
+    // the name `name`, as if that scene had been loaded.
+    bool loadNow(std::string_view name, const SceneData& data);
     // At the end of this frame (the usual way from game code).
     void load(std::string_view name);
     void load(int buildIndex);

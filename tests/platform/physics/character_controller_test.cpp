@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "physics_fixture.hpp"
@@ -95,6 +96,60 @@ TEST_F(Controller, SlidesAlongAWallItMeetsAtAnAngle) {
         EXPECT_LE(p.z, 1.5f - 0.5f + 1e-3f) << degrees;
         EXPECT_GT(p.z, 1.5f - 0.5f - 0.1f) << degrees;
         world.scene().destroy(cc.gameObject());
+        world.steps(1);
+    }
+}
+
+TEST_F(Controller, RoundsTheCornerOfAPostAsIfPushedRoundIt) {
+    // A 1 m post, square and turned. Walked into one of its upright edges, each step ends as
+    // near to where it was aimed as a skin off the post allows, as if the post pushed the
+    // capsule round it; a slide along the tangent of the contact alone stops short and loses
+    // a part of every step on the corner. Never nearer the post than its radius.
+    floor();
+    for (float yaw : {0.f, 30.f}) {
+        auto& post = box("Post", Vec3(0, 1.5f, 0), Vec3(1, 3, 1), 0, false, Vec3(0, yaw, 0));
+        // Horizontal distance from the post and the nearest point on it, in the post's frame.
+        auto nearest = [&](Vec3 p, float& gap) {
+            Vec3 local = post.transform().inverseTransformPoint(p);
+            local.y = 0;
+            const Vec3 on(std::clamp(local.x, -0.5f, 0.5f), 0, std::clamp(local.z, -0.5f, 0.5f));
+            gap = eng::magnitude(local - on);
+            return std::pair(local, on);
+        };
+        for (float offset : {0.05f, 0.2f, 0.35f}) {
+            // Aimed at the corner nearest -x, -z, the axis `offset` outside it.
+            const Vec3 corner = post.transform().transformPoint(Vec3(-0.5f, 0, -0.5f));
+            auto& cc = character(Vec3(-2.f, 0.01f, corner.z - offset));
+            const float keep = cc.radius + cc.skinWidth;
+            const Vec3 step(0.15f, 0, 0);
+            int deflected = 0;
+            for (int i = 0; i < 40; ++i) {
+                const Vec3 target = feet(cc) + step;
+                walk(cc, step, 1);
+                float gap = 0.f;
+                const auto [local, on] = nearest(target, gap);
+                if (gap >= cc.radius) continue;  // the post was not in the way
+                ++deflected;
+                const Vec3 best = post.transform().transformPoint(on + (local - on) * (keep / gap));
+                const Vec3 got = feet(cc);
+                const std::string where = "yaw " + std::to_string(yaw) + " offset " + std::to_string(offset) +
+                                          " step " + std::to_string(i);
+                // Within the skin of that place, not short of it along the way round.
+                const Vec3 out = eng::normalized(best - post.transform().transformPoint(on));
+                Vec3 miss = got - best;
+                miss.y = 0;
+                miss -= out * eng::dot(miss, out);
+                EXPECT_LT(eng::magnitude(miss), 3e-3f) << where;
+                float clearance = 0.f;
+                nearest(got, clearance);
+                EXPECT_GT(clearance, cc.radius - 1e-3f) << where;
+            }
+            EXPECT_GT(deflected, 0) << "yaw " << yaw << " offset " << offset;
+            EXPECT_GT(feet(cc).x, 2.5f) << "yaw " << yaw << " offset " << offset;  // past the post
+            world.scene().destroy(cc.gameObject());
+            world.steps(1);
+        }
+        world.scene().destroy(post.gameObject());
         world.steps(1);
     }
 }

@@ -319,6 +319,31 @@ TEST_F(SceneFileTest, LoadsByIndexAtTheEndOfTheFrameAndInTheBackground) {
     EXPECT_NE(scene().find("/Title"), nullptr);
 }
 
+TEST_F(SceneFileTest, AChangedCopyOfASceneLoadsUnderItsName) {
+    auto data = parseSceneText(R"({"objects": [{"name": "Title"}, {"name": "Banner"}]})", "menu (changed)",
+                               &world->engine().scenes());
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(world->engine().scenes().loadNow("Menu", *data));
+    EXPECT_NE(scene().find("/Banner"), nullptr);
+    EXPECT_EQ(world->engine().scenes().currentName(), "Menu");
+    EXPECT_EQ(world->engine().scenes().currentIndex(), 0);
+}
+
+TEST_F(SceneFileTest, FreeBuildListSlotsKeepTheLaterIndices) {
+    assets.write("scenes/build.json", R"(["Menu", null, 7, "Level"])");
+    LogCapture log;
+    test::World w(EngineOptions{.assetsDir = assets.path(), .memoryPrefs = true});
+    SceneManager& scenes = w.engine().scenes();
+    EXPECT_TRUE(log.contains("not a scene name: 7"));
+    EXPECT_EQ(scenes.buildIndexOf("Level"), 3);
+    EXPECT_EQ(scenes.nameOf(1), "");
+    EXPECT_EQ(scenes.buildIndexOf(""), -1);
+    EXPECT_FALSE(scenes.loadNow(1));
+    EXPECT_TRUE(log.contains("no scene at build index 1"));
+    ASSERT_TRUE(scenes.loadNow(3));
+    EXPECT_EQ(scenes.currentIndex(), 3);
+}
+
 TEST_F(SceneFileTest, PersistentObjectsSurviveALoad) {
     ASSERT_TRUE(world->engine().scenes().loadNow("Menu"));
     auto& keeper = scene().createObject("Music");

@@ -1,0 +1,19 @@
+#include "support/registration.hpp"
+
+#include "courses/registration.hpp"
+#include "level/registration.hpp"
+#include "parkour/registration.hpp"
+#include "platform/framework/registration.hpp"
+#include "player/registration.hpp"
+#include "services/registration.hpp"
+
+// The level's scenes hold the parkour player and its damage handler as well as the level's
+// own objects.
+void test::registerComponents(eng::ComponentRegistry& registry) {
+    eng::registerEngineComponents(registry);
+    registerParkourComponents(registry);
+    registerServicesComponents(registry);
+    registerLevelComponents(registry);
+    registerPlayerComponents(registry);
+    registerCoursesComponents(registry);  // level1 carries the route bot's route
+}
