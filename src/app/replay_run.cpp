@@ -1,6 +1,7 @@
 #include "app/replay_run.hpp"
 
 #include "app/services.hpp"
+#include "courses/map_loader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -64,7 +65,11 @@ ReplayCheck checkReplay(const race::Replay& replay, const std::string& origin, c
     engine.time().restore(replay.input.start);
     auto& input = engine.service<eng::Input>();
     input.play(replay.input);
-    if (!engine.scenes().loadNow(replay.map))
+    // The map with the player the run was made with, as the game can load either on any map.
+    const courses::PlayerVariant player = replay.variant == "keyboard" ? courses::PlayerVariant::Keyboard
+                                          : replay.variant == "touch"  ? courses::PlayerVariant::Touch
+                                                                       : courses::PlayerVariant::AsTheMapSays;
+    if (!courses::loadMap(engine, replay.map, player))
         return refuse(origin + ": its map '" + replay.map + "' does not load");
     if (race.currentVariant() != replay.variant)
         return refuse(origin + ": recorded with the " + replay.variant + " player, and '" + replay.map +
