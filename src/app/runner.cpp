@@ -42,7 +42,7 @@ std::string usage() {
            "  --build-courses      build every course file in assets/courses, then exit\n"
            "  --bot          the route bot plays the map and prints its time and stars\n"
            "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
-           "  --replay FILE  with --headless: play a recorded run again and print its finish\n"
+           "  --replay FILE  play a recorded run again headless and print its finish (exit 6 refused, 7 diverged)\n"
            "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
 }
 
@@ -190,7 +190,9 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
-    if (!o.replay.empty() && (o.headless || !o.input.empty())) {
+    if (!o.replay.empty() && !o.headless)
+        std::cerr << "parkour: replays are not shown in the window yet; checking it headless instead\n";
+    if (!o.replay.empty()) {
         if (!o.input.empty()) {
             std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";
             return 1;
