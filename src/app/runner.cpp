@@ -42,7 +42,8 @@ std::string usage() {
            "  --build-courses      build every course file in assets/courses, then exit\n"
            "  --bot          the route bot plays the map and prints its time and stars\n"
            "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
-           "  --replay FILE  play a recorded run again headless and print its finish (exit 6 refused, 7 diverged)\n"
+           "  --replay FILE  play a recorded run again headless and print its finish (exit 6 refused, 7 "
+           "diverged)\n"
            "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
 }
 
