@@ -218,7 +218,8 @@ void GameManager::GameEnd() {
     } else {
         minutes = ui->minutes;
         seconds = ui->seconds;
-        starNumber = rateStars({minutes, seconds}, starLimits());
+        starNumber = delivery ? rateTimeLeft({minutes, seconds}, starLimits())
+                              : rateStars({minutes, seconds}, starLimits());
         storeIfBetter({minutes, seconds});
     }
     if (timedRun()) engine().service<RunEvents>().finished(*this, ui->time);
