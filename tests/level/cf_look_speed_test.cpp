@@ -55,10 +55,11 @@ TEST(LookSpeed, EachStoredSchemeSetsTheStickAndThePads) {
         TouchControllerType type;
         bool largePad;
     };
-    const Case cases[] = {{"Static", TouchControllerType::StaticJoystick, true},
-                          {"Dynamic", TouchControllerType::DynamicJoystick, true},
-                          {"LookPad", TouchControllerType::StaticJoystick, false},
-                          {"Static Joystick", TouchControllerType::TouchPad, true}};  // the in-level list's word
+    const Case cases[] = {
+        {"Static", TouchControllerType::StaticJoystick, true},
+        {"Dynamic", TouchControllerType::DynamicJoystick, true},
+        {"LookPad", TouchControllerType::StaticJoystick, false},
+        {"Static Joystick", TouchControllerType::TouchPad, true}};  // the in-level list's word
     for (const Case& k : cases) {
         SCOPED_TRACE(k.scheme);
         Controls c;
@@ -66,7 +67,8 @@ TEST(LookSpeed, EachStoredSchemeSetsTheStickAndThePads) {
         c.build();
         EXPECT_EQ(c.stick->ControllerType, k.type);
         EXPECT_EQ(c.pad->gameObject().activeSelf(), k.largePad);
-        EXPECT_EQ(c.smallPad->gameObject().activeSelf(), !k.largePad || std::string(k.scheme) == "Static Joystick");
+        EXPECT_EQ(c.smallPad->gameObject().activeSelf(),
+                  !k.largePad || std::string(k.scheme) == "Static Joystick");
     }
 }
 
