@@ -57,10 +57,20 @@ std::string botReport(eng::Engine& engine, const courses::RouteBot& bot) {
     const auto* route = engine.scene().findComponent<courses::CourseRoute>();
     // The level's own rating when its clock timed the run; else the route's limits.
     const int stars = bot.timed() ? bot.levelStars() : route ? route->stars(t) : 0;
+    // A delivery level's clock stops at the time left; the run took the rest of its countdown.
+    const double run = route && route->delivery && bot.timed() ? double(route->time) - t : t;
     char time[32];
-    std::snprintf(time, sizeof time, "%d:%05.2f", int(t / 60.0), std::fmod(t, 60.0));
+    std::snprintf(time, sizeof time, "%d:%05.2f", int(run / 60.0), std::fmod(run, 60.0));
     std::string limit =
         route && route->tutorial ? "a tutorial" : "three stars " + (route ? route->threeStars : "");
+    if (route && route->delivery) {
+        // The level's clock of a delivery level counts down: it stopped at the time left.
+        const double left = bot.timed() ? t : route->rated(t);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%d:%05.2f left of %d:%02d, ", int(left / 60.0), std::fmod(left, 60.0),
+                      int(route->time) / 60, int(route->time) % 60);
+        limit = buf + limit;
+    }
     return map + " (" + player + "): finished in " + time + (bot.timed() ? " on the level's clock" : "") +
            ", " + std::to_string(stars) + " stars (" + limit + "); moves: " + moves;
 }

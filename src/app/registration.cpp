@@ -6,6 +6,7 @@
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
+#include "race/registration.hpp"
 #include "services/registration.hpp"
 
 namespace app {
@@ -17,6 +18,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
     registerMenuComponents(registry);
+    registerRaceComponents(registry);
     registerCoursesComponents(registry);
 }
 

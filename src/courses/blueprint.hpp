@@ -49,7 +49,17 @@ struct Block {
     std::string group;        // the scene object it goes under ("Course/Piece_04_gap")
 };
 
-enum class VolumeKind { KillZone, Respawn, Checkpoint, Collectible, Hint, Finish, Button };
+enum class VolumeKind {
+    KillZone,
+    Respawn,
+    Checkpoint,
+    Collectible,
+    Hint,
+    Finish,
+    Button,
+    Teleport,
+    BonusExit
+};
 
 struct Volume {
     VolumeKind kind = VolumeKind::KillZone;
@@ -57,10 +67,11 @@ struct Volume {
     eng::Vec3 centre{0.f};    // the box's centre relative to the position, in the object's axes
     eng::Vec3 size{1.f};
     float yaw = 0;
-    std::string text;   // hint text
-    std::string key;    // hint localization key
-    int platform = -1;  // button: index into Blueprint::movers
-    std::string piece;  // which piece made it, for names
+    std::string text;       // hint text
+    std::string key;        // hint localization key
+    int platform = -1;      // button: index into Blueprint::movers
+    eng::Vec3 target{0.f};  // teleport, bonus exit: where it puts whoever enters
+    std::string piece;      // which piece made it, for names
 };
 
 // A block that MovePlatform carries to `end` (the block's centre starts at its own centre).

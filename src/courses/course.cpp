@@ -94,6 +94,11 @@ const std::vector<KindSpec>& kindSpecs() {
          {{"kind", Type::Text, true, 0, 0, "\"desk\""},
           {"offset", Type::Pair, false, -200, 200, "[right, forward]"},
           {"yaw", Type::Number, false, -360, 360}}},
+        {PieceKind::Bonus,
+         "bonus",
+         {{"side", Type::Side, true, 0, 0, "\"left\" or \"right\""},
+          {"rise", Type::Number, false, 10, 200},
+          {"length", Type::Number, false, 12, 60}}},
     };
     return specs;
 }
@@ -303,7 +308,10 @@ struct Parser {
             };
             auto limit = [&](std::optional<StarLimit>& out) {
                 out = parseStarLimit(m.value.asString());
-                if (!out) fail("level", "\"" + k + "\" should read like \"<= 1:30\" or \"< 2:00\"");
+                if (!out)
+                    fail("level", "\"" + k +
+                                      "\" should read like \"<= 1:30\" or \"< 2:00\" (\">= 2:00\" on "
+                                      "the time left of a delivery level)");
             };
             if (k == "levelName")
                 text(l.levelName);
@@ -333,8 +341,17 @@ struct Parser {
         if (l.levelName.empty()) fail("level", "needs \"levelName\": the level's completion flag");
         if (!l.tutorial && (!l.three || !l.two))
             fail("level", "needs \"three\" and \"two\": the star limits (or \"tutorial\": true)");
-        if (l.three && l.two && l.three->totalSeconds() > l.two->totalSeconds())
+        if (l.three && l.two && l.three->atLeast != l.two->atLeast)
+            fail("level", "\"three\" and \"two\" should both be \">=\" (time left) or both \"<\"/\"<=\"");
+        else if (l.three && l.two && !l.three->atLeast && l.three->totalSeconds() > l.two->totalSeconds())
             fail("level", "the three-star limit is slower than the two-star limit");
+        else if (l.three && l.two && l.three->atLeast && l.three->totalSeconds() < l.two->totalSeconds())
+            fail("level", "the three-star limit leaves less time than the two-star limit");
+        if (l.three && l.three->atLeast != l.delivery)
+            fail("level", l.delivery ? "a delivery level rates the time left: write its limits as \">= m:ss\""
+                                     : "\">=\" limits rate the time left, which only a delivery level has");
+        if (l.delivery && l.time <= 0)
+            fail("level", "a delivery level needs \"time\": the countdown's start in seconds");
     }
 
     void sky(Course& c, const JsonValue& v) {
@@ -471,6 +488,7 @@ std::string Piece::label() const {
 
 bool StarLimit::holds(double t) const {
     const double limit = totalSeconds();
+    if (atLeast) return t >= limit;
     return strict ? t < limit : t <= limit;
 }
 
@@ -480,7 +498,10 @@ std::optional<StarLimit> parseStarLimit(std::string_view text) {
     std::size_t at = 0;
     while (at < s.size() && s[at] == ' ')
         ++at;
-    if (s.compare(at, 2, "<=") == 0) {
+    if (s.compare(at, 2, ">=") == 0) {
+        l.atLeast = true;
+        at += 2;
+    } else if (s.compare(at, 2, "<=") == 0) {
         at += 2;
     } else if (s.compare(at, 1, "<") == 0) {
         l.strict = true;

@@ -40,6 +40,7 @@ enum class PieceKind {
     Lanes,        // side-by-side lines through the same stretch (an easy and a harder, faster one)
     Waypoint,     // a route point of its own, for a move the pieces do not imply
     Prop,         // one prop placed by hand
+    Bonus,        // a hidden doorway that teleports to a bonus area; its far end brings one back
 };
 
 std::string_view pieceKindName(PieceKind kind);
@@ -75,13 +76,15 @@ struct Lane {
     std::vector<Piece> pieces;
 };
 
-// A star limit as the menu states it: "<= 1:30" or "< 2:00".
+// A star limit as the menu states it: "<= 1:30" or "< 2:00"; a delivery level's, on the time
+// left, ">= 2:00".
 struct StarLimit {
     int minutes = 0;
     float seconds = 0;
     bool strict = false;
+    bool atLeast = false;  // ">=": the time left must be this much or more
     float totalSeconds() const { return float(minutes) * 60.f + seconds; }
-    // Whether a finishing time earns it.
+    // Whether a finishing time (a delivery level's: the time left) earns it.
     bool holds(double seconds) const;
 };
 std::optional<StarLimit> parseStarLimit(std::string_view text);

@@ -20,13 +20,15 @@ void CourseRoute::fields(eng::Fields& f) {
     f("threeStars", threeStars);
     f("twoStars", twoStars);
     f("tutorial", tutorial);
+    f("delivery", delivery);
+    f("time", time);
 }
 
 int CourseRoute::stars(double seconds) const {
     if (tutorial) return 3;
     auto three = parseStarLimit(threeStars), two = parseStarLimit(twoStars);
-    if (three && three->holds(seconds)) return 3;
-    if (two && two->holds(seconds)) return 2;
+    if (three && three->holds(rated(seconds))) return 3;
+    if (two && two->holds(rated(seconds))) return 2;
     return 1;
 }
 

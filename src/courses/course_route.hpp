@@ -42,6 +42,9 @@ class CourseRoute : public eng::Component {
     // rates three stars whatever the time.
     std::string threeStars, twoStars;
     bool tutorial = false;
+    // A delivery level counts down from `time`; its limits rate the time left.
+    bool delivery = false;
+    float time = 0;
 
     void fields(eng::Fields& f) override;
 
@@ -49,6 +52,8 @@ class CourseRoute : public eng::Component {
     std::vector<Move> moves(bool keyboardController) const;
     // Stars for a finishing time by the limits above: 3, 2 or 1.
     int stars(double seconds) const;
+    // What the limits rate: the finishing time, or a delivery level's time left.
+    double rated(double seconds) const { return delivery ? double(time) - seconds : seconds; }
 };
 
 }  // namespace courses

@@ -178,6 +178,8 @@ struct Emitter {
             if (p.lit) c["lit"] = true;
             if (!p.solid) c["solid"] = false;
             add(o, std::move(c));
+            // The level objects know a parked car by its marker.
+            if (p.kind == "car" || p.kind == "van") add(o, component("CarLogic"));
             root["children"].push(std::move(o));
         }
         return root;
@@ -287,6 +289,21 @@ struct Emitter {
                     JsonValue o = trigger("Finish", v);
                     add(o, component("EndTrigger"));
                     l.triggers["children"].push(std::move(o));
+                    break;
+                }
+                case VolumeKind::Teleport:
+                case VolumeKind::BonusExit: {
+                    const bool in = v.kind == VolumeKind::Teleport;
+                    const std::string name = numbered(in ? "BonusDoor" : "BonusExit", i);
+                    const std::string to = name + "_To";
+                    JsonValue o = trigger(name, v);
+                    JsonValue t = component(in ? "TeleportToMario" : "EndMario");
+                    t[in ? "marioLevel" : "pos"] = "/Triggers/" + to;
+                    add(o, std::move(t));
+                    l.triggers["children"].push(std::move(o));
+                    JsonValue target = object(to);
+                    place(target, v.target, v.yaw);
+                    l.triggers["children"].push(std::move(target));
                     break;
                 }
                 case VolumeKind::Button: {
@@ -451,13 +468,20 @@ struct Emitter {
         const LevelSettings& l = course.level;
         auto text = [](const StarLimit& s) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%s %d:%05.2f", s.strict ? "<" : "<=", s.minutes,
-                          double(s.seconds));
+            std::snprintf(buf, sizeof buf, "%s %d:%05.2f",
+                          s.atLeast  ? ">="
+                          : s.strict ? "<"
+                                     : "<=",
+                          s.minutes, double(s.seconds));
             return std::string(buf);
         };
         if (l.three) r["threeStars"] = text(*l.three);
         if (l.two) r["twoStars"] = text(*l.two);
         if (l.tutorial) r["tutorial"] = true;
+        if (l.delivery) {
+            r["delivery"] = true;
+            r["time"] = l.time;
+        }
         add(o, std::move(r));
         return o;
     }

@@ -448,8 +448,19 @@ struct Layout {
         v.position = c.point(o.x, o.y, 0.f);
     }
 
+    // A hint is read at running speed: it shows some metres before the piece it tells about,
+    // as far back as the floor it stands on goes (at most kHintLead).
+    static constexpr float kHintLead = 8.f;
     void hint(const Piece& p, const Cursor& c) {
-        Volume& v = volumeAt(p, VolumeKind::Hint, c, Vec3(0.f, 1.5f, 0.f), Vec3(c.width + 1.f, 3.f, 1.f));
+        Cursor at = c;
+        float nearest = 0;
+        for (float back = kHintLead; back > 0.f; back -= 1.f)
+            if (onTrack(c.point(0.f, 0.f, -back), true, nearest) &&
+                onTrack(c.point(0.f, 0.f, -back * 0.5f), true, nearest)) {
+                at.at = c.point(0.f, 0.f, -back);
+                break;
+            }
+        Volume& v = volumeAt(p, VolumeKind::Hint, at, Vec3(0.f, 1.5f, 0.f), Vec3(c.width + 1.f, 3.f, 1.f));
         v.text = p.text("text");
         v.key = p.text("key");
     }
@@ -482,6 +493,50 @@ struct Layout {
         pp.seed = course.seed * 131 + pieces;
         pp.group = "Props";
         bp.props.push_back(pp);
+    }
+
+    // A hidden doorway at the side of the floor just laid, off the running line, teleports
+    // whoever steps in to a bonus area of its own high above and off to the side (out of sight
+    // of the course): a floor with pick-ups and floating blocks whose far end puts them back on
+    // the course beside the doorway.
+    void bonus(const Piece& p, const Cursor& c) {
+        const float side = p.text("side") == "left" ? -1.f : 1.f;
+        const float rise = p.number("rise", 40.f);
+        const float len = p.number("length", 24.f);
+        const std::string g = groupFor(p);
+        Cursor door = c;
+        door.at = c.point(side * (c.width * 0.5f - 0.6f), 0.f, -2.5f);
+        const bool wasDressing = dressing;
+        dressing = false;
+        for (float s : {-1.f, 1.f}) {
+            Block& post = box(g, s < 0 ? "DoorPostNear" : "DoorPostFar", door, 0.f, 0.15f, s * 0.6f - 0.075f,
+                              s * 0.6f + 0.075f, door.at.y, door.at.y + 2.4f, Role::Accent);
+            post.solid = false;
+        }
+        box(g, "DoorLintel", door, 0.f, 0.15f, -0.675f, 0.675f, door.at.y + 2.4f, door.at.y + 2.55f,
+            Role::Accent)
+            .solid = false;
+        Cursor area = c;
+        area.width = 8.f;
+        area.at = c.point(side * 45.f, rise, -len * 0.5f);
+        Volume& in = volumeAt(p, VolumeKind::Teleport, door, Vec3(0.f, 1.2f, 0.f), Vec3(0.5f, 2.4f, 1.1f));
+        in.target = area.point(0.f, 0.1f, 2.f);
+        floor(g, "BonusFloor", area, 0.f, area.width, 0.f, len, area.at.y, area.at.y - 2.f);
+        for (int i = 0; i < 4; ++i) {
+            const float f = 5.f + float(i) * (len - 9.f) / 3.f;
+            volumeAt(p, VolumeKind::Collectible, area, Vec3(0.f), Vec3(1.f)).position =
+                area.point(float(i % 2 ? 2 : -2), 1.2f, f);
+            box(g, "BonusBlock", area, float(i % 2 ? -2 : 2), 1.f, f - 0.5f, f + 0.5f, area.at.y + 3.f,
+                area.at.y + 4.f, Role::Accent);
+        }
+        Volume& out =
+            volumeAt(p, VolumeKind::BonusExit, area, Vec3(0.f, 1.5f, 0.f), Vec3(area.width, 3.f, 1.f));
+        out.position = area.point(0.f, 0.f, len - 1.f);
+        out.target = c.point(0.f, 0.1f, -1.f);
+        Volume& below =
+            volumeAt(p, VolumeKind::KillZone, area, Vec3(0.f), Vec3(area.width + 20.f, 4.f, len + 20.f));
+        below.position = area.point(0.f, -12.f, len * 0.5f);
+        dressing = wasDressing;
     }
 
     void lanes(const Piece& p, Cursor& c, bool on) {
@@ -612,6 +667,8 @@ struct Layout {
                 return waypoint(p, c, on);
             case PieceKind::Prop:
                 return prop(p, c);
+            case PieceKind::Bonus:
+                return bonus(p, c);
         }
     }
 

@@ -183,6 +183,38 @@ Theme warehouse() {
     return t;
 }
 
+// An underground hall of bare concrete: cold light, tiled walls, pipes and tanks along them.
+Theme chamber() {
+    Theme t = warehouse();
+    t.name = "chamber";
+    t.ceiling = 8;
+    t.materials[Role::Floor] = {mat("concrete", rgb(0.52f, 0.55f, 0.58f), {0.3f, 0.3f}),
+                                mat("tiles", rgb(0.60f, 0.64f, 0.66f), {0.5f, 0.5f})};
+    t.materials[Role::Roof] = t.materials[Role::Floor];
+    t.materials[Role::Ground] = {mat("concrete", rgb(0.40f, 0.43f, 0.46f), {0.25f, 0.25f})};
+    t.materials[Role::Building] = {mat("concrete", rgb(0.50f, 0.53f, 0.56f), {0.3f, 0.3f})};
+    t.materials[Role::Wall] = {mat("tiles", rgb(0.62f, 0.70f, 0.72f), {0.5f, 0.5f})};
+    t.materials[Role::RunWall] = {mat("tiles", rgb(0.36f, 0.62f, 0.66f), {0.5f, 0.5f})};
+    t.materials[Role::ClimbWall] = {mat("metal", rgb(0.55f, 0.58f, 0.62f), {0.5f, 0.5f})};
+    t.materials[Role::Obstacle] = {mat("metal", rgb(0.30f, 0.55f, 0.60f), {0.5f, 0.5f})};
+    t.materials[Role::Duct] = {mat("metal", rgb(0.62f, 0.64f, 0.66f), {0.5f, 0.5f})};
+    t.materials[Role::Ceiling] = {mat("concrete", rgb(0.46f, 0.50f, 0.54f), {0.3f, 0.3f}, 0.25f)};
+    t.materials[Role::Accent] = {mat("white", rgb(0.2f, 0.95f, 0.85f), {1.f, 1.f}, 0.8f)};
+    t.sky.top = rgb(0.16f, 0.22f, 0.30f);
+    t.sky.horizon = rgb(0.40f, 0.48f, 0.54f);
+    t.sky.fog = 0.012f;
+    t.sky.sunPitch = 70;
+    t.sky.sunYaw = 20;
+    t.sky.sunColor = rgb(0.80f, 0.92f, 1.f);
+    t.sky.sunIntensity = 0.8f;
+    t.sky.ambient = 0.62f;
+    t.sky.ambientSky = rgb(0.56f, 0.68f, 0.76f);
+    t.edgeProps = {"barrel", "pipe_run", "vent", "cabinet"};
+    t.roofProps = {"water_tank", "pipe_run", "barrel", "ac_unit", "cabinet"};
+    t.dirt = rgb(0.20f, 0.24f, 0.24f);
+    return t;
+}
+
 Theme site() {
     Theme t = rooftops();
     t.name = "site";
@@ -235,15 +267,15 @@ const Material& Theme::material(Role role, unsigned pick) const {
 }
 
 const Theme* findTheme(std::string_view name) {
-    static const std::vector<Theme> themes = {rooftops(), night(),     towers(), street(),
-                                              office(),   warehouse(), site(),   carpark()};
+    static const std::vector<Theme> themes = {rooftops(),  night(), towers(),  street(), office(),
+                                              warehouse(), site(),  carpark(), chamber()};
     for (const Theme& t : themes)
         if (t.name == name) return &t;
     return nullptr;
 }
 
 std::vector<std::string> themeNames() {
-    return {"rooftops", "office", "street", "carpark", "warehouse", "site", "towers", "night"};
+    return {"rooftops", "office", "street", "carpark", "warehouse", "site", "towers", "night", "chamber"};
 }
 
 }  // namespace courses

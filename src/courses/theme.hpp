@@ -53,7 +53,7 @@ struct Theme {
     const Material& material(Role role, unsigned pick = 0) const;
 };
 
-// "rooftops", "office", "street", "carpark", "warehouse", "site", "towers", "night"; null for
+// "rooftops", "office", "street", "carpark", "warehouse", "site", "towers", "night", "chamber"; null for
 // another name.
 const Theme* findTheme(std::string_view name);
 std::vector<std::string> themeNames();

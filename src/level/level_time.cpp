@@ -23,6 +23,16 @@ int rateStars(LevelTime run, const StarLimits& limits) {
     return 1;
 }
 
+int rateTimeLeft(LevelTime left, const StarLimits& limits) {
+    auto atLeast = [&](LevelTime limit) {
+        return left.minutes > limit.minutes ||
+               (left.minutes == limit.minutes && left.seconds >= limit.seconds);
+    };
+    if (atLeast(limits.three)) return 3;
+    if (atLeast(limits.two)) return 2;
+    return 1;
+}
+
 bool betterOrEqual(LevelTime run, LevelTime best, bool delivery) {
     if (!delivery) return within(run, best);
     return run.minutes > best.minutes || (run.minutes == best.minutes && run.seconds >= best.seconds);

@@ -22,6 +22,9 @@ struct StarLimits {
 
 // 1 to 3; a finished run never rates zero stars.
 int rateStars(LevelTime run, const StarLimits& limits);
+// A delivery level's rating of the time left: at or over `three` three stars, at or over `two`
+// two (more time left is the better run, as the menu rates it).
+int rateTimeLeft(LevelTime left, const StarLimits& limits);
 
 // Whether a run goes into the store over `best`: timed levels keep the smaller time, delivery
 // levels the larger time left; an equal time is stored again.

@@ -77,6 +77,17 @@ TEST(BadCourse, EachFaultNamesTheFileThePieceAndTheProblem) {
          course(
              R"({"piece": "roof", "size": [6, 6]}, {"piece": "prop", "kind": "unicorn"}, {"piece": "finish"})"),
          {"piece 2 (prop)", "no prop kind 'unicorn'"}},
+        {"time-left limits on a level that does not count down",
+         R"({"scene": "Small", "theme": "rooftops", "level": {"levelName": "Small", "three": ">= 2:00",
+             "two": ">= 0:30"}, "pieces": [{"piece": "roof", "size": [6, 10]}, {"piece": "finish"}]})",
+         {"small.json", "level", "only a delivery level has"}},
+        {"a delivery level without its countdown",
+         R"({"scene": "Small", "theme": "rooftops", "level": {"levelName": "Small", "delivery": true,
+             "three": ">= 2:00", "two": ">= 0:30"}, "pieces": [{"piece": "roof", "size": [6, 10]}, {"piece": "finish"}]})",
+         {"small.json", "level", "needs \"time\""}},
+        {"a bonus doorway on no side",
+         course(R"({"piece": "roof", "size": [6, 10]}, {"piece": "bonus"}, {"piece": "finish"})"),
+         {"piece 2 (bonus)", "needs \"side\""}},
         {"not JSON", "{\"scene\": \"Small\",\n \"pieces\": [}", {"small.json", "line 2"}},
     };
     for (const Case& c : cases) {

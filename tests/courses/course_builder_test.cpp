@@ -204,6 +204,8 @@ TEST(CourseBuilder, CheckpointsHintsCollectiblesAndTheCatchAllVolumes) {
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0]->text, "Jump!");
     EXPECT_EQ(hints[0]->key, "hint_jump");
+    // Read at running speed: it shows 8 m before the roof's end, where the next piece begins.
+    expectNear(hints[0]->position, {0, 10, 2}, "hint");
     auto pickups = volumes(bp, VolumeKind::Collectible);
     ASSERT_EQ(pickups.size(), 1u);
     expectNear(pickups[0]->position, {1, 11.5f, 10}, "collectible");
@@ -214,6 +216,52 @@ TEST(CourseBuilder, CheckpointsHintsCollectiblesAndTheCatchAllVolumes) {
     auto respawn = volumes(bp, VolumeKind::Respawn);
     ASSERT_EQ(respawn.size(), 1u);
     EXPECT_LT(respawn[0]->position.y, -20.f);
+}
+
+TEST(CourseBuilder, ABonusDoorwayTeleportsToAFloorOfItsOwnWhoseEndBringsOneBack) {
+    auto b = build(R"({"piece": "roof", "size": [6, 12]},
+        {"piece": "bonus", "side": "right", "rise": 40, "length": 20},
+        {"piece": "roof", "size": [6, 10]}, {"piece": "finish"})");
+    ASSERT_TRUE(b.ok());
+    const Blueprint& bp = *b.blueprint;
+    auto doors = volumes(bp, VolumeKind::Teleport);
+    auto exits = volumes(bp, VolumeKind::BonusExit);
+    ASSERT_EQ(doors.size(), 1u);
+    ASSERT_EQ(exits.size(), 1u);
+    // The doorway stands on the roof before it, at its right edge, clear of the running line
+    // (a capsule of 0.4 m running down the middle never touches it).
+    const Volume& door = *doors[0];
+    EXPECT_NEAR(door.position.y, 10.f, 0.01f);
+    EXPECT_GT(door.position.x - door.size.x * 0.5f, 1.0f);
+    EXPECT_LT(door.position.x + door.size.x * 0.5f, 3.f);
+    EXPECT_GT(door.position.z, 0.f);
+    EXPECT_LT(door.position.z, 12.f);
+    // It leads onto the bonus floor, 40 m up and far to the right; the pick-ups lie along it.
+    const Block* floor = block(bp, "bonus", "BonusFloor");
+    ASSERT_NE(floor, nullptr);
+    EXPECT_NEAR(top(*floor), 50.f, 0.01f);
+    EXPECT_GT(floor->centre.x, 30.f);
+    auto onFloor = [&](Vec3 p) {
+        return std::abs(p.x - floor->centre.x) < floor->size.x * 0.5f &&
+               std::abs(p.z - floor->centre.z) < floor->size.z * 0.5f && p.y > top(*floor) - 0.01f &&
+               p.y < top(*floor) + 2.f;
+    };
+    EXPECT_TRUE(onFloor(door.target));
+    EXPECT_TRUE(onFloor(exits[0]->position));
+    int pickups = 0;
+    for (const Volume* v : volumes(bp, VolumeKind::Collectible))
+        pickups += onFloor(v->position) ? 1 : 0;
+    EXPECT_EQ(pickups, 4);
+    // Its far end puts one back on the course, on the roof beside the doorway, on the running line.
+    expectNear(exits[0]->target, {0, 10.1f, 11}, "bonus return");
+    EXPECT_GT(exits[0]->position.z, door.target.z + 15.f);
+    // A fall from the bonus floor meets a kill zone under it; the route never goes there.
+    bool caught = false;
+    for (const Volume* k : volumes(bp, VolumeKind::KillZone))
+        caught = caught || (std::abs(k->position.x - floor->centre.x) < 1.f && k->position.y < top(*floor));
+    EXPECT_TRUE(caught);
+    for (const RoutePoint& p : bp.route)
+        EXPECT_LT(std::abs(p.position.x), 3.f);
 }
 
 TEST(CourseBuilder, LanesRunSideBySideAndTheRouteTakesItsLane) {

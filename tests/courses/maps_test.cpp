@@ -113,10 +113,11 @@ INSTANTIATE_TEST_SUITE_P(Routed, Map, testing::ValuesIn(routedMaps()),
 // each level scene's own limits are checked: the end window and the menu must never disagree.
 struct MenuLimits {
     const char* levelName;
-    double three;  // seconds
+    double three;  // seconds (the delivery level's: seconds left)
     bool threeStrict;
     double two;
     bool twoStrict;
+    bool timeLeft = false;  // the delivery level: more time left is better
 };
 const MenuLimits kMenu[] = {
     {"Roof", 90, false, 180, false},     {"Office", 120, true, 180, true},
@@ -124,7 +125,7 @@ const MenuLimits kMenu[] = {
     {"Chamber", 80, false, 100, false},  {"Storage", 180, false, 220, false},
     {"Streets2", 120, true, 150, false}, {"Parking", 105, false, 165, false},
     {"Sky", 80, false, 120, true},       {"Constract", 60, true, 95, false},
-    {"Escape", 60, true, 180, true},
+    {"Escape", 60, true, 180, true},     {"Delivery", 120, false, 30, false, true},
 };
 
 // The level manager's rule: fewer minutes, or the same minutes and seconds at most the limit.
@@ -138,7 +139,20 @@ int sceneStars(double t, const eng::JsonValue& gm) {
     return 1;
 }
 
+// The level manager's rule for a delivery level: more minutes left, or the same minutes and
+// seconds at least the limit.
+int sceneStarsLeft(double t, const eng::JsonValue& gm) {
+    const double minutes = std::floor(t / 60.0), seconds = t - minutes * 60.0;
+    for (int i = 0; i < 2; ++i) {
+        const double m = gm.find("levelMinute")->items()[std::size_t(i)].asNumber();
+        const double s = gm.find("levelSecond")->items()[std::size_t(i)].asNumber();
+        if (minutes > m || (minutes == m && seconds >= s)) return 3 - i;
+    }
+    return 1;
+}
+
 int menuStars(double t, const MenuLimits& l) {
+    if (l.timeLeft) return t >= l.three ? 3 : t >= l.two ? 2 : 1;
     if (l.threeStrict ? t < l.three : t <= l.three) return 3;
     if (l.twoStrict ? t < l.two : t <= l.two) return 2;
     return 1;
@@ -146,9 +160,12 @@ int menuStars(double t, const MenuLimits& l) {
 
 // The campaign's maps by scene, with the completion flag the menu names them by.
 const std::pair<const char*, const char*> kCampaign[] = {
-    {"level1", "Roof"},     {"Office", "Office"},          {"NightRoof", "SunSet"},    {"Street", "Streets"},
-    {"Chamber", "Chamber"}, {"Storage", "Storage"},        {"MainStreet", "Streets2"}, {"Parking", "Parking"},
-    {"Roofs_2", "Sky"},     {"Constraction", "Constract"}, {"Escape", "Escape"},
+    {"level1", "Roof"},         {"Office", "Office"},
+    {"NightRoof", "SunSet"},    {"Street", "Streets"},
+    {"Chamber", "Chamber"},     {"Storage", "Storage"},
+    {"MainStreet", "Streets2"}, {"Parking", "Parking"},
+    {"Roofs_2", "Sky"},         {"Constraction", "Constract"},
+    {"Escape", "Escape"},       {"Delivery", "Delivery"},
 };
 
 TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
@@ -179,6 +196,29 @@ TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
         auto three = parseStarLimit(route->find("threeStars") ? route->find("threeStars")->asString() : "");
         auto two = parseStarLimit(route->find("twoStars") ? route->find("twoStars")->asString() : "");
         ASSERT_TRUE(three && two) << "the route states no star limits";
+        if (limits->timeLeft) {
+            // The delivery level counts down: its route rates the time left, from the same start
+            // the level manager counts down from.
+            const eng::JsonValue* delivery = route->find("delivery");
+            EXPECT_TRUE(delivery && delivery->asBool()) << "the route does not rate the time left";
+            if (gm) {
+                EXPECT_TRUE(gm->find("delivery")->asBool());
+            }
+            for (double t : {limits->three - 0.02, limits->three, limits->three + 0.02, limits->two - 0.02,
+                             limits->two, limits->two + 0.02, 0.0, 170.0}) {
+                const int menu = menuStars(t, *limits);
+                EXPECT_EQ(three->holds(t) ? 3
+                          : two->holds(t) ? 2
+                                          : 1,
+                          menu)
+                    << "route limits at " << t << " s left";
+                if (gm) {
+                    EXPECT_EQ(sceneStarsLeft(t, *gm), menu) << "level manager's limits at " << t << " s left";
+                }
+            }
+            ++checked;
+            continue;
+        }
         // Every time either side of every limit, to the frame: the route's limits, and the level
         // manager's when the scene has one, rate it as the menu does.
         for (double t : {limits->three - 0.02, limits->three, limits->three + 0.02, limits->two - 0.02,
@@ -193,6 +233,39 @@ TEST(Maps, EachLevelsStarLimitsAreTheMenus) {
         ++checked;
     }
     EXPECT_GE(checked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Roofs_2's hidden doorway: stepping in puts the player on the bonus floor high above; running to
+// its far end puts them back on the course beside the doorway.
+TEST(Maps, Roofs2sHiddenDoorwayLeadsToTheBonusAreaAndItsEndBackOntoTheCourse) {
+    test::World world;
+    ASSERT_TRUE(loadMap(world.engine(), "Roofs_2", PlayerVariant::Touch));
+    world.frames(2);
+    eng::GameObject* player = world.scene().find("/Player");
+    eng::GameObject* door = world.scene().find("/Triggers/BonusDoor_01");
+    eng::GameObject* arrival = world.scene().find("/Triggers/BonusDoor_01_To");
+    eng::GameObject* exit = world.scene().find("/Triggers/BonusExit_01");
+    eng::GameObject* back = world.scene().find("/Triggers/BonusExit_01_To");
+    ASSERT_TRUE(player && door && arrival && exit && back);
+    const eng::Vec3 start = player->transform().position();
+    // The doorway is well off the route's line and the bonus floor far above the course.
+    EXPECT_GT(arrival->transform().position().y, start.y + 50.f);
+    auto stepInto = [&](eng::GameObject* volume) {
+        player->transform().setPosition(volume->transform().position() + eng::Vec3(0.f, 0.1f, 0.f));
+        world.frames(3);
+        return player->transform().position();
+    };
+    const eng::Vec3 inBonus = stepInto(door);
+    EXPECT_LT(eng::distance(inBonus, arrival->transform().position()), 1.5f)
+        << "the doorway did not lead to the bonus floor";
+    const eng::Vec3 onCourse = stepInto(exit);
+    EXPECT_LT(eng::distance(onCourse, back->transform().position()), 1.5f)
+        << "the bonus exit did not bring the player back";
+    EXPECT_LT(std::abs(onCourse.y - start.y), 1.f);
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ TEST_F(Manager, StarsAtAndJustPastEachLimit) {
                  {{3, 0}, 2},     {{3, 0.01f}, 1}, {{7, 0}, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(rateStars(c.run, limits), c.stars) << c.run.minutes << ":" << c.run.seconds;
+    // The delivery level rates the time left: two minutes or more left three stars, half a
+    // minute or more two.
+    const StarLimits left{{2, 0}, {0, 30}};
+    const Case delivery[] = {{{2, 39}, 3}, {{2, 0}, 3},      {{1, 59.99f}, 2},
+                             {{0, 30}, 2}, {{0, 29.99f}, 1}, {{0, 0}, 1}};
+    for (const Case& c : delivery)
+        EXPECT_EQ(rateTimeLeft(c.run, left), c.stars) << c.run.minutes << ":" << c.run.seconds << " left";
 }
 
 TEST_F(Manager, TimedFinishPausesRatesStoresAndOpensTheEndWindow) {

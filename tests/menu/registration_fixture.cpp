@@ -6,6 +6,7 @@
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
+#include "race/registration.hpp"
 #include "services/registration.hpp"
 
 // The menu scene and the levels it opens.
@@ -17,4 +18,5 @@ void test::registerComponents(eng::ComponentRegistry& registry) {
     registerPlayerComponents(registry);
     registerMenuComponents(registry);
     registerCoursesComponents(registry);
+    registerRaceComponents(registry);
 }
