@@ -17,8 +17,8 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerServicesComponents(registry);
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
-    registerMenuComponents(registry);
     registerRaceComponents(registry);
+    registerMenuComponents(registry);
     registerCoursesComponents(registry);
 }
 

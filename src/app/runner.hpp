@@ -44,6 +44,9 @@ bool loadStartScene(eng::Engine& engine, const Options& options);
 // Writes every object and component of the running scene to `path`; false (logged) on failure.
 bool writeDump(eng::Engine& engine, const std::string& path);
 
+// --headless --replay: plays the replay and prints its finish; 0 same, 6 refused, 7 diverged.
+int runReplayCheck(const Options& options);
+
 // The headless run: fixed 1/60 s frames of virtual time, so the same input gives the same run.
 int runHeadless(const Options& options);
 

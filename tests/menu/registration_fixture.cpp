@@ -1,22 +1,8 @@
 #include "support/registration.hpp"
 
-#include "courses/registration.hpp"
-#include "level/registration.hpp"
-#include "menu/registration.hpp"
-#include "parkour/registration.hpp"
-#include "platform/framework/registration.hpp"
-#include "player/registration.hpp"
-#include "race/registration.hpp"
-#include "services/registration.hpp"
+#include "app/registration.hpp"
 
-// The menu scene and the levels it opens.
+// The menu scene and the levels it opens name components of every part of the game.
 void test::registerComponents(eng::ComponentRegistry& registry) {
-    eng::registerEngineComponents(registry);
-    registerParkourComponents(registry);
-    registerServicesComponents(registry);
-    registerLevelComponents(registry);
-    registerPlayerComponents(registry);
-    registerMenuComponents(registry);
-    registerCoursesComponents(registry);
-    registerRaceComponents(registry);
+    app::registerGameComponents(registry);
 }
