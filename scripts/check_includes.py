@@ -25,7 +25,7 @@ SCENE_PARTS = [
     ("objects", ["trace", "routine", "routine_scheduler", "registry", "component", "transform",
                  "game_object", "scene", "object_factory"]),
     # What scene data means: JSON field visitors, events, named calls, scene and prefab files.
-    ("data", ["json_fields", "event", "method_call", "scene_file", "scene_variants", "scene_dump",
+    ("data", ["json_fields", "data_file", "event", "method_call", "scene_file", "scene_variants", "scene_dump",
               "scene_walk"]),
     # The frame loop that owns a scene and loads files into it.
     ("runtime", ["engine", "scene_manager"]),
@@ -43,7 +43,7 @@ shared_mutex source_location span sstream stack stdexcept stop_token streambuf s
 syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set
 utility valarray variant vector version
 assert.h errno.h fcntl.h float.h limits.h math.h signal.h stdint.h stdio.h stdlib.h string.h time.h
-unistd.h sys/types.h sys/stat.h sys/wait.h sys/file.h poll.h
+unistd.h sched.h sys/types.h sys/stat.h sys/wait.h sys/file.h poll.h
 """.split())
 
 

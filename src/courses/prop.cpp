@@ -147,6 +147,20 @@ void Prop::fields(eng::Fields& f) {
     f("solid", solid);
 }
 
+namespace {
+
+// Small round parts (wheels, pipes, lamp heads, tree crowns) are drawn with few sides: at
+// running speed nobody counts them, and a software rasteriser pays for every triangle.
+std::string drawnMesh(const PropPart& p) {
+    constexpr float kSmall = 1.5f;  // metres across, at most
+    if (std::max({p.scale.x, p.scale.y, p.scale.z}) > kSmall && p.mesh == "sphere") return p.mesh;
+    if (std::max(p.scale.x, p.scale.z) > kSmall && p.mesh == "cylinder") return p.mesh;
+    if (p.mesh == "cylinder" || p.mesh == "sphere") return "low_" + p.mesh;
+    return p.mesh;
+}
+
+}  // namespace
+
 void Prop::awake() {
     if (!known(kind)) {
         eng::Log::warn("courses",
@@ -168,7 +182,7 @@ void Prop::awake() {
         child.transform().setLocalScale(p.scale);
         if (visible) {
             auto& r = child.addComponent<eng::MeshRenderer>();
-            r.mesh = p.mesh;
+            r.mesh = drawnMesh(p);
             r.texture = p.texture;
             r.color = p.color;
             r.tiling = p.tiling;

@@ -41,7 +41,8 @@ void building(Kit& k) {
         }
     }
     if (!k.spec.lit) return;
-    const int lit = int(std::clamp((s.x + s.z) * s.y / 60.f, 6.f, 28.f));
+    // A few lit windows a building read as a city at night; each is triangles to draw.
+    const int lit = int(std::clamp((s.x + s.z) * s.y / 120.f, 4.f, 14.f));
     for (int i = 0; i < lit; ++i) {
         const int face = k.pick(4);
         const float along = (face < 2 ? s.x : s.z);
