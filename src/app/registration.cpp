@@ -5,6 +5,7 @@
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
+#include "race/registration.hpp"
 #include "services/registration.hpp"
 
 namespace app {
@@ -15,6 +16,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerServicesComponents(registry);
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
+    registerRaceComponents(registry);
     registerCoursesComponents(registry);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/bot_run.hpp"
 #include "app/course_tool.hpp"
+#include "app/replay_run.hpp"
 #include "app/services.hpp"
 #include "courses/route_bot.hpp"
 #include "platform/core/log.hpp"
@@ -28,6 +29,7 @@ namespace app {
 std::string usage() {
     return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
+           "               [--replay FILE.replay] [--ghost FILE.replay]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
            "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
            "  --index N      start in the scene at build index N\n"
@@ -39,7 +41,9 @@ std::string usage() {
            "  --build-course FILE  build a course file (assets/courses/NAME.json) into its scene, then exit\n"
            "  --build-courses      build every course file in assets/courses, then exit\n"
            "  --bot          the route bot plays the map and prints its time and stars\n"
-           "  --player P     the player for the bot: touch (the phone controller) or keyboard\n";
+           "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
+           "  --replay FILE  with --headless: play a recorded run again and print its finish\n"
+           "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {
@@ -86,6 +90,10 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--dump")) o.dump = v;
         } else if (a == "--trace") {
             if (auto v = needValue(i, "--trace")) o.trace = v;
+        } else if (a == "--replay") {
+            if (auto v = needValue(i, "--replay")) o.replay = v;
+        } else if (a == "--ghost") {
+            if (auto v = needValue(i, "--ghost")) o.ghost = v;
         } else if (a == "--screenshot") {
             if (auto v = needValue(i, "--screenshot")) o.screenshot = v;
         } else if (a == "--build-course") {
@@ -137,6 +145,7 @@ int runHeadless(const Options& o) {
     // A bot run stores timed play and its finishes: not in the player's own store.
     eng::Engine engine(eng::EngineOptions{.memoryPrefs = o.bot});
     installServices(engine, /*headless=*/true);
+    if (!o.ghost.empty()) raceGhostFile(engine, o.ghost);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         eng::Log::error("app", "cannot write the trace file " + o.trace);
         return 2;
@@ -181,6 +190,15 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
+    if (!o.replay.empty() && (o.headless || !o.input.empty())) {
+        if (!o.input.empty()) {
+            std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";
+            return 1;
+        }
+        const ReplayCheck check = checkReplayFile(o.replay);
+        (check.same() ? std::cout : std::cerr) << check.message << "\n";
+        return check.same() ? 0 : check.outcome == ReplayCheck::Outcome::Diverged ? 7 : 6;
+    }
 #ifdef PARKOUR_HAS_WINDOW
     if (!o.headless) return runWindowed(o);
 #endif

@@ -25,6 +25,8 @@ struct Options {
     bool buildAllCourses = false;           // every course in assets/courses
     bool bot = false;                       // the route bot plays the map
     std::string player;                     // "touch" or "keyboard": the player variant for the bot run
+    std::string replay;                     // a replay to play back (headless: check it and print its finish)
+    std::string ghost;                      // a replay raced as the ghost
     std::vector<std::string> errors;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/services/local_game_services.hpp"
 #include "platform/services/localization.hpp"
 #include "platform/ui/achievements_panel.hpp"
+#include "race/race_service.hpp"
 #include "server/embedded.hpp"
 
 namespace app {
@@ -36,6 +37,8 @@ void installServices(eng::Engine& engine, bool) {
     // When no multiplayer service answers at the configured address on this machine, the game
     // starts one in-process on loopback.
     engine.service<eng::net::NetworkService>().setLocalServerFactory(server::embeddedServerFactory());
+    // Timed runs become replays in the data folder; the best of each map is raced as a ghost.
+    engine.service<race::RaceService>();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/bot_run.hpp"
+#include "app/replay_run.hpp"
 #include "app/services.hpp"
 #include "courses/map_loader.hpp"
 #include "courses/route_bot.hpp"
@@ -69,6 +70,7 @@ int runWindowed(const Options& o) {
     engineOptions.memoryPrefs = o.bot;
     eng::Engine engine(engineOptions);
     installServices(engine, /*headless=*/false);
+    if (!o.ghost.empty()) raceGhostFile(engine, o.ghost);
     if (!o.trace.empty() && !engine.trace().open(o.trace)) {
         eng::Log::error("app", "cannot write the trace file " + o.trace);
         return 2;

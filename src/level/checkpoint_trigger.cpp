@@ -21,6 +21,7 @@ void CheckpointTrigger::onTriggerEnter(Collider&) {
     }
     manager->spawnPosition = transform().position();
     engine().trace().event("checkpoint", {{"name", gameObject().name}});
+    manager->checkpointReached(gameObject().name);
     if (GameObject* extra = toDest.get()) scene().destroy(*extra);
     scene().destroy(gameObject());
 }

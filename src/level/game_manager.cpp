@@ -6,6 +6,7 @@
 #include "level/kill_zone.hpp"
 #include "level/play_mode.hpp"
 #include "level/pref_keys.hpp"
+#include "level/run_events.hpp"
 #include "level/ui_controller.hpp"
 #include "platform/core/log.hpp"
 #include "platform/framework/motor.hpp"
@@ -162,6 +163,15 @@ void GameManager::GameStart() {
         ui->DeliveryStart(time);
     else
         ui->StartGame();
+    if (timedRun()) engine().service<RunEvents>().started(*this);
+}
+
+bool GameManager::timedRun() const {
+    return m_started && !freeRunMode && !tutorial && !delivery && hud();
+}
+
+void GameManager::checkpointReached(const std::string& checkpoint) {
+    if (timedRun() && !m_finished) engine().service<RunEvents>().checkpoint(checkpoint, hud()->time);
 }
 
 void GameManager::storeTime(LevelTime t) {
@@ -212,6 +222,7 @@ void GameManager::GameEnd() {
                               : rateStars({minutes, seconds}, starLimits());
         storeIfBetter({minutes, seconds});
     }
+    if (timedRun()) engine().service<RunEvents>().finished(*this, ui->time);
     engine().trace().event("level_finished", {{"level", levelName},
                                               {"minutes", double(minutes)},
                                               {"seconds", double(seconds)},

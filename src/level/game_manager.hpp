@@ -67,6 +67,10 @@ class GameManager : public eng::Component {
     // The stored best time as read at start; false when none (or only half of one) is stored.
     bool hasBestTime() const { return m_hasBest; }
     StarLimits starLimits() const;
+    // A checkpoint taken: the timed run's split.
+    void checkpointReached(const std::string& checkpoint);
+    // The clock runs for a timed run (not a free run, a tutorial or a delivery countdown).
+    bool timedRun() const;
     // Puts an object back on the respawn point (a kill zone, a respawn volume).
     void respawn(eng::GameObject& object) const;
 

@@ -1,6 +1,7 @@
 #include "player/registration.hpp"
 
 #include "platform/scene/registry.hpp"
+#include "player/camera_comfort.hpp"
 #include "player/change_player_skin.hpp"
 #include "player/fp_player_damage_handler.hpp"
 #include "player/hide_head_material.hpp"
@@ -19,4 +20,6 @@ void registerPlayerComponents(eng::ComponentRegistry& registry) {
     registry.add<HumanoidBody>("HumanoidBody");
     registry.add<PlayerViewToggle>("PlayerViewToggle");
     registry.add<SoldierChangeAudio>("SoldierChangeAudio");
+    registry.add<CameraComfort>("CameraComfort");
+    registry.add<ComfortOptions>("ComfortOptions");
 }

@@ -5,15 +5,17 @@
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
+#include "race/registration.hpp"
 #include "services/registration.hpp"
 
 // The level's scenes hold the parkour player and its damage handler as well as the level's
-// own objects.
+// own objects, and the split displays of its interface.
 void test::registerComponents(eng::ComponentRegistry& registry) {
     eng::registerEngineComponents(registry);
     registerParkourComponents(registry);
     registerServicesComponents(registry);
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
+    registerRaceComponents(registry);
     registerCoursesComponents(registry);  // level1 carries the route bot's route
 }

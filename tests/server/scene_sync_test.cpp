@@ -135,12 +135,11 @@ class SceneSync : public ::testing::Test {
         ASSERT_TRUE(until([&] { return client(0).inRoom() && manager(0); }));
         manager(0)->getComponent<net::NetworkView>()->rpc("CreatePlayer", net::RpcTarget::All);
         ASSERT_TRUE(runnerOf(0, client(0).localActor()));
-        // B joins only once A's call, creation and skin reached the server (they travel in that
-        // order on one channel): a call that arrives after B is in the room reaches B too, and B
-        // would then make a player of its own.
+        // The call to all went before A's creation and skin on the same ordered channel: once the
+        // server holds those two, it has passed the call on, and B joining after it never gets it.
         ASSERT_TRUE(until([&] {
             const auto room = server->core().findRoom("eu", "1.20", "R");
-            return room && room->cached >= 2;
+            return room && room->cached == 2;
         }));
         ASSERT_TRUE(client(1).joinRoom("R"));
         ASSERT_TRUE(until([&] { return runnerOf(1, client(0).localActor()) && manager(1); }));

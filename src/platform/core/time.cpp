@@ -34,6 +34,24 @@ int Time::beginFrame(double realDelta) {
     return steps;
 }
 
+Time::Snapshot Time::snapshot() const {
+    return {m_time,       m_unscaledTime, m_fixedTime,        m_accumulator,
+            m_frameCount, m_timeScale,    m_scaleBeforePause, m_paused};
+}
+
+void Time::restore(const Snapshot& s) {
+    m_time = s.time;
+    m_unscaledTime = s.unscaledTime;
+    m_fixedTime = s.fixedTime;
+    m_accumulator = s.accumulator;
+    m_frameCount = s.frameCount;
+    m_timeScale = s.timeScale;
+    m_scaleBeforePause = s.scaleBeforePause;
+    m_paused = s.paused;
+    m_deltaTime = m_unscaledDeltaTime = 0;
+    m_inFixedStep = false;
+}
+
 void Time::beginFixedStep() {
     m_inFixedStep = true;
     m_fixedTime += kFixedDeltaTime;

@@ -31,6 +31,19 @@ class Time {
     void setPaused(bool paused);
     bool paused() const { return m_paused; }
 
+    // Everything the clock holds, so a run can be started again from the same instant (a
+    // replay starts where its recording did, down to the fixed steps' leftover time).
+    struct Snapshot {
+        double time = 0, unscaledTime = 0, fixedTime = 0, accumulator = 0;
+        std::int64_t frameCount = 0;
+        float timeScale = 1.f, scaleBeforePause = 1.f;
+        bool paused = false;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& s);
+    // This frame's unscaled seconds at full precision (after the hitch limit).
+    double frameDelta() const { return m_unscaledDeltaTime; }
+
     // --- driven by the engine ---
     // Starts a frame of `realDelta` seconds; returns how many fixed steps the frame owes.
     int beginFrame(double realDelta);

@@ -69,7 +69,7 @@ void FPCamera::clampAngles() {
 
 void FPCamera::applyTransforms() {
     Transform& t = transform();
-    Vec3 offset = PositionOffset + Vec3(0.f, m_bobOffset, 0.f);
+    Vec3 offset = PositionOffset + Vec3(0.f, m_bobOffset * BobAmount, 0.f);
     if (t.parent()) {
         t.root().setRotation(euler(0.f, m_yaw, 0.f));
         const Quat local = euler(m_pitch, 0.f, m_roll);
@@ -135,7 +135,7 @@ void FPCamera::updateBob(float dt) {
 }
 
 void FPCamera::OnMessage_HeadImpact(float impact) {
-    addRollForce(impact * HeadImpactRollFactor);
+    m_rollVelocity += impact * HeadImpactRollFactor * ShakeAmount;
 }
 
 }  // namespace eng

@@ -37,6 +37,12 @@ class FPCamera : public FPComponent {
     // Roll kick, degrees a step, per unit of HeadImpact.
     float HeadImpactRollFactor = 30.f;
 
+    // Comfort: how much of each camera motion is shown, 0 (none at all) to 1 (as tuned).
+    // Roll of wall runs and strafing (every roll force), the head bob's dip (its footfalls
+    // still call back, so footsteps go on) and the roll kick of a head impact.
+    float RollAmount = 1.f;
+    float BobAmount = 1.f;
+    float ShakeAmount = 1.f;
     // Called at each footfall of the head bob.
     HandlerList<std::function<void()>> BobStepCallback;
 
@@ -47,7 +53,7 @@ class FPCamera : public FPComponent {
     void bindEvents(EventBinder& b) override;
 
     // An impulse on the roll spring, degrees a step (positive rolls +x toward +y).
-    void addRollForce(float force) { m_rollVelocity += force; }
+    void addRollForce(float force) { m_rollVelocity += force * RollAmount; }
     // Sets pitch and yaw (any range, e.g. 0..360 read from a transform); optionally stops the
     // roll spring and makes this the yaw the yaw limits are measured from.
     void setRotation(Vec2 angles, bool stopSprings = false, bool resetInitial = false);

@@ -25,7 +25,9 @@ auto find(const Map& map, std::string_view name) -> const typename Map::mapped_t
 
 }  // namespace
 
-Input::Input(Engine& engine) : m_engine(engine) {}
+Input::Input(Engine& engine) : m_engine(engine) {
+    startRecording();
+}
 Input::~Input() = default;
 
 void Input::advance(ButtonFrame& frame, bool held, bool pressed) {
@@ -178,6 +180,7 @@ void Input::beginFrame() {
         const bool pressed = cancel.second || escape.second || back.second;
         cancel = escape = {held, pressed};
     }
+    if (m_playing) playButtons(buttons, keys);
     for (auto& [name, hp] : buttons)
         advance(m_buttons[name], hp.first, hp.second);
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -203,6 +206,8 @@ void Input::beginFrame() {
             a.raw += v;
         }
     }
+    if (m_playing) playAxes();
+    record(buttons, keys);
     const float step = kAxisEaseSpeed * time.unscaledDeltaTime();
     for (auto& [name, a] : m_axes) {
         if (a.movement || isMovementAxis(name)) {
@@ -311,6 +316,119 @@ void Input::sampleTouches(const std::vector<InputSource*>& all, double now) {
 
 void Input::sceneCleared() {
     m_virtual.releaseAll();
+    startRecording();
+}
+
+// A recording begins with a scene: what is held as it starts is part of the starting state.
+void Input::startRecording() {
+    m_recording = {};
+    m_recording.start = m_engine.time().snapshot();
+    m_recordedHeld.clear();
+    m_recordedAxes.clear();
+    m_recordedKeys = {};
+    for (const auto& [name, b] : m_buttons)
+        if (b.held) m_recording.heldAtStart.push_back(name);
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].held) m_recording.keysHeldAtStart.push_back(int(i));
+    for (const auto& [name, a] : m_axes)
+        if (a.smoothed != 0.f) m_recording.easedAtStart.push_back({name, a.smoothed, a.movement});
+}
+
+void Input::record(const ButtonInputs& buttons, const KeyInputs& keys) {
+    if (m_recording.frames.size() >= InputRecording::kMaxFrames) {
+        m_recording.truncated = true;
+        return;
+    }
+    InputFrame f;
+    f.delta = m_engine.time().frameDelta();
+    for (const auto& [name, hp] : buttons) {
+        bool& was = m_recordedHeld[name];
+        if (hp.first != was || hp.second) f.buttons.push_back({name, hp.first, hp.second});
+        was = hp.first;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].first != m_recordedKeys[i] || keys[i].second)
+            f.keys.push_back({int(i), keys[i].first, keys[i].second});
+        m_recordedKeys[i] = keys[i].first;
+    }
+    for (const auto& [name, a] : m_axes) {
+        float& was = m_recordedAxes[name];
+        if (a.raw != was) f.axes.push_back({name, a.raw, a.movement || isMovementAxis(name)});
+        was = a.raw;
+    }
+    m_recording.frames.push_back(std::move(f));
+}
+
+void Input::play(InputRecording recording) {
+    m_playback = std::move(recording);
+    m_playing = true;
+    m_playIndex = 0;
+    m_playHeld.clear();
+    m_playAxes.clear();
+    m_playKeys = {};
+    // The state the recording began in: held buttons and eased axes.
+    for (auto& [name, b] : m_buttons)
+        b = {};
+    for (auto& k : m_keys)
+        k = {};
+    for (auto& [name, a] : m_axes)
+        a.raw = a.smoothed = 0.f;
+    for (const std::string& name : m_playback.heldAtStart)
+        m_buttons[name].held = true;
+    for (int k : m_playback.keysHeldAtStart)
+        if (k >= 0 && k < int(kKeyCount)) m_keys[std::size_t(k)].held = true;
+    for (const InputFrame::Axis& a : m_playback.easedAtStart) {
+        AxisFrame& axis = m_axes[a.name];
+        axis.smoothed = a.value;
+        axis.movement = a.movement;
+    }
+}
+
+void Input::stopPlayback() {
+    m_playing = false;
+    m_playback = {};
+}
+
+// This frame's recorded buttons and keys replace what the sources said.
+void Input::playButtons(ButtonInputs& buttons, KeyInputs& keys) {
+    if (m_playIndex >= m_playback.frames.size()) {
+        stopPlayback();
+        for (auto& [name, hp] : buttons)
+            hp = {false, false};
+        keys = {};
+        return;
+    }
+    const InputFrame& f = m_playback.frames[m_playIndex];
+    for (auto& [name, hp] : buttons)
+        hp = {false, false};
+    for (const auto& [name, held] : m_playHeld)
+        buttons[name] = {held, false};
+    for (const InputFrame::Button& b : f.buttons) {
+        buttons[b.name] = {b.held, b.pressed};
+        m_playHeld[b.name] = b.held;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = {m_playKeys[i], false};
+    for (const InputFrame::KeyState& k : f.keys) {
+        if (k.key < 0 || k.key >= int(kKeyCount)) continue;
+        keys[std::size_t(k.key)] = {k.held, k.pressed};
+        m_playKeys[std::size_t(k.key)] = k.held;
+    }
+}
+
+void Input::playAxes() {
+    for (auto& [name, a] : m_axes)
+        a.raw = 0.f;
+    if (m_playIndex < m_playback.frames.size()) {
+        for (const InputFrame::Axis& a : m_playback.frames[m_playIndex].axes)
+            m_playAxes[a.name] = a;
+        ++m_playIndex;
+    }
+    for (const auto& [name, a] : m_playAxes) {
+        AxisFrame& axis = m_axes[name];
+        axis.raw = a.value;
+        axis.movement = a.movement;
+    }
 }
 
 bool Input::knowsButton(std::string_view name) const {

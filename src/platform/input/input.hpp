@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/input/gamepad.hpp"
+#include "platform/input/input_recording.hpp"
 #include "platform/input/input_source.hpp"
 #include "platform/input/keyboard_mouse.hpp"
 #include "platform/input/keys.hpp"
@@ -91,6 +92,18 @@ class Input final : public Subsystem {
     InputSource& addSource(std::unique_ptr<InputSource> source);
     void removeSource(InputSource& source);
 
+    // --- recording and playback (replays) ---
+    // The merged named buttons, axes and keys of every frame since the last scene change.
+    const InputRecording& recording() const { return m_recording; }
+    // From the next sample on, the game reads `frames` instead of the sources (pointer and
+    // touches stay live, for the interface around a replay); the held state of the start is
+    // taken over at once. Ends by itself after the last frame.
+    void play(InputRecording recording);
+    void stopPlayback();
+    bool playing() const { return m_playing; }
+    // Frames played so far.
+    std::size_t playbackFrame() const { return m_playIndex; }
+
     // The back key: the "Cancel" button and the Escape key are one (either source presses both).
     static constexpr std::string_view kBackButton = "Cancel";
 
@@ -118,7 +131,13 @@ class Input final : public Subsystem {
         TouchPhase endPhase = TouchPhase::Ended;
     };
 
+    using ButtonInputs = std::map<std::string, std::pair<bool, bool>, std::less<>>;
+    using KeyInputs = std::array<std::pair<bool, bool>, kKeyCount>;
     static void advance(ButtonFrame& frame, bool held, bool pressed);
+    void startRecording();
+    void playButtons(ButtonInputs& buttons, KeyInputs& keys);
+    void playAxes();
+    void record(const ButtonInputs& buttons, const KeyInputs& keys);
     std::vector<InputSource*> sources();
     void sampleTouches(const std::vector<InputSource*>& all, double now);
     int freeFingerId() const;
@@ -138,6 +157,18 @@ class Input final : public Subsystem {
     Vec2 m_pointer{0, 0};
     std::vector<ActiveTouch> m_active;
     std::vector<Touch> m_touches;
+
+    InputRecording m_recording;
+    std::map<std::string, bool, std::less<>> m_recordedHeld;
+    std::map<std::string, float, std::less<>> m_recordedAxes;
+    std::array<bool, kKeyCount> m_recordedKeys{};
+
+    InputRecording m_playback;
+    bool m_playing = false;
+    std::size_t m_playIndex = 0;
+    std::map<std::string, bool, std::less<>> m_playHeld;
+    std::map<std::string, InputFrame::Axis, std::less<>> m_playAxes;
+    std::array<bool, kKeyCount> m_playKeys{};
 };
 
 }  // namespace eng

@@ -113,3 +113,20 @@ TEST_F(CameraTest, ThirdPersonSitsBehindTheEye) {
 }
 
 }  // namespace
+
+// Comfort: at 0 the camera does not move for the motion at all; at 1 it moves as tuned.
+TEST_F(CameraTest, ComfortAmountsTakeEachMotionToNothing) {
+    p.camera->RollAmount = 0.f;
+    p.camera->addRollForce(4);  // a wall run's tilt
+    p.camera->ShakeAmount = 0.f;
+    p.events->HeadImpact.send(0.2f);
+    for (int i = 0; i < 40; ++i) {
+        world.steps(1);
+        EXPECT_EQ(p.camera->roll(), 0.f);
+    }
+    // Shake back on: a head impact rolls the camera again.
+    p.camera->ShakeAmount = 1.f;
+    p.events->HeadImpact.send(0.2f);
+    world.steps(3);
+    EXPECT_GT(std::fabs(p.camera->roll()), 0.5f);
+}
