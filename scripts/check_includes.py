@@ -43,7 +43,7 @@ shared_mutex source_location span sstream stack stdexcept stop_token streambuf s
 syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set
 utility valarray variant vector version
 assert.h errno.h fcntl.h float.h limits.h math.h signal.h stdint.h stdio.h stdlib.h string.h time.h
-unistd.h sched.h sys/types.h sys/stat.h sys/wait.h sys/file.h poll.h
+unistd.h sched.h sys/utsname.h sys/types.h sys/stat.h sys/wait.h sys/file.h poll.h
 """.split())
 
 

@@ -2,6 +2,7 @@
 
 #include "courses/registration.hpp"
 #include "level/registration.hpp"
+#include "menu/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
@@ -17,6 +18,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerLevelComponents(registry);
     registerPlayerComponents(registry);
     registerRaceComponents(registry);
+    registerMenuComponents(registry);
     registerCoursesComponents(registry);
 }
 

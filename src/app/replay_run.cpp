@@ -1,6 +1,7 @@
 #include "app/replay_run.hpp"
 
 #include "app/services.hpp"
+#include "courses/map_loader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -35,7 +36,38 @@ void applySettings(eng::PreferenceStore& prefs, const race::Replay& replay) {
     }
 }
 
+std::string otherBuild(const race::Replay& replay, const std::string& origin) {
+    return origin + ": recorded by build " + replay.build + ", this is build " +
+           std::string(race::buildId()) + ": a replay plays only in the build that recorded it";
+}
+
 }  // namespace
+
+std::string startReplay(eng::Engine& engine, const race::Replay& replay, const std::string& origin) {
+    if (replay.build != race::buildId()) return otherBuild(replay, origin);
+    auto& race = engine.service<race::RaceService>();
+    race.saving = false;
+    if (engine.scenes().read(replay.map) == nullptr)
+        return origin + ": its map '" + replay.map + "' is not in this game";
+    if (race::mapHash(engine, replay.map) != replay.mapHash)
+        return origin + ": the map '" + replay.map + "' has changed since this run was recorded";
+    applySettings(engine.service<eng::Preferences>(), replay);
+
+    engine.time().restore(replay.input.start);
+    auto& input = engine.service<eng::Input>();
+    input.play(replay.input);
+    // The map with the player the run was made with, as the game can load either on any map.
+    const courses::PlayerVariant player = replay.variant == "keyboard" ? courses::PlayerVariant::Keyboard
+                                          : replay.variant == "touch"  ? courses::PlayerVariant::Touch
+                                                                       : courses::PlayerVariant::AsTheMapSays;
+    if (!courses::loadMap(engine, replay.map, player))
+        return origin + ": its map '" + replay.map + "' does not load";
+    if (race.currentVariant() != replay.variant)
+        return origin + ": recorded with the " + replay.variant + " player, and '" + replay.map +
+               "' has the " + race.currentVariant() + " player";
+
+    return {};
+}
 
 ReplayCheck checkReplayFile(const std::string& path, const std::string& assetsDir) {
     race::ReplayRead read = race::loadReplay(path);
@@ -44,31 +76,14 @@ ReplayCheck checkReplayFile(const std::string& path, const std::string& assetsDi
 }
 
 ReplayCheck checkReplay(const race::Replay& replay, const std::string& origin, const std::string& assetsDir) {
-    if (replay.build != race::buildId())
-        return refuse(origin + ": recorded by build " + replay.build + ", this is build " +
-                      std::string(race::buildId()) + ": a replay plays only in the build that recorded it");
-
+    if (replay.build != race::buildId()) return refuse(otherBuild(replay, origin));
     eng::EngineOptions options;
     options.memoryPrefs = true;
     options.assetsDir = assetsDir;
     eng::Engine engine(options);
     installServices(engine, /*headless=*/true);
     auto& race = engine.service<race::RaceService>();
-    race.saving = false;
-    if (engine.scenes().read(replay.map) == nullptr)
-        return refuse(origin + ": its map '" + replay.map + "' is not in this game");
-    if (race::mapHash(engine, replay.map) != replay.mapHash)
-        return refuse(origin + ": the map '" + replay.map + "' has changed since this run was recorded");
-    applySettings(engine.service<eng::Preferences>(), replay);
-
-    engine.time().restore(replay.input.start);
-    auto& input = engine.service<eng::Input>();
-    input.play(replay.input);
-    if (!engine.scenes().loadNow(replay.map))
-        return refuse(origin + ": its map '" + replay.map + "' does not load");
-    if (race.currentVariant() != replay.variant)
-        return refuse(origin + ": recorded with the " + replay.variant + " player, and '" + replay.map +
-                      "' has the " + race.currentVariant() + " player");
+    if (std::string why = startReplay(engine, replay, origin); !why.empty()) return refuse(why);
 
     for (const eng::InputFrame& f : replay.input.frames) {
         engine.frame(f.delta);

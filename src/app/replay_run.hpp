@@ -29,6 +29,11 @@ struct ReplayCheck {
 };
 
 // Reads and plays `path` in an engine of its own (preferences in memory, nothing written).
+// Sets `engine` up to play `replay` from its first frame (settings, clock, input, the map with its
+// player), nothing saved; "" when it is under way, else why it cannot be played (naming `origin`).
+// The caller runs the frames with the replay's deltas.
+std::string startReplay(eng::Engine& engine, const race::Replay& replay, const std::string& origin);
+
 // `assetsDir` empty: the game's own assets.
 ReplayCheck checkReplayFile(const std::string& path, const std::string& assetsDir = {});
 ReplayCheck checkReplay(const race::Replay& replay, const std::string& origin,

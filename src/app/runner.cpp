@@ -31,7 +31,7 @@ std::string usage() {
            "               [--dump FILE] [--trace FILE] [--screenshot FILE.png]\n"
            "               [--replay FILE.replay] [--ghost FILE.replay]\n"
            "  --headless     run without a window or sound, in virtual time (60 frames a second)\n"
-           "  --scene NAME   start in assets/scenes/NAME.json (default: the rooftops level, level1)\n"
+           "  --scene NAME   start in assets/scenes/NAME.json (default: the main menu, Menu)\n"
            "  --index N      start in the scene at build index N\n"
            "  --seconds S    stop after S seconds of game time (headless default: 10)\n"
            "  --input FILE   a JSON timeline of input changes, e.g. [{\"t\": 1.5, \"press\": \"Jump\"}]\n"
@@ -42,7 +42,8 @@ std::string usage() {
            "  --build-courses      build every course file in assets/courses, then exit\n"
            "  --bot          the route bot plays the map and prints its time and stars\n"
            "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
-           "  --replay FILE  with --headless: play a recorded run again and print its finish\n"
+           "  --replay FILE  watch a recorded run (P pauses, S slows); with --headless check it and print\n"
+           "                 its finish (exit 6 refused, 7 diverged)\n"
            "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
 }
 
@@ -141,7 +142,15 @@ bool writeDump(eng::Engine& engine, const std::string& path) {
     return writeFile(path, eng::dumpScene(engine.scene()) + "\n");
 }
 
+int runReplayCheck(const Options& o) {
+    const ReplayCheck check = checkReplayFile(o.replay);
+    (check.same() ? std::cout : std::cerr) << check.message << "\n";
+    return check.same() ? 0 : check.outcome == ReplayCheck::Outcome::Diverged ? 7 : 6;
+}
+
 int runHeadless(const Options& o) {
+    // No window to watch it in: a replay is checked.
+    if (!o.replay.empty()) return runReplayCheck(o);
     // A bot run stores timed play and its finishes: not in the player's own store.
     eng::Engine engine(eng::EngineOptions{.memoryPrefs = o.bot});
     installServices(engine, /*headless=*/true);
@@ -190,15 +199,11 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
-    if (!o.replay.empty() && (o.headless || !o.input.empty())) {
-        if (!o.input.empty()) {
-            std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";
-            return 1;
-        }
-        const ReplayCheck check = checkReplayFile(o.replay);
-        (check.same() ? std::cout : std::cerr) << check.message << "\n";
-        return check.same() ? 0 : check.outcome == ReplayCheck::Outcome::Diverged ? 7 : 6;
+    if (!o.replay.empty() && !o.input.empty()) {
+        std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";
+        return 1;
     }
+    if (!o.replay.empty() && o.headless) return runReplayCheck(o);
 #ifdef PARKOUR_HAS_WINDOW
     if (!o.headless) return runWindowed(o);
 #endif

@@ -32,7 +32,7 @@ struct Options {
 
 // The scene the game opens on when the command line names none. The main menu, at build
 // index 0, takes this over once it exists.
-inline constexpr const char* kStartScene = "level1";
+inline constexpr const char* kStartScene = "Menu";
 
 Options parseOptions(int argc, const char* const* argv);
 std::string usage();
@@ -43,6 +43,9 @@ int run(int argc, char** argv);
 bool loadStartScene(eng::Engine& engine, const Options& options);
 // Writes every object and component of the running scene to `path`; false (logged) on failure.
 bool writeDump(eng::Engine& engine, const std::string& path);
+
+// --headless --replay: plays the replay and prints its finish; 0 same, 6 refused, 7 diverged.
+int runReplayCheck(const Options& options);
 
 // The headless run: fixed 1/60 s frames of virtual time, so the same input gives the same run.
 int runHeadless(const Options& options);

@@ -13,6 +13,7 @@
 #include "platform/ui/achievements_panel.hpp"
 #include "race/race_service.hpp"
 #include "server/embedded.hpp"
+#include "services/pref_keys.hpp"
 
 namespace app {
 
@@ -25,7 +26,7 @@ void installServices(eng::Engine& engine, bool) {
     // The sound device opens now rather than at the first sound (headless: the silent one).
     auto& audio = engine.service<eng::Audio>();
     auto& prefs = engine.service<eng::Preferences>();
-    if (prefs.hasKey("sound")) audio.setMasterVolume(prefs.getFloat("sound"));
+    if (prefkeys::has(prefs, prefkeys::kSound)) audio.setMasterVolume(prefkeys::read(prefs, prefkeys::kSound));
     // The start language is chosen (and stored) before the first label asks for a text.
     engine.service<eng::Localization>();
     // Achievements and best scores are kept on this machine, shown on a plain panel.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 #include "app/bot_run.hpp"
@@ -18,10 +19,12 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/services/url_opener.hpp"
 #include "platform/ui/ui_service.hpp"
 #include "platform/window/cursor.hpp"
 #include "platform/window/input_bridge.hpp"
 #include "platform/window/window.hpp"
+#include "race/replay.hpp"
 
 namespace app {
 
@@ -92,11 +95,14 @@ int runWindowed(const Options& o) {
         eng::Log::warn("app", "no window: running headless");
         return runHeadless(o);
     }
+    engine.service<eng::UrlOpener>().setHandler(&eng::Window::openUrl);
     auto& renderer = engine.setService(std::make_unique<eng::Renderer>(engine, *window));
     if (!renderer.active()) return 5;
     if (const char* v = std::getenv("PARKOUR_FRAME_TIMES"); v && *v && *v != '0')
         renderer.settings().frameTimeOverlay = true;
 
+    // Watching a replay: P pauses it, S plays it at a quarter of its speed.
+    bool replayPaused = false, replaySlow = false;
     window->addListener([&](const eng::DeviceEvent& e) {
         eng::feedInput(input, e, eng::Vec2(float(windowOptions.width), float(windowOptions.height)));
         // Typing into input fields; pointers reach the interface through the input service.
@@ -115,6 +121,8 @@ int runWindowed(const Options& o) {
             // changed) and loads it again.
             if (e.key == eng::Key::F5) courses::reloadRunningMap(engine);
             if (e.key == eng::Key::Escape && cursor.autoLock) cursor.locked = false;
+            if (!o.replay.empty() && e.key == eng::Key::P) replayPaused = !replayPaused;
+            if (!o.replay.empty() && e.key == eng::Key::S) replaySlow = !replaySlow;
         }
         // A click into the world takes the mouse for looking; a click on the interface does not.
         if (e.type == T::MouseButtonDown && !e.fromTouch && cursor.autoLock && !(ui && ui->pointerOverUI()))
@@ -128,7 +136,20 @@ int runWindowed(const Options& o) {
         eng::warnUnknownNames(timeline, input, o.input);
         input.scripted().schedule(timeline.actions);
     }
-    if (!loadScene(engine, o)) return 3;
+    std::optional<race::Replay> replay;
+    std::size_t replayFrame = 0;
+    if (!o.replay.empty()) {
+        race::ReplayRead read = race::loadReplay(o.replay);
+        std::string why = read.replay ? startReplay(engine, *read.replay, o.replay) : read.error;
+        if (!why.empty()) {
+            std::fprintf(stderr, "parkour: %s\n", why.c_str());
+            engine.setService(std::make_unique<eng::Renderer>(engine));
+            return 6;
+        }
+        replay = std::move(read.replay);
+    } else if (!loadScene(engine, o)) {
+        return 3;
+    }
     // A handle: a reload (F5) takes the bot away with the scene.
     eng::Handle<courses::RouteBot> bot;
     if (o.bot) {
@@ -152,7 +173,17 @@ int runWindowed(const Options& o) {
         auto now = Clock::now();
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.frame(scripted ? 1.0 / 60.0 : real);
+        if (replay) {
+            // The replay's own frame times, whatever the display's are.
+            if (!replayPaused && (!replaySlow || frame % 4 == 0)) {
+                const auto& frames = replay->input.frames;
+                engine.frame(replayFrame < frames.size() ? frames[replayFrame++].delta : 1.0 / 60.0);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        } else {
+            engine.frame(scripted ? 1.0 / 60.0 : real);
+        }
         if (lastFrame && !o.screenshot.empty() && renderer.screenshotPending()) code = 4;
 
         if (!scripted && quality.targetFrameRate > 0) {

@@ -2,7 +2,7 @@
 
 #include "level/game_manager.hpp"
 #include "level/play_mode.hpp"
-#include "level/pref_keys.hpp"
+#include "services/pref_keys.hpp"
 #include "level/ui_controller.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"

@@ -5,7 +5,6 @@
 
 #include "level/kill_zone.hpp"
 #include "level/play_mode.hpp"
-#include "level/pref_keys.hpp"
 #include "level/run_events.hpp"
 #include "level/ui_controller.hpp"
 #include "platform/core/log.hpp"
@@ -13,6 +12,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/services/game_services.hpp"
+#include "services/pref_keys.hpp"
 
 using namespace eng;
 

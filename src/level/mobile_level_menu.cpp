@@ -1,7 +1,6 @@
 #include "level/mobile_level_menu.hpp"
 
 #include "level/play_mode.hpp"
-#include "level/pref_keys.hpp"
 #include "level/start_game.hpp"
 #include "level/ui_controller.hpp"
 #include "platform/core/log.hpp"
@@ -15,6 +14,7 @@
 #include "platform/scene/engine.hpp"
 #include "platform/ui/list_chooser.hpp"
 #include "services/ad_manager.hpp"
+#include "services/pref_keys.hpp"
 
 using namespace eng;
 
@@ -66,7 +66,7 @@ void MobileLevelMenu::applyStoredController() {
     eng::TouchController* stick = TouchController.get();
     if (!stick) return;
     PreferenceStore& prefs = engine().service<eng::Preferences>();
-    const std::string stored = prefs.getString(prefkeys::kController);
+    const std::string stored = prefkeys::read(prefs, prefkeys::kController);
     if (!prefs.hasKey(prefkeys::kController) || stored == prefkeys::kControllerStatic)
         stick->setControllerType(TouchControllerType::StaticJoystick);
     else if (stored == prefkeys::kControllerDynamic)
@@ -192,7 +192,7 @@ bool MobileLevelMenu::changeControllerType(const std::string& text) {
         return false;
     }
     if (eng::TouchController* stick = TouchController.get()) stick->setControllerType(type);
-    engine().service<eng::Preferences>().setString(prefkeys::kController, text);
+    prefkeys::write(engine().service<eng::Preferences>(), prefkeys::kController, text);
     return true;
 }
 

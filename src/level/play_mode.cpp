@@ -1,15 +1,13 @@
 #include "level/play_mode.hpp"
 
-#include "level/pref_keys.hpp"
-#include "platform/core/log.hpp"
 #include "platform/prefs/preference_store.hpp"
+#include "services/pref_keys.hpp"
 
 PlayMode storedPlayMode(const eng::PreferenceStore& prefs) {
-    const std::string mode = prefs.getString(prefkeys::kMode);
+    // An unknown text is logged by the catalogue and reads as "", timed play.
+    const std::string mode = prefkeys::read(prefs, prefkeys::kMode);
     if (mode == prefkeys::kModeNetwork) return PlayMode::Network;
     if (mode == prefkeys::kModeFreeRun) return PlayMode::FreeRun;
-    if (!mode.empty() && mode != prefkeys::kModeSingle)
-        eng::Log::warn("level", "stored play mode '" + mode + "' is unknown; playing timed");
     return PlayMode::Single;
 }
 

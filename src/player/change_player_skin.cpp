@@ -4,13 +4,14 @@
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "player/once_game_skin.hpp"
+#include "services/pref_keys.hpp"
 
 void ChangePlayerSkin::start() {
     const OnceGameSkin& run = engine().service<OnceGameSkin>();
     if (run.SkinRewarded)
         show(run.ChosenSkin);
-    else if (engine().service<eng::Preferences>().hasKey("Skin"))
-        show(engine().service<eng::Preferences>().getInt("Skin"));
+    else if (prefkeys::has(engine().service<eng::Preferences>(), prefkeys::kSkin))
+        show(prefkeys::read(engine().service<eng::Preferences>(), prefkeys::kSkin));
 }
 
 void ChangePlayerSkin::show(int skin) {

@@ -53,6 +53,9 @@ TrackPoint trackAt(const std::vector<TrackPoint>& track, float time) {
 }
 
 void GhostRunner::update() {
+    // Every frame: the body sets its skin's materials when it starts, and again when the skin
+    // changes.
+    makeGhostly(gameObject());
     const RaceService* race = engine().findService<RaceService>();
     if (!race || m_track.empty()) return;
     const TrackPoint p = trackAt(m_track, float(race->runTime()));

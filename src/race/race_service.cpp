@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "level/game_manager.hpp"
-#include "level/pref_keys.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
@@ -13,6 +12,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "race/build_id.hpp"
 #include "race/ghost.hpp"
+#include "services/pref_keys.hpp"
 
 namespace race {
 

@@ -48,12 +48,6 @@ TEST(Ghost, StartsOnGoAndRunsWhereTheBestRunRan) {
     }
     GameObject* ghost = run.race.ghost();
     ASSERT_NE(ghost, nullptr);
-    for (SkinnedMeshRenderer* r : ghost->getComponentsInChildren<SkinnedMeshRenderer>())
-        for (const Material& m : r->materials()) {
-            if (!m.drawsNothing) {
-                EXPECT_EQ(m.color, race::GhostRunner::kGhostColor);
-            }
-        }
     // Frame by frame, on the recorded track: at every recorded point exactly.
     int onPoints = 0;
     for (int i = 0; i < 6 * 60; ++i) {
@@ -68,6 +62,14 @@ TEST(Ghost, StartsOnGoAndRunsWhereTheBestRunRan) {
             }
     }
     EXPECT_GT(onPoints, 60);
+    // See-through, also once the body has put on its skin.
+    EXPECT_FALSE(ghost->getComponentsInChildren<SkinnedMeshRenderer>().empty());
+    for (SkinnedMeshRenderer* r : ghost->getComponentsInChildren<SkinnedMeshRenderer>())
+        for (const Material& m : r->materials()) {
+            if (!m.drawsNothing) {
+                EXPECT_EQ(m.color, race::GhostRunner::kGhostColor);
+            }
+        }
     // Ahead of the player who fell into the gap: the ghost is further along the course.
     run.world.seconds(4);
     const float player = run.world.scene().findWithTag("Player")->transform().position().z;

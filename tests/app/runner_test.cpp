@@ -70,14 +70,14 @@ TEST(HeadlessRun, SameInputGivesByteIdenticalDumpsAndATrace) {
     EXPECT_NE(trace.find(R"("event":"run_ended","frames":60)"), std::string::npos);
 }
 
-TEST(HeadlessRun, WithNoSceneAskedForTheGameOpensOnTheRooftops) {
+TEST(HeadlessRun, WithNoSceneAskedForTheGameOpensOnTheMainMenu) {
     test::TempDir dir;
     app::Options o;
     o.headless = true;
     o.seconds = 0.1;
     o.trace = dir.file("trace.jsonl");
     ASSERT_EQ(app::runHeadless(o), 0);
-    EXPECT_NE(slurp(o.trace).find(R"("event":"scene_loaded","name":"level1","index":5)"), std::string::npos);
+    EXPECT_NE(slurp(o.trace).find(R"("event":"scene_loaded","name":"Menu","index":0)"), std::string::npos);
 }
 
 TEST(HeadlessRun, AMissingSceneFailsWithACode) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "level/mobile_level_menu.hpp"
-#include "level/pref_keys.hpp"
+#include "services/pref_keys.hpp"
 #include "level_fixture.hpp"
 #include "platform/core/log.hpp"
 #include "platform/framework/event_handler.hpp"

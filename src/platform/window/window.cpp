@@ -428,3 +428,11 @@ void* Window::glContext() const {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+bool Window::openUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace eng

@@ -38,6 +38,9 @@ class Window {
     // With no display, switches SDL to its offscreen driver (GL through EGL), so a picture
     // can still be rendered; returns true when that was done.
     static bool useOffscreenWithoutDisplay();
+    // Opens a web page, a store page or a mail with the desktop's own opener (SDL's URL
+    // opener); false when the desktop has none or refused it.
+    static bool openUrl(const std::string& url);
 
     // Reads every pending device event and hands it to the listeners. False once the user
     // asked to close the window.
