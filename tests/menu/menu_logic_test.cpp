@@ -180,7 +180,7 @@ TEST(MainMenu, ALevelNotBuiltYetSaysSoAndStays) {
     Menu m;
     m.open();
     m.moveOn(4);
-    m.logic->LoadScene();  // box 4: the zone, not built yet
+    m.logic->LoadScene();  // box 4: the bonus map, not built yet
     m.world.frames(2);
     EXPECT_EQ(m.world.engine().scenes().currentName(), "Menu");
     EXPECT_TRUE(m.shown("/Canvas/Main/NotBuilt"));
