@@ -27,7 +27,10 @@ std::optional<NodeAddress> parseNodeAddress(const std::string& text) {
         return std::nullopt;
     const int port = std::stoi(portText);
     if (port < 1 || port > 65535) return std::nullopt;
-    return NodeAddress{text.substr(0, colon), std::uint16_t(port)};
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.find_first_of("[] \t") != std::string::npos) return std::nullopt;
+    return NodeAddress{std::move(host), std::uint16_t(port)};
 }
 
 namespace {
