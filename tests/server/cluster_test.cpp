@@ -169,11 +169,18 @@ TEST_F(ClusterTest, AKilledNodesRoomsLeaveTheListsAndTheOthersKeepServing) {
     ASSERT_TRUE(doomed.client->createRoom("Gone"));
     ASSERT_TRUE(cluster->until([&] { return lists(watcher, "Gone") && lists(watcher, "Survivor"); }, 4.0));
 
+    auto& late = cluster->add("Late", cluster->port(0), false);
     cluster->killSpawned();
     const auto killed = std::chrono::steady_clock::now();
+    // Still listed for a moment: a join sent to the dead node comes back and fails there.
+    ASSERT_TRUE(late.client->joinRoom("Gone"));
     ASSERT_TRUE(cluster->until([&] { return !lists(watcher, "Gone"); }, 6.0));
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
     EXPECT_TRUE(lists(watcher, "Survivor"));
+    ASSERT_TRUE(cluster->until([&] { return !late.rec.with("joinFailed").empty(); }, 4.0));
+    EXPECT_EQ(late.rec.with("joinFailed"), (std::vector<std::string>{"joinFailed:room not found"}));
+    EXPECT_TRUE(late.rec.with("disconnected").empty());
+    EXPECT_TRUE(late.client->isConnected());
     // The survivors play on: a new room on the remaining node works.
     ASSERT_TRUE(watcher.client->createRoom("After"));
     EXPECT_TRUE(cluster->until([&] { return watcher.rec.has("created"); }));

@@ -405,6 +405,7 @@ void Client::poll() {
     m_polling = true;
     m_connection.poll(*this);
     if (m_redirect) followRedirect(*std::exchange(m_redirect, std::nullopt));
+    if (std::exchange(m_goBack, false)) returnToOrigin();
     if (std::exchange(m_repeat, false)) repeatRequest();
     while (m_queueRunning && !m_inbox.empty()) {
         Incoming item = m_inbox.pop();
@@ -421,7 +422,13 @@ void Client::received(Message message) {
     }
     if (m_moving && std::holds_alternative<Welcome>(message)) {
         m_moving = false;
-        m_repeat = true;
+        if (!std::exchange(m_returning, false)) {
+            m_repeat = true;
+            return;
+        }
+        // Back where the move started: in its lobby again, and the request has failed.
+        if (m_room.inLobby && send(JoinLobby{})) ++m_quietLobbyJoins;
+        failRequest(m_request.create.has_value(), ErrorCode::RoomNotFound, "the room's node did not answer");
         return;
     }
     if (m_quietLobbyJoins > 0 && std::holds_alternative<LobbyJoined>(message)) {
@@ -437,6 +444,8 @@ void Client::followRedirect(const Redirect& r) {
     if (m_request.hops >= 1)
         return failRequest(r.create, ErrorCode::RoomNotFound, "the service sent the request on twice");
     ++m_request.hops;
+    m_originAddress = m_connection.address();
+    m_originPort = m_connection.port();
     Log::info("net", "the room is served at " + r.host + ":" + std::to_string(r.port) + "; moving there");
     m_connection.drop();
     m_quietLobbyJoins = 0;
@@ -445,6 +454,25 @@ void Client::followRedirect(const Redirect& r) {
         return;
     }
     m_moving = true;
+}
+
+void Client::closed(DisconnectCause cause) {
+    if (m_moving && !m_returning && cause == DisconnectCause::ConnectFailed) {
+        m_goBack = true;
+        return;
+    }
+    m_moving = m_returning = false;
+    m_inbox.pushDisconnect(cause);
+}
+
+void Client::returnToOrigin() {
+    Log::warn("net", "the room's node did not answer; back to " + m_originAddress);
+    if (!m_connection.open(m_originAddress, m_originPort, m_settings.connectTimeout, false)) {
+        m_moving = false;
+        m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);
+        return;
+    }
+    m_returning = true;
 }
 
 void Client::repeatRequest() {
