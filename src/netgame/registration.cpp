@@ -1,5 +1,8 @@
 #include "netgame/registration.hpp"
 
+#include "netgame/change_region.hpp"
+#include "netgame/chat_handler.hpp"
+#include "netgame/chat_notify.hpp"
 #include "netgame/network_game_manager.hpp"
 #include "netgame/network_player.hpp"
 #include "netgame/network_ui_handler.hpp"
@@ -9,4 +12,7 @@ void registerNetgameComponents(eng::ComponentRegistry& registry) {
     registry.add<NetworkGameManager>("NetworkGameManager");
     registry.add<NetworkUIHandler>("NetworkUIHandler");
     registry.add<NetworkPlayer>("NetworkPlayer");
+    registry.add<ChatHandler>("ChatHandler");
+    registry.add<ChatNotify>("ChatNotify");
+    registry.add<ChangeRegion>("ChangeRegion");
 }

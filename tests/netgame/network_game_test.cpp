@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "netgame/change_region.hpp"
+#include "netgame/chat_handler.hpp"
 #include "netgame/network_game_manager.hpp"
 #include "netgame/network_player.hpp"
 #include "netgame/network_ui_handler.hpp"
+#include "netgame/plain_text.hpp"
 #include "platform/framework/motor.hpp"
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -167,8 +170,9 @@ TEST_F(NetworkGame, RemoteCopiesFollowTheOwnerSmoothlyAndAnimateFromItsMoveState
         last = now;
     }
     EXPECT_LT(largestStep, 0.5f);
-    frames(30);
-    EXPECT_LT(eng::magnitude(copy->transform().position() - mine->transform().position()), 0.5f);
+    EXPECT_TRUE(until([&] {
+        return eng::magnitude(copy->transform().position() - mine->transform().position()) < 0.05f;
+    })) << "the copy arrives where the owner stopped";
     EXPECT_GT(copy->moveStatesReceived(), 0);
     for (auto* body : copy->gameObject().getComponentsInChildren<ac_FPParkourBodyAnimator>(true))
         EXPECT_TRUE(body->followsRemote());
@@ -224,4 +228,65 @@ TEST_F(NetworkGame, TheMastersMapChangeMovesEverybodyAndTakesTheRoomOffTheList) 
     NetworkUIHandler::of(worlds[1]->engine())->LeaveRoom();
     ASSERT_TRUE(until([&] { return sceneOf(1) == "Menu"; }));
     ASSERT_TRUE(until([&] { return players(0).size() == 1; }));
+}
+
+TEST_F(NetworkGame, ChatLinesArePlainTextTintTheButtonAndAreNotKeptForLaterJoiners) {
+    playTogether();
+    auto chatOf = [&](int i) {
+        ChatHandler* found = nullptr;
+        for (auto* h : worlds[i]->scene().findComponents<ChatHandler>())
+            if (h->gameObject().activeInHierarchy()) found = h;
+        return found;
+    };
+    ChatHandler* a = chatOf(0);
+    ChatHandler* b = chatOf(1);
+    ASSERT_TRUE(a && b);
+    b->notify->OpenHideChat();  // B's box is open: its button is hidden
+    a->SendMsg("[ff0000]hi[-] \x1b[2J there " + std::string(500, 'x'));
+    ASSERT_TRUE(until([&] { return !b->chat->textList->lines().empty(); }));
+    const std::string line = b->chat->textList->lines().back();
+    EXPECT_EQ(line.rfind("hi [2J there xxx", 0), 0u) << line;
+    EXPECT_EQ(line.size(), kMaxChatCharacters);
+    EXPECT_TRUE(b->notify->signalled());
+    EXPECT_TRUE(a->chat->textList->lines().empty()) << "the sender does not get its own event back";
+    b->notify->OpenHideChat();
+    EXPECT_FALSE(b->notify->signalled()) << "closing the box clears the sign";
+
+    // A peer that sends markup-free junk, another code, or no text: nothing reaches the list.
+    const std::size_t before = b->chat->textList->lines().size();
+    client(0).raiseEvent(1, net::Value(net::ValueArray{net::Value("other code")}), true);
+    client(0).raiseEvent(0, net::Value(net::ValueArray{net::Value(42)}), true);
+    client(0).raiseEvent(0, net::Value("not an array"), true);
+    client(0).raiseEvent(0, net::Value(net::ValueArray{net::Value("\x01\x02 \t")}), true);
+    frames(30);
+    EXPECT_EQ(b->chat->textList->lines().size(), before);
+    EXPECT_FALSE(b->notify->signalled());
+}
+
+TEST_F(NetworkGame, TheRegionListFollowsTheConnectionAndReconnectsWithItsOwnVersion) {
+    EXPECT_EQ(regionIndex("kr"), 5);
+    EXPECT_EQ(regionIndex("none"), std::nullopt);
+    EXPECT_EQ(regionCode(0), "ru");
+    EXPECT_EQ(regionCode(8), std::nullopt);
+
+    auto& w = *worlds[0];
+    auto& list = w.scene().createObject("Regions").addComponent<eng::Dropdown>();
+    list.options = {"Russia", "Europe", "South America", "USA East", "USA West", "Korea", "Canada", "Asia"};
+    auto& region = list.gameObject().addComponent<ChangeRegion>();
+    region.dropValue.reset(&list);
+    region.setEnabled(false);
+    region.setEnabled(true);
+    EXPECT_EQ(list.value, 1) << "connected to eu";
+    // The player picks "eu" again from the list (index 1): close, then connect there with "0.5".
+    list.setValueWithoutNotify(1);
+    region.RegionChange();
+    ASSERT_TRUE(until([&] {
+        return client(0).state() == net::ClientState::ConnectedToMaster && client(0).gameVersion() == "0.5";
+    }));
+    EXPECT_EQ(client(0).region(), "eu");
+    // An index past the table: the next closed connection is not followed by another.
+    region.value = 9;
+    client(0).disconnect();
+    frames(30);
+    EXPECT_EQ(client(0).state(), net::ClientState::Disconnected);
 }
