@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/prefs/preference_store.hpp"
 #include "platform/scene/engine.hpp"
@@ -49,8 +52,13 @@ std::string writeBigScene(const std::filesystem::path& dir, int objects) {
     return (dir / "scenes" / "Big.json").string();
 }
 
+// A folder of this run's own, so two benchmark runs at once never delete each other's files.
+std::filesystem::path runFolder(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+}
+
 void LoadSceneOf5000Objects(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / "parkour-bench-scene";
+    auto dir = runFolder("parkour-bench-scene");
     writeBigScene(dir, 5000);
     eng::Engine engine({.assetsDir = dir.string(), .memoryPrefs = true});
     for (auto _ : state) {
@@ -61,7 +69,7 @@ void LoadSceneOf5000Objects(benchmark::State& state) {
 BENCHMARK(LoadSceneOf5000Objects)->Unit(benchmark::kMillisecond);
 
 void CommittedPreferenceWrite(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / "parkour-bench-prefs";
+    auto dir = runFolder("parkour-bench-prefs");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     eng::PreferenceStore store((dir / "prefs.sqlite").string());

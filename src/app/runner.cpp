@@ -20,6 +20,7 @@
 #include "platform/scene/scene_file.hpp"
 
 #if __has_include("app/windowed.hpp")
+#include "app/preview_tool.hpp"
 #include "app/windowed.hpp"
 #define PARKOUR_HAS_WINDOW 1
 #endif
@@ -45,6 +46,7 @@ std::string usage() {
            "  --screenshot F render and save the last frame as PNG\n"
            "  --build-course FILE  build a course file (assets/courses/NAME.json) into its scene, then exit\n"
            "  --build-courses      build every course file in assets/courses, then exit\n"
+           "  --render-previews    render the menu's map pictures (assets/textures/previews), then exit\n"
            "  --bot          the route bot plays the map and prints its time and stars\n"
            "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
            "  --replay FILE  watch a recorded run (P pauses, S slows); with --headless check it and print\n"
@@ -133,6 +135,8 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--change-map"))
                 if (!parseChangeMap(v, o.net))
                     o.errors.push_back("--change-map wants VALUE@SECONDS, not '" + std::string(v) + "'");
+        } else if (a == "--render-previews") {
+            o.renderPreviews = true;
         } else if (a == "--bot") {
             o.bot = true;
         } else if (a == "--player") {
@@ -242,6 +246,7 @@ int run(int argc, char** argv) {
     if (!o.replay.empty() && o.headless) return runReplayCheck(o);
     if (o.networked()) return runNetworkClient(o);
 #ifdef PARKOUR_HAS_WINDOW
+    if (o.renderPreviews) return renderPreviews(o);
     if (!o.headless) return runWindowed(o);
 #endif
     return runHeadless(o);

@@ -32,6 +32,7 @@ struct Options {
     std::vector<std::string> buildCourses;  // course files to build into scenes, then exit
     bool buildAllCourses = false;           // every course in assets/courses
     bool bot = false;                       // the route bot plays the map
+    bool renderPreviews = false;            // render the menu's map pictures, then exit
     std::string player;                     // "touch" or "keyboard": the player variant for the bot run
     std::string replay;                     // a replay to play back (headless: check it and print its finish)
     std::string ghost;                      // a replay raced as the ghost

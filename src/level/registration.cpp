@@ -3,7 +3,9 @@
 #include "level/ac_trigger_audio.hpp"
 #include "level/auto_rotate.hpp"
 #include "level/button_trigger.hpp"
+#include "level/buttons_layout.hpp"
 #include "level/car_logic.hpp"
+#include "level/cf_look_speed.hpp"
 #include "level/checkpoint_button.hpp"
 #include "level/checkpoint_manager.hpp"
 #include "level/checkpoint_trigger.hpp"
@@ -53,4 +55,8 @@ void registerLevelComponents(eng::ComponentRegistry& registry) {
     registry.add<ac_TriggerAudio>("ac_TriggerAudio");
     registry.add<AutoRotate>("AutoRotate");
     registry.add<CarLogic>("CarLogic");
+    registry.add<cf_LookSpeed>("cf_LookSpeed");
+    registry.add<ManagerButtonsPos>("ManagerButtonsPos");
+    registry.add<ButtonsPosition>("ButtonsPosition");
+    registry.add<ResetButtons>("ResetButtons");
 }

@@ -1,7 +1,6 @@
 #include "menu/review_system.hpp"
 
-#include <sys/utsname.h>
-
+#include "platform/core/device.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/services/url_opener.hpp"
@@ -16,17 +15,6 @@ namespace {
 
 constexpr Color kRed{0.93f, 0.23f, 0.2f, 1.f};
 constexpr Color kGrey{0.5f, 0.5f, 0.55f, 1.f};
-
-void deviceText(std::string& model, std::string& os) {
-    utsname u{};
-    if (uname(&u) == 0) {
-        model = std::string(u.machine) + " " + u.nodename;
-        os = std::string(u.sysname) + " " + u.release;
-    } else {
-        model = "desktop";
-        os = "unknown";
-    }
-}
 
 }  // namespace
 
@@ -93,9 +81,7 @@ void reviewSistem::SendEmail() {
         openLink(engine(), address);  // logs the missing setting
         return;
     }
-    std::string model, os;
-    deviceText(model, os);
-    engine().service<UrlOpener>().open(feedbackMail(address, model, os));
+    engine().service<UrlOpener>().open(feedbackMail(address, deviceModel(), operatingSystem()));
 }
 
 void ButtonStar::fields(Fields& f) {
