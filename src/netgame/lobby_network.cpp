@@ -23,6 +23,7 @@ void LobbyNetwork::fields(Fields& f) {
 void LobbyNetwork::methods(Methods& m) {
     m("EnterPassword", &LobbyNetwork::EnterPassword);
     m("PasswordError", &LobbyNetwork::PasswordError);
+    m("ClosePasswordWindow", &LobbyNetwork::ClosePasswordWindow);
 }
 
 void LobbyNetwork::start() {
@@ -57,6 +58,10 @@ void LobbyNetwork::EnterPassword(const std::string& text) {
 void LobbyNetwork::OpenPasswordWindow(RoomListing& entry) {
     if (GameObject* w = passwordUI.get()) w->setActive(true);
     roomList.reset(&entry);
+}
+
+void LobbyNetwork::ClosePasswordWindow() {
+    if (GameObject* w = passwordUI.get()) w->setActive(false);
 }
 
 void LobbyNetwork::PasswordError() {

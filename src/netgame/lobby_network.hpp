@@ -31,6 +31,7 @@ class LobbyNetwork : public eng::Component, private eng::net::ClientListener {
     void EnterPassword(const std::string& text);
     void OpenPasswordWindow(RoomListing& entry);
     void PasswordError();
+    void ClosePasswordWindow();
     void CreateRoom();
     void JoinRoom();
 

@@ -23,6 +23,7 @@ void NetworkMenuLogic::methods(Methods& m) {
     m("OpenMultiplayer", &NetworkMenuLogic::OpenMultiplayer);
     m("OpenMPTabs", &NetworkMenuLogic::OpenMPTabs);
     m("BackToMenu", &NetworkMenuLogic::BackToMenu);
+    m("OpenNickname", &NetworkMenuLogic::OpenNickname);
     m("AcceptPlayerNickname", &NetworkMenuLogic::AcceptPlayerNickname);
 }
 
@@ -44,6 +45,10 @@ void NetworkMenuLogic::BackToMenu() {
     if (GameObject* o = mpMenu.get()) o->setActive(false);
     if (GameObject* o = sMenu.get()) o->setActive(true);
     engine().service<Preferences>().setString("Mode", "single");
+}
+
+void NetworkMenuLogic::OpenNickname() {
+    if (GameObject* o = nicknamePanel.get()) o->setActive(true);
 }
 
 // Other players see the name: it is cleaned and cut like a chat line, and never empty.

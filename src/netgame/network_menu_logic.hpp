@@ -22,5 +22,6 @@ class NetworkMenuLogic : public eng::Component {
     void OpenMultiplayer();
     void OpenMPTabs() { OpenMultiplayer(); }
     void BackToMenu();
+    void OpenNickname();
     void AcceptPlayerNickname(const std::string& entry);
 };

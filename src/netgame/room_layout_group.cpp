@@ -2,11 +2,13 @@
 
 #include "platform/core/log.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 using namespace eng;
 
 void RoomLayoutGroup::fields(Fields& f) {
     f("roomList", roomList);
+    f("rowHeight", rowHeight);
 }
 
 void RoomLayoutGroup::methods(Methods& m) {
@@ -28,6 +30,7 @@ void RoomLayoutGroup::Refresh() {
 
 void RoomLayoutGroup::rebuild(const std::vector<net::RoomInfo>& rooms) {
     std::erase_if(_roomListingButtons, [](const Handle<RoomListing>& h) { return !h; });
+    std::size_t shown = 0;
     for (const net::RoomInfo& room : rooms) {
         RoomListing* entry = nullptr;
         for (auto& h : _roomListingButtons)
@@ -39,7 +42,7 @@ void RoomLayoutGroup::rebuild(const std::vector<net::RoomInfo>& rooms) {
             if (!room.isVisible || (room.maxPlayers > 0 && room.playerCount >= room.maxPlayers)) continue;
             GameObject* tmpl = roomList.get();
             if (!tmpl) continue;
-            if (_roomListingButtons.size() >= kMaxEntries) {
+            if (shown >= kMaxEntries) {
                 if (!m_warnedFull)
                     Log::warn("netgame", std::to_string(rooms.size()) + " rooms listed; the first " +
                                              std::to_string(kMaxEntries) + " are shown");
@@ -59,6 +62,7 @@ void RoomLayoutGroup::rebuild(const std::vector<net::RoomInfo>& rooms) {
         entry->SetRoomNameText(room.name, map == room.customProperties.end() ? "" : map->second.asString(),
                                room.playerCount, room.maxPlayers);
         entry->Updated = true;
+        ++shown;
         if (room.locked) entry->SetRoomPasswored();
     }
     std::erase_if(_roomListingButtons, [this](const Handle<RoomListing>& h) {
@@ -66,6 +70,11 @@ void RoomLayoutGroup::rebuild(const std::vector<net::RoomInfo>& rooms) {
         scene().destroy(h->gameObject());
         return true;
     });
-    for (auto& h : _roomListingButtons)
+    // Rows stack down from the top of the list, in creation order.
+    float y = 0.f;
+    for (auto& h : _roomListingButtons) {
         h->Updated = false;
+        if (auto* r = h->getComponent<RectTransform>()) r->anchoredPosition.y = y;
+        y -= rowHeight;
+    }
 }

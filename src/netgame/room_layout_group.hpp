@@ -18,6 +18,7 @@ class RoomLayoutGroup : public eng::Component, private eng::net::ClientListener 
     static constexpr std::size_t kMaxEntries = 200;
 
     eng::Ref<eng::GameObject> roomList;  // the entry template (inactive)
+    float rowHeight = 64.f;
     std::vector<eng::Handle<RoomListing>> _roomListingButtons;
 
     void start() override;
