@@ -76,7 +76,11 @@ def dropdown(name, x, y, w, h, options, target, method, anchor=(0.5, 0.5)):
 
 
 def caption(name, x, y, w, text, anchor=(0, 1), size=24, color=DIM):
-    return obj(name, [at(x, y, w, 36, anchor), label(text, size, color, "MiddleLeft")])
+    # Left-aligned text starts at x: the box grows rightwards from there.
+    box = at(x, y, w, 36, anchor)
+    if anchor[0] == 0:
+        box["pivot"] = [0, 0.5]
+    return obj(name, [box, label(text, size, color, "MiddleLeft" if anchor[0] == 0 else "MiddleCenter")])
 
 
 def room_row():
@@ -88,7 +92,9 @@ def room_row():
                [obj("Name", [rect([0, 0], [0.5, 1], [-20, 0], [10, 0]), label("", 24, WHITE, "MiddleLeft")]),
                 obj("Map", [rect([0.5, 0], [0.78, 1], [0, 0], [0, 0]), label("", 22, DIM, "MiddleLeft")]),
                 obj("Players", [rect([0.78, 0], [0.92, 1], [0, 0], [0, 0]), label("", 22)]),
-                obj("Lock", [at(-30, 0, 26, 30, (1, 0.5)), image("lock", ACCENT, raycast=False)])], active=False)
+                obj("Lock", [at(-30, 0, 28, 34, (1, 0.5))],
+                    [obj("Shackle", [at(0, 7, 18, 20), image("ring", ACCENT, raycast=False)]),
+                     obj("Body", [at(0, -6, 26, 18), image("rounded", ACCENT, 4, raycast=False)])])], active=False)
 
 
 def rooms():
@@ -111,7 +117,7 @@ def create():
         caption("NameCaption", 24, -80, 400, "Room name"),
         entry("RoomName", 0, -120, 430, 50, "", (0.5, 1)),
         caption("MapCaption", 24, -170, 200, "Map"),
-        obj("MapName", [at(-24, -170, 200, 36, (1, 1)), label("Roofs", 24, ACCENT, "MiddleRight")]),
+        obj("MapName", [at(-24, -170, 200, 36, (1, 1)) | {"pivot": [1, 0.5]}, label("Roofs", 24, ACCENT, "MiddleRight")]),
         dropdown("Map", 0, -210, 430, 50, MAPS, me, "CreateRoom.ChangeSpr", (0.5, 1)),
         caption("PlayersCaption", 24, -260, 300, "Players"),
         dropdown("Players", 0, -300, 430, 50, ["5", "4", "3", "2"], me, "CreateRoom.ChangeMaxPlayers", (0.5, 1)),

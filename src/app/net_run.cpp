@@ -82,6 +82,7 @@ class RoomSeeker : public net::ClientListener {
             options.customRoomProperties["Map"] = net::Value(m_o.map);
             options.customRoomProperties["Password"] = net::Value(m_o.password);
             options.customRoomPropertiesForLobby = {"Map", "Password"};
+            options.maxPlayers = 20;  // room for a crowd of test players
             if (client().createRoom(m_o.create, options)) {
                 m_created = true;
                 m_engine.service<net::NetworkService>().loadLevel(m_o.map);

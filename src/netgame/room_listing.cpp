@@ -19,7 +19,7 @@ void RoomListing::methods(Methods& m) {
 }
 
 void RoomListing::awake() {
-    if (Sprite* s = locked.get()) s->setEnabled(false);
+    if (GameObject* o = locked.get()) o->setActive(false);
 }
 
 void RoomListing::SetRoomNameText(const std::string& name, const std::string& map, int players, int limit) {
@@ -32,7 +32,7 @@ void RoomListing::SetRoomNameText(const std::string& name, const std::string& ma
 }
 
 void RoomListing::SetRoomPasswored() {
-    if (Sprite* s = locked.get()) s->setEnabled(true);
+    if (GameObject* o = locked.get()) o->setActive(true);
     b_locked = true;
 }
 

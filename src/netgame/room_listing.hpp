@@ -6,14 +6,15 @@
 #include <string>
 
 #include "platform/scene/component.hpp"
+#include "platform/scene/game_object.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/sprite.hpp"
 
 class RoomListing : public eng::Component {
   public:
     eng::Ref<eng::Label> _roomName, _mapName, playersCount;
-    eng::Ref<eng::Sprite> locked;  // the lock icon
-    std::string RoomName;          // the room's own name (joined by it), shown cut and cleaned
+    eng::Ref<eng::GameObject> locked;  // the lock icon
+    std::string RoomName;              // the room's own name (joined by it), shown cut and cleaned
     std::string MapName;
     int PlayerCount = 0;
     bool Updated = false;

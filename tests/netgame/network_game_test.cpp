@@ -377,7 +377,7 @@ TEST_F(NetworkGame, ThePanelsCreateAPasswordRoomAndTheLobbyJoinsItOnlyWithThePas
     ASSERT_TRUE(until([&] { return list->_roomListingButtons.size() == 1; }));
     RoomListing* entry = list->_roomListingButtons.front().get();
     EXPECT_TRUE(entry->b_locked);
-    EXPECT_TRUE(entry->locked->enabled()) << "the lock icon shows";
+    EXPECT_TRUE(entry->locked->activeSelf()) << "the lock icon shows";
     entry->PressJoin();
     LobbyNetwork* lobby = LobbyNetwork::of(worlds[1]->engine());
     ASSERT_TRUE(lobby->passwordUI->activeSelf()) << "a locked room asks for its password";
