@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/animator.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
 #include "platform/scene/engine.hpp"
@@ -14,9 +15,10 @@ namespace race {
 namespace {
 
 // What the player's body does that a ghost must not: make sounds, switch the camera, hide its
-// head for a first-person camera.
+// head for a first-person camera, and read its moves from a player (the ghost's come from the
+// track).
 constexpr const char* kNotOnAGhost[] = {"AudioSource", "ac_PlayerActivitySound", "PlayerViewToggle",
-                                        "HideHeadMaterial"};
+                                        "HideHeadMaterial", "ac_FPParkourBodyAnimator"};
 
 }  // namespace
 
@@ -49,6 +51,7 @@ TrackPoint trackAt(const std::vector<TrackPoint>& track, float time) {
     while (turn < -180.f)
         turn += 360.f;
     p.yaw = a.yaw + turn * f;
+    p.move = blendMoveStates(a.move, b.move, f);
     return p;
 }
 
@@ -61,6 +64,12 @@ void GhostRunner::update() {
     const TrackPoint p = trackAt(m_track, float(race->runTime()));
     transform().setPosition(p.position);
     transform().setRotation(eng::euler(0.f, p.yaw, 0.f));
+    // The body plays the recorded moves: its animator gets them before it advances (by itself,
+    // in the late step, now that no body animator advances it).
+    for (eng::Animator* a : gameObject().getComponentsInChildren<eng::Animator>(true)) {
+        a->autoUpdate = true;
+        applyMoveState(p.move, *a);
+    }
 }
 
 void GhostRunner::makeGhostly(eng::GameObject& body) {

@@ -8,6 +8,8 @@
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
+#include "platform/framework/animator.hpp"
+#include "platform/framework/body_animator.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "race/build_id.hpp"
@@ -138,7 +140,11 @@ void RaceService::endFrame() {
     eng::GameObject* p = m_player.get();
     if (!p || m_frame++ % kTrackEveryFrames != 0) return;
     if (m_track.size() >= eng::InputRecording::kMaxFrames) return;
-    m_track.push_back({float(runTime()), p->transform().position(), p->transform().eulerAngles().y});
+    TrackPoint point{float(runTime()), p->transform().position(), p->transform().eulerAngles().y, {}};
+    // The moves as the player's body animator gave them to the body this frame.
+    if (const eng::BodyAnimator* body = p->getComponentInChildren<eng::BodyAnimator>())
+        if (const eng::Animator* a = body->animator()) point.move = readMoveState(*a);
+    m_track.push_back(point);
 }
 
 void RaceService::sceneCleared() {

@@ -256,6 +256,13 @@ class Reader {
                 p.position.y = floatNumber("y");
                 p.position.z = floatNumber("z");
                 p.yaw = floatNumber("yaw");
+                if (m_word < m_words.size()) {
+                    p.move.flags = std::uint32_t(integer("move bits", 0, MoveState::kAllFlags));
+                    p.move.forward = floatNumber("forward speed");
+                    p.move.strafe = floatNumber("strafe speed");
+                    p.move.vertical = floatNumber("vertical move");
+                    p.move.wallAngle = floatNumber("wall angle");
+                }
                 if (!r.track.empty() && p.time < r.track.back().time) fail("the track goes back in time");
                 r.track.push_back(p);
             } else if (k == "frames") {
@@ -372,7 +379,9 @@ std::string writeReplay(const Replay& r) {
         line("split " + escapeName(s.checkpoint) + " " + hexDouble(s.clock));
     for (const TrackPoint& p : r.track)
         line("track " + hexDouble(p.time) + " " + hexDouble(p.position.x) + " " + hexDouble(p.position.y) +
-             " " + hexDouble(p.position.z) + " " + hexDouble(p.yaw));
+             " " + hexDouble(p.position.z) + " " + hexDouble(p.yaw) + " " + std::to_string(p.move.flags) +
+             " " + hexDouble(p.move.forward) + " " + hexDouble(p.move.strafe) + " " +
+             hexDouble(p.move.vertical) + " " + hexDouble(p.move.wallAngle));
     line("frames " + std::to_string(r.input.frames.size()));
     double delta = -1;
     for (const eng::InputFrame& f : r.input.frames) {

@@ -16,7 +16,7 @@
 //     start TIME UNSCALED FIXED ACCUMULATOR FRAMES SCALE SCALE_BEFORE_PAUSE PAUSED
 //     finish FRAME CLOCK MINUTES SECONDS
 //     split Checkpoint1 CLOCK
-//     track T X Y Z YAW
+//     track T X Y Z YAW MOVE_BITS FORWARD STRAFE VERTICAL WALL_ANGLE
 //     frames N
 //     DELTA [b NAME HELD PRESSED] [a NAME VALUE] [m NAME VALUE] [k KEY HELD PRESSED] ...
 //     end CHECKSUM
@@ -33,6 +33,7 @@
 #include "platform/core/math.hpp"
 #include "platform/input/input_recording.hpp"
 #include "platform/input/keys.hpp"
+#include "race/move_state.hpp"
 
 namespace race {
 
@@ -42,11 +43,13 @@ struct Split {
     bool operator==(const Split&) const = default;
 };
 
-// Where the player was, for a ghost: `time` is scaled seconds since "GO".
+// Where the player was and what its body did, for a ghost: `time` is scaled seconds since
+// "GO". (Files from before the body's moves were kept have none: the ghost stands then.)
 struct TrackPoint {
     float time = 0.f;
     eng::Vec3 position{0.f};
     float yaw = 0.f;
+    MoveState move;
     bool operator==(const TrackPoint&) const = default;
 };
 

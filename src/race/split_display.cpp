@@ -5,6 +5,7 @@
 
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/services/localization.hpp"
 #include "platform/ui/label.hpp"
 #include "race/race_service.hpp"
 
@@ -71,11 +72,14 @@ void SplitTable::update() {
     eng::Label* label = gameObject().getComponent<eng::Label>();
     const RaceService* race = engine().findService<RaceService>();
     if (!label || !race || !race->finished()) return;
-    label->setText(text(*race));
+    label->setText(text(*race, engine().findService<eng::Localization>()));
     m_filled = true;
 }
 
-std::string SplitTable::text(const RaceService& race) {
+std::string SplitTable::text(const RaceService& race, const eng::Localization* words) {
+    auto word = [words](std::string_view key, const char* english) {
+        return words && words->hasKey(key) ? words->text(key) : std::string(english);
+    };
     const Replay& run = *race.finished();
     std::string out;
     auto row = [&](const std::string& name, float clock, std::optional<float> difference) {
@@ -89,8 +93,8 @@ std::string SplitTable::text(const RaceService& race) {
         row(std::to_string(++n), s.clock, s.difference);
     std::optional<float> finish;
     if (race.best()) finish = run.finishClock - race.best()->finishClock;
-    row("Finish", run.finishClock, finish);
-    if (race.finishedIsNewBest()) out += markup(kAheadColor) + "Best run![-]";
+    row(word("split_finish", "Finish"), run.finishClock, finish);
+    if (race.finishedIsNewBest()) out += markup(kAheadColor) + word("best_run", "Best run!") + "[-]";
     return out;
 }
 

@@ -10,6 +10,10 @@
 #include "platform/core/math.hpp"
 #include "platform/scene/component.hpp"
 
+namespace eng {
+class Localization;
+}
+
 namespace race {
 
 class RaceService;
@@ -36,8 +40,9 @@ class SplitTable : public eng::Component {
     void onEnable() override;
     void update() override;
 
-    // The table's text (label markup), from the run just finished.
-    static std::string text(const RaceService& race);
+    // The table's text (label markup), from the run just finished, its words in the current
+    // language (English without a localization table).
+    static std::string text(const RaceService& race, const eng::Localization* words);
 
   private:
     bool m_filled = false;

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
+#include "platform/anim/animation_controller.hpp"
+#include "platform/framework/animator.hpp"
+#include "platform/framework/body_animator.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
 #include "race/ghost.hpp"
 #include "race_fixture.hpp"
@@ -74,6 +80,83 @@ TEST(Ghost, StartsOnGoAndRunsWhereTheBestRunRan) {
     run.world.seconds(4);
     const float player = run.world.scene().findWithTag("Player")->transform().position().z;
     EXPECT_GT(ghost->transform().position().z, player);
+}
+
+namespace {
+
+// The animator of the body that is shown (the skin put on), and the state its base layer plays.
+Animator* shownBody(GameObject& root) {
+    for (Animator* a : root.getComponentsInChildren<Animator>())
+        if (a->controller()) return a;
+    return nullptr;
+}
+std::string playing(const Animator& a) {
+    return std::string(a.controller()->currentState(0));
+}
+
+}  // namespace
+
+TEST(Ghost, BodyPlaysTheMovesOfTheRecordedRun) {
+    Course course(false);
+    test::TempDir data;
+    // The recorded run: what the player's body animator had at each moment, and the moves its
+    // body played.
+    std::map<float, race::MoveState> played;
+    std::set<std::string> playerStates;
+    std::vector<race::TrackPoint> best;
+    {
+        RecordedRun first(course.assets.path(), data.path(), "level1_timed.json", /*play=*/false);
+        GameObject* player = first.world.scene().findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        for (int i = 0; i < 60 * 60 && !first.race.finished(); ++i) {
+            first.world.frames(1);
+            if (!first.race.running()) continue;
+            const BodyAnimator* body = player->getComponentInChildren<BodyAnimator>();
+            ASSERT_NE(body, nullptr);
+            played[float(first.race.runTime())] = race::readMoveState(*body->animator());
+            playerStates.insert(playing(*body->animator()));
+        }
+        ASSERT_TRUE(first.race.finished());
+        best = first.race.finished()->track;
+    }
+    // Each track point holds the moves of its moment, and the run has more than standing still.
+    int airborne = 0, fast = 0, checked = 0;
+    for (const race::TrackPoint& p : best) {
+        auto at = played.find(p.time);
+        if (at == played.end()) continue;
+        EXPECT_EQ(p.move, at->second) << p.time;
+        ++checked;
+        airborne += !p.move.has(race::MoveState::kGrounded);
+        fast += p.move.speed() > 5.f;
+    }
+    EXPECT_GT(checked, int(best.size()) - 2);
+    EXPECT_GT(airborne, 10);
+    EXPECT_GT(fast, 100);
+
+    // Raced: the ghost's body gets the recorded moves frame by frame and plays them.
+    RecordedRun run(course.assets.path(), data.path(), "level1_timed.json", /*play=*/false);
+    while (!run.race.running())
+        run.world.frames(1);
+    GameObject* ghost = run.race.ghost();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->getComponentInChildren<BodyAnimator>(true), nullptr);
+    std::set<std::string> ghostStates;
+    for (int i = 0; i < 60 * 60 && !run.race.finished(); ++i) {
+        run.world.frames(1);
+        Animator* body = shownBody(*ghost);
+        ASSERT_NE(body, nullptr);
+        const race::MoveState want = race::trackAt(best, float(run.race.runTime())).move;
+        const race::MoveState got = race::readMoveState(*body);
+        EXPECT_EQ(got.flags, want.flags) << run.race.runTime();
+        EXPECT_NEAR(got.forward, want.forward, 1e-5f);
+        EXPECT_NEAR(body->getFloat("Speed"), want.speed(), 1e-5f);
+        EXPECT_EQ(body->getBool("IsGrounded"), want.has(race::MoveState::kGrounded));
+        ghostStates.insert(playing(*body));
+    }
+    // The same moves as the player's body played (running, jumping, landing...), not a glide
+    // in the rest pose.
+    EXPECT_GT(ghostStates.size(), 2u);
+    EXPECT_EQ(ghostStates, playerStates);
 }
 
 TEST(Ghost, StaysAwayWhenSwitchedOff) {

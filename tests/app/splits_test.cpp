@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/services/localization.hpp"
 #include "platform/ui/label.hpp"
 #include "race/split_display.hpp"
 #include "race_fixture.hpp"
@@ -60,6 +61,7 @@ TEST(Splits, EachCheckpointShowsItsDifferenceToTheBestRunForTwoSeconds) {
     NoticeWatch first, slower;
     {
         RecordedRun run(course.assets.path(), data.path(), "level1_timed.json", /*play=*/false);
+        run.world.engine().service<Localization>().setLanguage("Russian");
         first.play(run);
         ASSERT_TRUE(run.race.finishedIsNewBest());
     }
@@ -71,7 +73,9 @@ TEST(Splits, EachCheckpointShowsItsDifferenceToTheBestRunForTwoSeconds) {
     const auto firstSplitFrames = std::count(first.shown.begin(), first.shown.end(), first.shown.front());
     EXPECT_NEAR(double(firstSplitFrames), 2 * 60, 1);
     EXPECT_NE(first.table.find("1   0:0"), std::string::npos) << first.table;
-    EXPECT_NE(first.table.find("Best run!"), std::string::npos) << first.table;
+    // In the player's language.
+    EXPECT_NE(first.table.find("Финиш   0:"), std::string::npos) << first.table;
+    EXPECT_NE(first.table.find("Лучший забег!"), std::string::npos) << first.table;
 
     {
         RecordedRun run(course.assets.path(), data.path(), "level1_kill_zone.json", /*play=*/false);
@@ -86,5 +90,6 @@ TEST(Splits, EachCheckpointShowsItsDifferenceToTheBestRunForTwoSeconds) {
     EXPECT_EQ(slower.shown.back().first[0], '+') << slower.shown.back().first;
     EXPECT_EQ(slower.shown.back().second, race::kBehindColor);
     EXPECT_NE(slower.table.find("[ff4d40]+"), std::string::npos) << slower.table;
+    EXPECT_NE(slower.table.find("Finish   0:"), std::string::npos) << slower.table;
     EXPECT_EQ(slower.table.find("Best run!"), std::string::npos) << slower.table;
 }
