@@ -167,6 +167,7 @@ int runWindowed(const Options& o) {
         if (window->vsync() != (quality.vSyncCount > 0) && !scripted)
             window->setVsync(quality.vSyncCount > 0);
         window->setMouseCaptured(cursor.locked && window->focused());
+        input.setPointerCaptured(window->mouseCaptured());
         const bool lastFrame = scripted && frame + 1 >= std::max(scriptedFrames, 1);
         if (lastFrame && !o.screenshot.empty()) renderer.saveScreenshot(o.screenshot);
 
