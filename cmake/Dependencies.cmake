@@ -31,6 +31,11 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 add_library(deps::sodium INTERFACE IMPORTED)
 target_link_libraries(deps::sodium INTERFACE PkgConfig::SODIUM)
 
+# The cluster directory of the multiplayer server (server/ only: the game never sees Redis).
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+add_library(deps::hiredis INTERFACE IMPORTED)
+target_link_libraries(deps::hiredis INTERFACE PkgConfig::HIREDIS)
+
 # Bullet's CMake config is broken in Debian's package; its pkg-config file is fine.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(deps::bullet INTERFACE IMPORTED)

@@ -4,7 +4,9 @@
 1. No engine folder (src/platform/*) includes another in a circle.
 2. Inside src/platform/scene the parts listed in SCENE_PARTS include each other one way only:
    a part may include its own files and the parts listed before it, never one after it.
-3. No file under src/ or server/ outside src/platform includes a third-party header.
+3. No file under src/ or server/ outside src/platform includes a third-party header, except
+   the Redis client (hiredis) in server/, whose cluster directory talks to Redis; nothing under
+   src/ includes it, the engine included.
 
 Run from anywhere: scripts/check_includes.py [--quiet]. Exits 1 and prints each fault.
 """
@@ -147,10 +149,13 @@ def check_third_party():
     for folder in ("src", "server"):
         for path in sources(folder):
             rel = path.relative_to(ROOT)
-            if rel.parts[:2] == ("src", "platform"):
-                continue
             for kind, name in includes(path):
-                if kind == "<" and name not in STANDARD:
+                redis = kind == "<" and name.startswith("hiredis/")
+                if redis and folder == "server":
+                    continue
+                if redis:
+                    faults.append(f"{rel}: includes <{name}> (only the server talks to Redis)")
+                elif rel.parts[:2] != ("src", "platform") and kind == "<" and name not in STANDARD:
                     faults.append(f"{rel}: includes third-party <{name}>")
     return faults
 

@@ -17,7 +17,7 @@ BOXES = [
     ("Area", 2, "areaStars", [0.3, 0.7, 0.45, 1], []),
     ("Zone", 3, "zoneStars", [0.75, 0.35, 0.6, 1], []),
     ("Towers", 4, "towersStar", [0.45, 0.4, 0.8, 1], []),
-    ("Bonus", 99, None, [0.35, 0.6, 0.6, 1], []),  # a map still to come
+    ("Training", 21, None, [0.35, 0.6, 0.6, 1], []),  # the training ground: every move at its own station
     ("Roof", 5, "l1stars", [0.85, 0.5, 0.3, 1], ["1:30", "3:00", "3:00+"]),
     ("Office", 6, "officeStars", [0.4, 0.55, 0.7, 1], ["1:59", "2:59", "3:00+"]),
     ("Sunset", 7, "sunsetStars", [0.9, 0.45, 0.35, 1], ["1:50", "2:40", "2:40+"]),
@@ -285,6 +285,28 @@ def stage():
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.2, 0.22, 0.28, 1]}]}] + models}
 
 
+def scene_name(build_index):
+    """The build list's scene at that index, or None."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "assets", "scenes", "build.json")) as f:
+        names = json.load(f)
+    return names[build_index] if 0 <= build_index < len(names) else None
+
+
+def map_picture(i, colour, lvl):
+    """The box's picture: the map's own preview (parkour --render-previews) once it exists, else a
+    skyline drawn in the box's colour."""
+    me = "/Canvas/Main/Carousel/Box%d/Picture" % i
+    skyline = [obj("Skyline%d" % k, [at(-150 + k * 60, -40 + (k * 37 % 50), 46, 120 + (k * 53 % 90)),
+                                     image("rect", [0, 0, 0, 0.22], raycast=False)]) for k in range(6)]
+    comps = [rect([0, 0], [1, 1], [-28, -150], [0, 6]), image("rounded", colour, 18, raycast=False)]
+    scene = scene_name(lvl)
+    if scene:
+        comps.append({"type": "MapPreview", "scene": scene,
+                      "placeholder": [me + "/Skyline%d" % k for k in range(6)]})
+    return obj("Picture", comps, skyline)
+
+
 def box(i, entry):
     title, lvl, stars_field, colour, times = entry
     state = i + 3
@@ -298,9 +320,7 @@ def box(i, entry):
     locked = i >= 6
     children = [
         obj("Frame", [full(), image("panel", PANEL, 26, raycast=False)]),
-        obj("Picture", [rect([0, 0], [1, 1], [-28, -150], [0, 6]), image("rounded", colour, 18, raycast=False)],
-            [obj("Skyline%d" % k, [at(-150 + k * 60, -40 + (k * 37 % 50), 46, 120 + (k * 53 % 90)),
-                                   image("rect", [0, 0, 0, 0.22], raycast=False)]) for k in range(6)]),
+        map_picture(i, colour, lvl),
         obj("Title", [rect([0, 1], [1, 1], [0, 56], [0, -34]), label(text=title, size=40)]),
         obj("Number", [rect([0, 0], [0, 0], [80, 60], [52, 34]), label(text=str(i + 1), size=28, color=DIM)]),
     ]
@@ -312,7 +332,8 @@ def box(i, entry):
         x = -56 + k * 56
         star_children.append(obj("Star%d" % (k + 1), [at(x, 0, 48, 48), image("star", [1, 0.8, 0.15, 1], raycast=False)],
                                  active=False))
-    children.append(obj("Stars", [rect([0.5, 0], [0.5, 0], [200, 56], [0, 34])], star_children))
+    if stars_field:  # the training ground earns none
+        children.append(obj("Stars", [rect([0.5, 0], [0.5, 0], [200, 56], [0, 34])], star_children))
     if 5 <= i <= 15:
         children.append(obj("Best", [rect([1, 0], [1, 0], [160, 50], [-80, 34]), label(text="0:00", size=28, color=DIM)]))
     children.append(obj("Soon", [rect([0.5, 0.5], [0.5, 0.5], [300, 60], [0, 10]),

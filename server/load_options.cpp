@@ -31,7 +31,10 @@ std::string_view loadOptionsHelp() {
            "  --threads N        client threads (4)\n"
            "  --port N           the server's port on 127.0.0.1 (5599)\n"
            "  --server PATH      start this server program on the port (else one is running)\n"
-           "  --server-cpu N     pin the started server to core N\n"
+           "  --server-cpu N     pin the started server to core N (nodes: N, N+1, ...)\n"
+           "  --nodes N          a cluster of N nodes on ports PORT..PORT+N-1, rooms dealt over them (1)\n"
+           "  --redis HOST:PORT  the Redis the started nodes share (needed for --nodes over 1 with "
+           "--server)\n"
            "  --help             this text\n";
 }
 
@@ -46,7 +49,8 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
         }
         const bool known = name == "--clients" || name == "--room-size" || name == "--rate" ||
                            name == "--seconds" || name == "--ramp-seconds" || name == "--threads" ||
-                           name == "--port" || name == "--server" || name == "--server-cpu";
+                           name == "--port" || name == "--server" || name == "--server-cpu" ||
+                           name == "--nodes" || name == "--redis";
         if (!known) {
             error = "unknown option " + std::string(name) + " (--help lists them)";
             return std::nullopt;
@@ -67,7 +71,12 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
             ok = parseNumber(value, o.seconds, 1, 24 * 3600);
         else if (name == "--threads")
             ok = parseNumber(value, o.threads, 1, 256);
-        else if (name == "--server-cpu")
+        else if (name == "--nodes")
+            ok = parseNumber(value, o.nodes, 1, 64);
+        else if (name == "--redis") {
+            ok = value.find(':') != std::string_view::npos;
+            o.redis = std::string(value);
+        } else if (name == "--server-cpu")
             ok = parseNumber(value, o.serverCpu, 0, 4095);
         else if (name == "--port") {
             int port = 0;
@@ -87,6 +96,14 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
             error = "bad value '" + std::string(value) + "' for " + std::string(name);
             return std::nullopt;
         }
+    }
+    if (o.nodes > 1 && !o.serverPath.empty() && o.redis.empty()) {
+        error = "--nodes over 1 with --server needs --redis HOST:PORT for the nodes to share";
+        return std::nullopt;
+    }
+    if (int(o.port) + o.nodes - 1 > int(std::numeric_limits<std::uint16_t>::max())) {
+        error = "--port leaves no room for --nodes ports";
+        return std::nullopt;
     }
     return o;
 }

@@ -17,6 +17,10 @@ struct LoadOptions {
     std::uint16_t port = 5599;
     std::string serverPath;  // a server program to start (else one already runs on the port)
     int serverCpu = -1;      // the core the started server is pinned to (-1: not pinned)
+    // Nodes of a cluster on ports port, port+1, ...: each room's players go to one of them in
+    // turn. Started servers join the cluster at `redis` (HOST:PORT), which more than one needs.
+    int nodes = 1;
+    std::string redis;
     bool help = false;
 };
 

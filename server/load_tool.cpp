@@ -3,6 +3,8 @@
 //   parkour-loadtest --server build/server/parkour-server --server-cpu 3 [--clients 1000]
 //                    [--room-size 5] [--rate 20] [--seconds 20] [--ramp-seconds 0] [--threads 4]
 //   parkour-loadtest --port N            (a server already running on 127.0.0.1:N)
+//   parkour-loadtest --server build/server/parkour-server --nodes 3 --redis 127.0.0.1:6379
+//                                        (a cluster of three; each room's players on one node)
 //   parkour-loadtest --help
 //
 // Each client connects (spread over --ramp-seconds), joins its room (the first of each room
@@ -227,7 +229,9 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
             if (s.phase == Phase::Waiting && now - start >= s.connectAt) {
                 std::string error;
                 net::Host& host = *w.sockets[s.socket];
-                s.peer = host.connect("127.0.0.1", cfg.port, net::kProtocolVersion, &error);
+                // A room's players all go to its node (as the service would send them there).
+                const auto port = std::uint16_t(cfg.port + s.room % cfg.nodes);
+                s.peer = host.connect("127.0.0.1", port, net::kProtocolVersion, &error);
                 if (!s.peer) {
                     leave(s, "could not connect: " + error);
                     continue;
@@ -278,21 +282,33 @@ double processCpuSeconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-pid_t startServer(const LoadOptions& cfg) {
+pid_t startServer(const LoadOptions& cfg, int node) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     if (cfg.serverCpu >= 0) {
         cpu_set_t set;
         CPU_ZERO(&set);
-        CPU_SET(cfg.serverCpu, &set);
+        CPU_SET(cfg.serverCpu + node, &set);
         if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("parkour-loadtest: pinning the server");
     }
-    const std::string port = std::to_string(cfg.port);
+    const std::string port = std::to_string(cfg.port + node);
     // Every simulated player comes from this machine's one address.
     const std::string everyone = std::to_string(cfg.clients + 16);
-    execl(cfg.serverPath.c_str(), cfg.serverPath.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1",
-          "--peers-per-address", everyone.c_str(), "--connects-per-address", everyone.c_str(),
-          static_cast<char*>(nullptr));
+    const std::string self = "127.0.0.1:" + port;
+    std::vector<const char*> argv = {cfg.serverPath.c_str(),
+                                     "--port",
+                                     port.c_str(),
+                                     "--bind",
+                                     "127.0.0.1",
+                                     "--peers-per-address",
+                                     everyone.c_str(),
+                                     "--connects-per-address",
+                                     everyone.c_str()};
+    if (!cfg.redis.empty())
+        for (const char* a : {"--redis", cfg.redis.c_str(), "--public-address", self.c_str()})
+            argv.push_back(a);
+    argv.push_back(nullptr);
+    execv(cfg.serverPath.c_str(), const_cast<char* const*>(argv.data()));
     std::perror("exec");
     _exit(127);
 }
@@ -313,7 +329,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    const pid_t serverPid = cfg.serverPath.empty() ? 0 : startServer(cfg);
+    std::vector<pid_t> serverPids;
+    if (!cfg.serverPath.empty())
+        for (int n = 0; n < cfg.nodes; ++n)
+            serverPids.push_back(startServer(cfg, n));
+    const pid_t serverPid = serverPids.empty() ? 0 : serverPids.front();
     if (serverPid) std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const int rooms = (cfg.clients + cfg.roomSize - 1) / cfg.roomSize;
@@ -359,7 +379,9 @@ int main(int argc, char** argv) {
     const int connected = shared.connected.load(), inRooms = shared.streaming.load();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let every stream reach its rate
 
-    const double cpuStart = serverPid ? processCpuSeconds(serverPid) : 0;
+    std::vector<double> cpuStart;
+    for (pid_t pid : serverPids)
+        cpuStart.push_back(processCpuSeconds(pid));
     const auto t0 = Clock::now();
     shared.measure = true;
     std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
@@ -367,7 +389,9 @@ int main(int argc, char** argv) {
     for (auto& t : threads)
         t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double cpu = serverPid ? processCpuSeconds(serverPid) - cpuStart : 0;
+    std::vector<double> cpu;
+    for (std::size_t n = 0; n < serverPids.size(); ++n)
+        cpu.push_back(processCpuSeconds(serverPids[n]) - cpuStart[n]);
 
     Histogram all;
     double down = 0, downPackets = 0, up = 0, upPackets = 0;
@@ -391,10 +415,12 @@ int main(int argc, char** argv) {
     for (auto& [why, n] : lost)
         std::printf("  lost                %d: %s\n", n, why.c_str());
     std::printf("measured              %.1f s%s\n", elapsed, cfg.rampSeconds > 0 ? " after the ramp" : "");
-    if (serverPid)
-        std::printf(
-            "server CPU            %.1f %% of one core%s\n", 100.0 * cpu / elapsed,
-            cfg.serverCpu >= 0 ? (" (pinned to core " + std::to_string(cfg.serverCpu) + ")").c_str() : "");
+    for (std::size_t n = 0; n < cpu.size(); ++n)
+        std::printf("server CPU%s        %.1f %% of one core%s\n",
+                    cpu.size() > 1 ? (" " + std::to_string(n + 1)).c_str() : "  ", 100.0 * cpu[n] / elapsed,
+                    cfg.serverCpu >= 0
+                        ? (" (pinned to core " + std::to_string(cfg.serverCpu + int(n)) + ")").c_str()
+                        : "");
     std::printf("relay latency         p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples)\n",
                 all.percentile(0.5), all.percentile(0.99), all.percentile(0.999),
                 static_cast<unsigned long long>(all.count));
@@ -407,9 +433,9 @@ int main(int argc, char** argv) {
                 up / players, (up + upPackets * kIpUdpHeaderBytes) / players, upPackets / players);
 
     workers.clear();
-    if (serverPid) {
-        kill(serverPid, SIGTERM);
-        waitpid(serverPid, nullptr, 0);
+    for (pid_t pid : serverPids) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
     return inRooms == cfg.clients ? 0 : 1;
 }

@@ -2,6 +2,10 @@
 //
 //     parkour-server [--port N] [--bind ADDRESS] [--max-peers N] [--peers-per-address N]
 //                    [--connects-per-address N] [--send-tick-ms N]
+//                    [--redis HOST:PORT --public-address ADDRESS[:PORT]]
+//
+// With --redis the server is one node of a cluster: its lobbies list every node's rooms, and
+// players are sent to the node that holds the room they ask for, at that node's public address.
 //
 // PARKOUR_NET_PORT sets the port too. Stops cleanly on Ctrl-C or SIGTERM.
 
@@ -51,13 +55,38 @@ int main(int argc, char** argv) {
             options.service.sendInterval = ms / 1000.0;
         } else if (arg == "--bind" && i + 1 < argc) {
             options.bindAddress = argv[++i];
+        } else if (arg == "--redis" && i + 1 < argc) {
+            auto at = server::parseNodeAddress(argv[++i]);
+            if (!at) {
+                std::fprintf(stderr, "parkour-server: --redis wants HOST:PORT, not %s\n", argv[i]);
+                return 2;
+            }
+            if (!options.cluster) options.cluster.emplace();
+            options.cluster->redis = *at;
+        } else if (arg == "--public-address" && i + 1 < argc) {
+            const std::string text = argv[++i];
+            auto at = server::parseNodeAddress(text);
+            if (!at && text.find(':') == std::string::npos && !text.empty())
+                at = server::NodeAddress{text, 0};
+            if (!at) {
+                std::fprintf(stderr, "parkour-server: --public-address wants ADDRESS[:PORT], not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            if (!options.cluster) options.cluster.emplace();
+            options.cluster->publicAddress = *at;
         } else {
             std::fprintf(stderr,
                          "usage: parkour-server [--port N] [--bind ADDRESS] [--max-peers N] "
                          "[--peers-per-address N] [--connects-per-address N (in 10 s)] "
-                         "[--send-tick-ms N (5)]\n");
+                         "[--send-tick-ms N (5)] [--redis HOST:PORT --public-address ADDRESS[:PORT]]\n");
             return arg == "--help" ? 0 : 2;
         }
+    }
+    if (options.cluster &&
+        (options.cluster->redis.host.empty() || options.cluster->publicAddress.host.empty())) {
+        std::fprintf(stderr, "parkour-server: a node of a cluster needs both --redis and --public-address\n");
+        return 2;
     }
     std::string error;
     auto server = server::Server::create(options, &error);

@@ -51,6 +51,7 @@ struct Server::Impl final : Outbox {
     std::vector<std::vector<PeerId>> bySlot;  // per host, the service's id of the peer in each slot
     std::vector<std::size_t> refusedAt;
     PeerId nextPeer = 1;
+    std::unique_ptr<RedisDirectory> directory;  // outlives the service, which reports to it
     std::unique_ptr<Service> core;
     double lastTick = 0, lastRelay = 0;
 
@@ -177,6 +178,16 @@ std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string
         im.bySlot.emplace_back(plan->slotsPerHost, 0);
     }
     im.core = std::make_unique<Service>(options.service, im);
+    if (options.cluster) {
+        ClusterOptions cluster = *options.cluster;
+        if (cluster.publicAddress.host.empty()) {
+            if (error) *error = "a node of a cluster needs the public address players reach it at";
+            return nullptr;
+        }
+        if (cluster.publicAddress.port == 0) cluster.publicAddress.port = server->port();
+        im.directory = std::make_unique<RedisDirectory>(std::move(cluster));
+        im.core->setDirectory(im.directory.get());
+    }
     return server;
 }
 
@@ -186,6 +197,10 @@ std::uint16_t Server::port() const {
 
 Service& Server::core() {
     return *m_impl->core;
+}
+
+RedisDirectory* Server::directory() {
+    return m_impl->directory.get();
 }
 
 std::size_t Server::hostCount() const {

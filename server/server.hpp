@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "server/redis_directory.hpp"
 #include "server/service.hpp"
 
 namespace server {
@@ -27,6 +29,9 @@ struct ServerOptions {
     // only to try several hosts with few players).
     std::size_t peersPerHost = kTransportPeersPerHost;
     Options service;
+    // Set: the server is a node of a cluster that shares its lobbies through Redis. A public
+    // address without a port takes the port the server listens on.
+    std::optional<ClusterOptions> cluster;
 };
 
 class Server {
@@ -44,6 +49,8 @@ class Server {
     void run(const std::atomic<bool>& stop);
 
     Service& core();
+    // The node's directory when it is one of a cluster, else null.
+    RedisDirectory* directory();
     // Transport hosts sharing the port, and the peers each holds now.
     std::size_t hostCount() const;
     std::vector<std::size_t> peersPerHost() const;

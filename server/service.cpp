@@ -239,7 +239,7 @@ void Service::on(Request& r, JoinLobby&) {
         peer.inLobby = true;
     }
     sendTo(peer.id, LobbyJoined{});
-    sendRoomList(lobby, peer.id);
+    sendRoomList(peer.lobby, lobby, peer.id);
 }
 
 void Service::on(Request& r, CreateRoom& m) {
@@ -254,14 +254,24 @@ void Service::on(Request& r, CreateRoom& m) {
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
     if (int(peer.creates.count(now)) >= m_options.roomCreatesPerMinute)
         return fail(ErrorCode::RateLimited, "too many rooms created");
+    if (m_directory && !hasRoomHere()) {
+        // Another node makes it: the client asks there again, with the same request.
+        if (auto node = m_directory->leastLoaded()) {
+            sendTo(peer.id, Redirect{true, node->host, node->port});
+            return;
+        }
+    }
     if (m_rooms.size() >= m_options.maxRooms) return fail(ErrorCode::TooManyRooms, "the service is full");
     Lobby& lobby = m_lobbies[peer.lobby];
+    auto taken = [&](const std::string& name) {
+        return lobby.rooms.count(name) || (m_directory && m_directory->find(peer.lobby, name));
+    };
     if (m.name.empty()) {
         do
             m.name = "Room " + std::to_string(++m_generatedNames);
-        while (lobby.rooms.count(m.name));
+        while (taken(m.name));
     }
-    if (lobby.rooms.count(m.name)) return fail(ErrorCode::NameTaken, "a room of that name exists");
+    if (taken(m.name)) return fail(ErrorCode::NameTaken, "a room of that name exists");
     keepPasswordOut(m.properties);
     std::erase(m.lobbyKeys, kPasswordProperty);
     // The request carries the player's whole table: keys set for an earlier room are gone.
@@ -276,6 +286,10 @@ void Service::on(Request& r, CreateRoom& m) {
         password = PasswordHash::make(*text);
         if (!password) return fail(ErrorCode::ServerFull, "no room for the password");
     }
+    // Last, so a refused request leaves no claim behind: two nodes asked for one name at
+    // once make one room.
+    if (m_directory && !m_directory->claim(peer.lobby, m.name))
+        return fail(ErrorCode::NameTaken, "a room of that name exists");
     peer.properties = std::move(table);
     peer.creates.add(now);
     enterRoom(peer, openRoom(lobby, peer.lobby, m, std::move(password)), true);
@@ -315,9 +329,18 @@ void Service::on(Request& r, JoinRoom& m) {
     };
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
     auto lit = m_lobbies.find(peer.lobby);
-    if (lit == m_lobbies.end()) return fail(ErrorCode::RoomNotFound, "no such room");
+    if (lit == m_lobbies.end() || !lit->second.rooms.count(m.name)) {
+        // Another node's room: what its list says is answered here, the rest (the password
+        // too) by the node that holds it.
+        auto remote = m_directory ? m_directory->find(peer.lobby, m.name) : std::nullopt;
+        if (!remote) return fail(ErrorCode::RoomNotFound, "no such room");
+        if (!remote->summary.open) return fail(ErrorCode::RoomClosed, "the room is closed");
+        if (remote->summary.maxPlayers && remote->summary.playerCount >= remote->summary.maxPlayers)
+            return fail(ErrorCode::RoomFull, "the room is full");
+        sendTo(peer.id, Redirect{false, remote->node.host, remote->node.port});
+        return;
+    }
     auto rit = lit->second.rooms.find(m.name);
-    if (rit == lit->second.rooms.end()) return fail(ErrorCode::RoomNotFound, "no such room");
     Room& room = m_rooms.at(rit->second);
     if (!room.open) return fail(ErrorCode::RoomClosed, "the room is closed");
     if (room.maxPlayers && room.members.size() >= room.maxPlayers)
@@ -377,7 +400,7 @@ void Service::on(Request& r, Room& room, SetRoom& m) {
     if (m.visible >= 0) room.visible = m.visible == 1;
     if (m.open >= 0) room.open = m.open == 1;
     sendToRoom(room, RoomChanged{room.visible, room.open, room.properties});
-    markDirty(room.lobby);
+    announce(room);
 }
 
 void Service::on(Request& r, Room& room, LoadScene& m) {
@@ -499,7 +522,7 @@ void Service::enterRoom(Peer& peer, Room& room, bool created) {
     const PeerId to[] = {peer.id};
     for (auto& entry : room.cache)
         post(to, kReliableChannel, entry.bytes);
-    markDirty(room.lobby);
+    announce(room);
 }
 
 void Service::leaveRoom(Peer& peer) {
@@ -510,13 +533,15 @@ void Service::leaveRoom(Peer& peer) {
     std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
     // Its objects leave with it, on every client and for later joiners.
     std::erase_if(room->cache, [&](const CacheEntry& e) { return e.actor == actor; });
-    markDirty(room->lobby);
     if (room->members.empty()) {
+        markDirty(room->lobby);
+        if (m_directory) m_directory->withdraw(room->lobby, room->name);
         if (auto lit = m_lobbies.find(room->lobby); lit != m_lobbies.end())
             lit->second.rooms.erase(room->name);
         m_rooms.erase(room->id);
         return;
     }
+    announce(*room);
     relayToOthers(*room, 0, kReliableChannel, encode(PlayerLeft{actor}));
     if (room->master == actor) {
         // The longest-staying player takes over.
@@ -653,18 +678,50 @@ void Service::markDirty(const std::string& lobby) {
     if (auto it = m_lobbies.find(lobby); it != m_lobbies.end()) it->second.dirty = true;
 }
 
-void Service::sendRoomList(Lobby& lobby, PeerId only) {
+void Service::announce(const Room& room) {
+    markDirty(room.lobby);
+    if (m_directory) m_directory->publish(room.lobby, summaryOf(room));
+}
+
+RoomSummary Service::summaryOf(const Room& r) const {
+    RoomSummary s{r.name, int(r.members.size()), r.maxPlayers, r.visible, r.open, r.password.has_value(), {}};
+    for (auto& key : r.lobbyKeys)
+        if (auto p = r.properties.find(key); p != r.properties.end()) s.properties.emplace(key, p->second);
+    return s;
+}
+
+bool Service::hasRoomHere() const {
+    return m_rooms.size() < m_options.maxRooms &&
+           double(m_peers.size()) < m_options.placementShare * double(m_options.maxPeers);
+}
+
+void Service::setDirectory(Directory* directory) {
+    m_directory = directory;
+    m_directoryVersion = directory ? directory->version() - 1 : 0;  // the lists are rebuilt
+    for (auto& [key, lobby] : m_lobbies) {
+        lobby.dirty = true;
+        if (!directory) continue;
+        for (auto& [name, id] : lobby.rooms)
+            directory->publish(key, summaryOf(m_rooms.at(id)));
+    }
+}
+
+void Service::sendRoomList(const std::string& key, Lobby& lobby, PeerId only) {
     std::vector<RoomSummary> rooms;
     for (auto& [name, id] : lobby.rooms) {
         const Room& r = m_rooms.at(id);
         if (!r.visible) continue;  // hidden rooms are not offered
         if (rooms.size() >= Limits::kMaxListedRooms) break;
-        RoomSummary s{r.name, int(r.members.size()), r.maxPlayers, r.visible, r.open, r.password.has_value(),
-                      {}};
-        for (auto& key : r.lobbyKeys)
-            if (auto p = r.properties.find(key); p != r.properties.end())
-                s.properties.emplace(key, p->second);
-        rooms.push_back(std::move(s));
+        rooms.push_back(summaryOf(r));
+    }
+    if (m_directory) {
+        // The other nodes' rooms, in the same name order; a name this node holds is its own.
+        for (auto& remote : m_directory->rooms(key)) {
+            if (!remote.summary.visible || lobby.rooms.count(remote.summary.name)) continue;
+            if (rooms.size() >= Limits::kMaxListedRooms) break;
+            rooms.push_back(std::move(remote.summary));
+        }
+        std::stable_sort(rooms.begin(), rooms.end(), [](auto& a, auto& b) { return a.name < b.name; });
     }
     // A list over the clients' message limit would be refused by every one of them, so a long
     // list (rooms with bulky listed properties) goes in parts, the RoomList last.
@@ -696,12 +753,20 @@ void Service::tick(double now) {
         m_addresses.forgetIdle(now);
     }
 
+    if (m_directory) {
+        m_directory->reportLoad(m_peers.size(), m_options.maxPeers, hasRoomHere());
+        if (const auto version = m_directory->version(); version != m_directoryVersion) {
+            m_directoryVersion = version;
+            for (auto& [key, lobby] : m_lobbies)
+                lobby.dirty = true;
+        }
+    }
     for (auto it = m_lobbies.begin(); it != m_lobbies.end();) {
         Lobby& lobby = it->second;
         if (lobby.dirty && now - lobby.lastSent >= m_options.roomListInterval) {
             lobby.dirty = false;
             lobby.lastSent = now;
-            if (!lobby.members.empty()) sendRoomList(lobby);
+            if (!lobby.members.empty()) sendRoomList(it->first, lobby);
         }
         if (lobby.rooms.empty() && lobby.members.empty())
             it = m_lobbies.erase(it);

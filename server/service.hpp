@@ -19,6 +19,7 @@
 #include "platform/net/protocol.hpp"
 #include "platform/net/session_keys.hpp"
 #include "server/address_book.hpp"
+#include "server/directory.hpp"
 #include "server/log_limiter.hpp"
 #include "server/rate_limits.hpp"
 
@@ -59,6 +60,9 @@ struct Options {
     std::size_t maxCreationsPerActor = 32;  // cached networked creations per player
     std::size_t maxBufferedPerActor = 64;   // cached buffered calls per player
     int maxStrikes = 20;                    // refused messages in 10 s before a disconnect
+    // In a cluster, a node takes new rooms itself while it holds fewer players than this share
+    // of maxPeers (and fewer rooms than maxRooms); past it they go to the least loaded node.
+    double placementShare = 0.9;
 };
 
 // Where the service's output goes. A peer the transport will not take a message for is
@@ -78,6 +82,11 @@ class Service {
     ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
+
+    // Makes this service a node of a cluster: its rooms are shared through `directory`, its
+    // lobbies list every node's rooms, and requests for rooms elsewhere are sent there. The
+    // directory outlives the service; null leaves the cluster (the node serves alone).
+    void setDirectory(Directory* directory);
 
     // `address`: where the peer connects from (the per-address limits count by it).
     void peerConnected(PeerId peer, AddressId address, double now);
@@ -202,7 +211,7 @@ class Service {
     void settleRefusals();
     void sendTo(PeerId peer, const eng::net::Message& message);
     void sendToRoom(Room& room, const eng::net::Message& message);
-    void sendRoomList(Lobby& lobby, PeerId only = 0);
+    void sendRoomList(const std::string& key, Lobby& lobby, PeerId only = 0);
     eng::net::PlayerInfo playerInfo(const Peer& peer) const;
     void refuse(Peer& peer, ErrorCode code, const std::string& text, double now);
     bool strike(Peer& peer, double now);  // true when the peer was disconnected
@@ -210,6 +219,11 @@ class Service {
     // Refuses a connection before it gets a seat.
     void turnAway(PeerId peer, ErrorCode reason, const char* why);
     void markDirty(const std::string& lobby);
+    // A room's list entry changed: its lobby's list is sent again, and the cluster hears of it.
+    void announce(const Room& room);
+    eng::net::RoomSummary summaryOf(const Room& room) const;
+    // Whether a new room is best made on this node (a cluster places it elsewhere otherwise).
+    bool hasRoomHere() const;
     Room* roomOf(const Peer& peer);
     bool mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const;
 
@@ -231,6 +245,8 @@ class Service {
     std::map<std::string, Lobby, std::less<>> m_lobbies;
     std::uint64_t m_nextRoom = 1;
     std::uint64_t m_generatedNames = 0;
+    Directory* m_directory = nullptr;
+    std::uint64_t m_directoryVersion = 0;
     Stats m_stats;
 };
 

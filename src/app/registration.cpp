@@ -3,6 +3,7 @@
 #include "courses/registration.hpp"
 #include "level/registration.hpp"
 #include "menu/registration.hpp"
+#include "netgame/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
@@ -20,6 +21,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
     registerRaceComponents(registry);
     registerMenuComponents(registry);
     registerCoursesComponents(registry);
+    registerNetgameComponents(registry);
 }
 
 }  // namespace app

@@ -20,11 +20,17 @@
 #include "platform/scene/scene_file.hpp"
 
 #if __has_include("app/windowed.hpp")
+#include "app/preview_tool.hpp"
 #include "app/windowed.hpp"
 #define PARKOUR_HAS_WINDOW 1
 #endif
 
 namespace app {
+
+Options::Options() = default;
+Options::~Options() = default;
+Options::Options(const Options&) = default;
+Options& Options::operator=(const Options&) = default;
 
 std::string usage() {
     return "usage: parkour [--headless] [--scene NAME | --index N] [--seconds S] [--input FILE]\n"
@@ -40,11 +46,18 @@ std::string usage() {
            "  --screenshot F render and save the last frame as PNG\n"
            "  --build-course FILE  build a course file (assets/courses/NAME.json) into its scene, then exit\n"
            "  --build-courses      build every course file in assets/courses, then exit\n"
+           "  --render-previews    render the menu's map pictures (assets/textures/previews), then exit\n"
            "  --bot          the route bot plays the map and prints its time and stars\n"
            "  --player P     the player for the bot: touch (the phone controller) or keyboard\n"
            "  --replay FILE  watch a recorded run (P pauses, S slows); with --headless check it and print\n"
            "                 its finish (exit 6 refused, 7 diverged)\n"
-           "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n";
+           "  --ghost FILE   race the run in FILE as the ghost (instead of the best run)\n"
+           "  --join ROOM    with --headless: a test player joins ROOM (retried until it exists) and plays\n"
+           "                 in real time; --create ROOM makes the room instead, on the --scene map "
+           "(level1)\n"
+           "  --password P   the room's password    --name N   the nickname    --skin I   skin 0-3\n"
+           "  --change-map VALUE@S  the master picks VALUE (Sunset, Roofs...) in the map-change panel at S "
+           "s\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {
@@ -101,6 +114,29 @@ Options parseOptions(int argc, const char* const* argv) {
             if (auto v = needValue(i, "--build-course")) o.buildCourses.push_back(v);
         } else if (a == "--build-courses") {
             o.buildAllCourses = true;
+        } else if (a == "--join") {
+            if (auto v = needValue(i, "--join")) o.net.join = v;
+        } else if (a == "--create") {
+            if (auto v = needValue(i, "--create")) o.net.create = v;
+        } else if (a == "--password") {
+            if (auto v = needValue(i, "--password")) o.net.password = v;
+        } else if (a == "--name") {
+            if (auto v = needValue(i, "--name")) o.net.name = v;
+        } else if (a == "--skin") {
+            if (auto v = needValue(i, "--skin")) {
+                int n = -1;
+                auto [p, ec] = std::from_chars(v, v + std::strlen(v), n);
+                if (ec != std::errc() || *p != '\0' || n < 0 || n > 3)
+                    o.errors.push_back("--skin is 0 to 3, not '" + std::string(v) + "'");
+                else
+                    o.net.skin = n;
+            }
+        } else if (a == "--change-map") {
+            if (auto v = needValue(i, "--change-map"))
+                if (!parseChangeMap(v, o.net))
+                    o.errors.push_back("--change-map wants VALUE@SECONDS, not '" + std::string(v) + "'");
+        } else if (a == "--render-previews") {
+            o.renderPreviews = true;
         } else if (a == "--bot") {
             o.bot = true;
         } else if (a == "--player") {
@@ -114,6 +150,10 @@ Options parseOptions(int argc, const char* const* argv) {
         }
     }
     if (o.scene && o.index) o.errors.push_back("give --scene or --index, not both");
+    if (!o.net.join.empty() && !o.net.create.empty()) o.errors.push_back("give --join or --create, not both");
+    if (o.networked() && !o.headless)
+        o.errors.push_back("--join and --create run a headless test player: add --headless");
+    if (o.networked() && o.scene) o.net.map = *o.scene;
     return o;
 }
 
@@ -204,7 +244,9 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!o.replay.empty() && o.headless) return runReplayCheck(o);
+    if (o.networked()) return runNetworkClient(o);
 #ifdef PARKOUR_HAS_WINDOW
+    if (o.renderPreviews) return renderPreviews(o);
     if (!o.headless) return runWindowed(o);
 #endif
     return runHeadless(o);

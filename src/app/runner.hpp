@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/net_run.hpp"
+
 namespace eng {
 class Engine;
 }
@@ -12,6 +14,12 @@ namespace app {
 
 // What the command line asked for.
 struct Options {
+    // Made out of line: inlined, the many text fields trip the compiler's uninitialised-use guess.
+    Options();
+    ~Options();
+    Options(const Options&);
+    Options& operator=(const Options&);
+
     bool headless = false;
     bool help = false;
     std::optional<std::string> scene;
@@ -24,10 +32,13 @@ struct Options {
     std::vector<std::string> buildCourses;  // course files to build into scenes, then exit
     bool buildAllCourses = false;           // every course in assets/courses
     bool bot = false;                       // the route bot plays the map
+    bool renderPreviews = false;            // render the menu's map pictures, then exit
     std::string player;                     // "touch" or "keyboard": the player variant for the bot run
     std::string replay;                     // a replay to play back (headless: check it and print its finish)
     std::string ghost;                      // a replay raced as the ghost
     std::vector<std::string> errors;
+    NetRunOptions net;  // --join / --create: a networked test player
+    bool networked() const { return !net.join.empty() || !net.create.empty(); }
 };
 
 // The scene the game opens on when the command line names none. The main menu, at build

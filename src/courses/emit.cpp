@@ -425,8 +425,13 @@ struct Emitter {
         gm["player"] = "/Player";
         if (levelInterface()) gm["playerUI"] = "/LevelUI";
         add(o, std::move(gm));
+        // The scene's own network view: "CreatePlayer" calls go through it.
+        JsonValue view = component("NetworkView");
+        view["viewId"] = 1;
+        add(o, std::move(view));
         JsonValue net = component("NetworkGameManager");
         net["enabled"] = false;
+        net["player"] = "NetworkPlayer";
         net["spawnpoint"] = "/NetSpawns/Spawn_1";
         add(o, std::move(net));
         return o;

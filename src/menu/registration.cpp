@@ -5,6 +5,7 @@
 #include "menu/comics_manager.hpp"
 #include "menu/gamepad_menu.hpp"
 #include "menu/localize.hpp"
+#include "menu/map_preview.hpp"
 #include "menu/menu_button.hpp"
 #include "menu/menu_logic.hpp"
 #include "menu/menu_navigator.hpp"
@@ -31,4 +32,5 @@ void registerMenuComponents(eng::ComponentRegistry& registry) {
     registry.add<RotateSkinShop>("RotateSkinShop");
     registry.add<GamepadMenu>("GamepadMenu");
     registry.add<MenuNavigator>("MenuNavigator");
+    registry.add<MapPreview>("MapPreview");
 }

@@ -1,5 +1,8 @@
 #include "player/parkour_body_animator.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "parkour/fp_parkour.hpp"
 #include "platform/framework/animator.hpp"
 #include "platform/framework/motor.hpp"
@@ -41,7 +44,15 @@ void ac_FPParkourBodyAnimator::lateUpdate() {
     }
 }
 
+void ac_FPParkourBodyAnimator::followRemote(const RemoteMoveState& state) {
+    m_remote = state;
+}
+
 void ac_FPParkourBodyAnimator::UpdateAnimator() {
+    if (m_remote) {
+        remoteAnimator(*m_remote);
+        return;
+    }
     BodyAnimator::UpdateAnimator();
     eng::Animator* a = animator();
     const ac_FPParkour* p = m_Parkour.get();
@@ -61,6 +72,45 @@ void ac_FPParkourBodyAnimator::UpdateAnimator() {
     a->setFloat("WallAngle", p->WallAngle());
 }
 
+void ac_FPParkourBodyAnimator::remoteAnimator(const RemoteMoveState& r) {
+    eng::Animator* a = animator();
+    if (!a) return;
+    constexpr float kRunSpeed = 12.f;
+    const eng::Vec3 local = eng::inverse(eng::euler(0.f, m_bodyYaw, 0.f)) * r.velocity;
+    eng::Vec3 flat = r.velocity;
+    flat.y = 0;
+    const float speed = eng::magnitude(flat);
+    const float dt = time().deltaTime();
+    a->setFloat("Forward", local.z);
+    a->setFloat("Strafe", local.x);
+    a->setFloat("Turn", dt > 0 ? eng::deltaAngle(m_lastViewYaw, r.bodyYaw) / dt : 0.f);
+    a->setFloat("Pitch", r.spine.y);
+    a->setFloat("VerticalMove", eng::clamp(r.velocity.y / kRunSpeed, -1.f, 1.f));
+    a->setFloat("Speed", speed);
+    a->setBool("IsGrounded", r.has(RemoteMoveState::Grounded));
+    a->setBool("IsMoving", speed > 0.5f);
+    a->setBool("IsRunning", r.has(RemoteMoveState::Running));
+    a->setBool("IsCrouching", r.has(RemoteMoveState::Crouching));
+    a->setBool("IsJumping", r.has(RemoteMoveState::Jumping));
+    a->setBool("IsDead", r.has(RemoteMoveState::Dead));
+    a->setBool("IsFirstPerson", false);
+    m_lastViewYaw = r.bodyYaw;
+    const bool grab = r.has(RemoteMoveState::LedgeGrabbing), hang = r.has(RemoteMoveState::Hanging);
+    a->setBool("StartLedgeGrab", grab);
+    a->setBool("IsLedgeGrabbing", grab);
+    a->setBool("IsLedgeHanging", hang);
+    a->setBool("Hanging", hang);
+    a->setFloat("ParkourHeight", r.parkourHeight);
+    a->setBool("WallRunning", r.has(RemoteMoveState::WallRunning));
+    a->setBool("StartDash", r.has(RemoteMoveState::Dashing));
+    a->setBool("IsDashing", r.has(RemoteMoveState::Dashing));
+    a->setBool("StartGroundSlide", r.has(RemoteMoveState::GroundSliding));
+    a->setBool("IsGroundSliding", r.has(RemoteMoveState::GroundSliding));
+    a->setBool("StartWallHang", r.has(RemoteMoveState::WallHanging));
+    a->setBool("IsWallHanging", r.has(RemoteMoveState::WallHanging));
+    a->setFloat("WallAngle", r.wallAngle);
+}
+
 bool ac_FPParkourBodyAnimator::suspended() const {
     const ac_FPParkour* p = m_Parkour.get();
     return p && (p->IsHanging() || p->IsLedgeGrabbing());
@@ -68,16 +118,33 @@ bool ac_FPParkourBodyAnimator::suspended() const {
 
 // While hanging or grabbing the body keeps the orientation the grab gave it.
 void ac_FPParkourBodyAnimator::UpdateBody() {
+    if (m_remote) {
+        // The owner's body yaw, reached at the feet's turning speed so a late pose never snaps it.
+        if (!m_remoteYawSet) {
+            m_bodyYaw = m_remote->bodyYaw;
+            m_remoteYawSet = true;
+        }
+        const float diff = eng::deltaAngle(m_bodyYaw, m_remote->bodyYaw);
+        const float stepTurn = std::max(FeetAdjustSpeed, 500.f) * time().deltaTime();
+        m_bodyYaw =
+            eng::deltaAngle(0.f, std::fabs(diff) <= stepTurn ? m_remote->bodyYaw
+                                                             : m_bodyYaw + (diff > 0 ? stepTurn : -stepTurn));
+        return;
+    }
     if (!suspended()) BodyAnimator::UpdateBody();
 }
 
 void ac_FPParkourBodyAnimator::UpdateSpine() {
+    if (m_remote) {
+        m_spine = m_remote->spine;
+        return;
+    }
     if (!suspended()) BodyAnimator::UpdateSpine();
 }
 
 void ac_FPParkourBodyAnimator::UpdateLedgeGrabPosition() {
     const ac_FPParkour* p = m_Parkour.get();
-    if (!p || !p->IsLedgeGrabbing()) return;
+    if (m_remote || !p || !p->IsLedgeGrabbing()) return;
     eng::Transform& t = transform();
     t.setPosition(t.position() + LedgeGrabOffsetPosition);
     // Facing the wall below the ledge: its normal turned half round about the world's up.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/framework/body_animator.hpp"
 #include "platform/physics/character_controller.hpp"
+#include "player/remote_move_state.hpp"
 
 class ac_FPParkour;
 namespace eng {
@@ -19,6 +22,10 @@ class FPMotor;
 // "StartGroundSlide", "IsGroundSliding" (GroundSliding), "StartWallHang", "IsWallHanging"
 // (IsWallHanging), "WallAngle" (WallAngle). Besides, the triggers "WallJumpKick" and
 // "DoubleJumpTuck" are set as those jumps start, for the body's one-shot kick and tuck.
+//
+// On a remote copy of a networked player (whose parkour controller and motor do not run) the
+// body follows the owner's streamed move state instead: every parameter, the body's yaw
+// (turned toward the owner's at the feet's speed, never snapped) and the spine come from it.
 class ac_FPParkourBodyAnimator : public eng::BodyAnimator {
   public:
     // World-space shift of the body while a ledge grab is under way, metres.
@@ -46,8 +53,16 @@ class ac_FPParkourBodyAnimator : public eng::BodyAnimator {
 
     ac_FPParkour* Parkour() const { return m_Parkour.get(); }
 
+    // From now on the body shows `state` (the latest the owner streamed).
+    void followRemote(const RemoteMoveState& state);
+    bool followsRemote() const { return m_remote.has_value(); }
+
   private:
     void OnStart_WallJump();
     void OnStart_DoubleJump();
     bool suspended() const;
+    void remoteAnimator(const RemoteMoveState& r);
+
+    std::optional<RemoteMoveState> m_remote;
+    bool m_remoteYawSet = false;
 };

@@ -2,6 +2,7 @@
 
 #include "courses/registration.hpp"
 #include "level/registration.hpp"
+#include "netgame/registration.hpp"
 #include "parkour/registration.hpp"
 #include "platform/framework/registration.hpp"
 #include "player/registration.hpp"
@@ -18,4 +19,5 @@ void test::registerComponents(eng::ComponentRegistry& registry) {
     registerPlayerComponents(registry);
     registerRaceComponents(registry);
     registerCoursesComponents(registry);  // level1 carries the route bot's route
+    registerNetgameComponents(registry);  // and the networked game, off until networked play
 }

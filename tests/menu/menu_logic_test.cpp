@@ -176,11 +176,21 @@ TEST(MainMenu, StartingALevelStoresTimedPlayAndLoadsIt) {
     EXPECT_EQ(m.world.engine().scenes().currentName(), "level1");
 }
 
+TEST(MainMenu, TheBoxBeforeTheCampaignStartsTheTrainingGround) {
+    Menu m;
+    m.open();
+    m.moveOn(4);
+    m.logic->LoadScene();
+    m.world.frames(2);
+    EXPECT_EQ(m.world.engine().scenes().currentName(), "Training");
+}
+
 TEST(MainMenu, ALevelNotBuiltYetSaysSoAndStays) {
     Menu m;
     m.open();
     m.moveOn(4);
-    m.logic->LoadScene();  // box 4: the bonus map, not built yet
+    m.logic->loadlevel = 99;  // a box whose map is not in the build yet
+    m.logic->LoadScene();
     m.world.frames(2);
     EXPECT_EQ(m.world.engine().scenes().currentName(), "Menu");
     EXPECT_TRUE(m.shown("/Canvas/Main/NotBuilt"));

@@ -29,7 +29,12 @@ TEST(LoadOptions, EveryOptionIsReadAndTheRestKeepTheirDefaults) {
     EXPECT_EQ(o->port, 6000);
     EXPECT_EQ(o->roomSize, 5);
     EXPECT_EQ(o->rate, 20);
+    EXPECT_EQ(o->nodes, 1);
     EXPECT_FALSE(o->help);
+    auto c = parse({"--nodes", "3", "--redis", "127.0.0.1:6379", "--server", "/bin/server"});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->nodes, 3);
+    EXPECT_EQ(c->redis, "127.0.0.1:6379");
 
     auto d = parse({});
     ASSERT_TRUE(d);
@@ -44,7 +49,7 @@ TEST(LoadOptions, HelpListsEveryOption) {
     EXPECT_TRUE(o->help);
     const std::string help(server::loadOptionsHelp());
     for (const char* name : {"--clients", "--room-size", "--rate", "--seconds", "--ramp-seconds", "--threads",
-                             "--port", "--server", "--server-cpu", "--help"})
+                             "--port", "--server", "--server-cpu", "--nodes", "--redis", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
@@ -54,15 +59,17 @@ TEST(LoadOptions, WhatCannotBeMeantIsRefusedNamingTheOption) {
         std::string mentions;
     };
     const std::vector<Case> cases = {
-        {{"--clinets", "10"}, "--clinets"},            // a typo is not silently the default
-        {{"--clients"}, "--clients"},                  // a value missing at the end
-        {{"--clients", "many"}, "--clients"},          // not a number
-        {{"--clients", "10x"}, "--clients"},           // trailing text
-        {{"--clients", "0"}, "--clients"},             // nobody to simulate
-        {{"--room-size", "300"}, "--room-size"},       // more than a room holds
-        {{"--port", "70000"}, "--port"},               // past the port range
-        {{"--ramp-seconds", "-1"}, "--ramp-seconds"},  // time runs one way
-        {{"--rate", "20", "5"}, "5"},                  // a stray value
+        {{"--clinets", "10"}, "--clinets"},                   // a typo is not silently the default
+        {{"--clients"}, "--clients"},                         // a value missing at the end
+        {{"--clients", "many"}, "--clients"},                 // not a number
+        {{"--clients", "10x"}, "--clients"},                  // trailing text
+        {{"--clients", "0"}, "--clients"},                    // nobody to simulate
+        {{"--room-size", "300"}, "--room-size"},              // more than a room holds
+        {{"--port", "70000"}, "--port"},                      // past the port range
+        {{"--ramp-seconds", "-1"}, "--ramp-seconds"},         // time runs one way
+        {{"--rate", "20", "5"}, "5"},                         // a stray value
+        {{"--nodes", "3", "--server", "/bin/s"}, "--redis"},  // started nodes that share nothing
+        {{"--nodes", "3", "--port", "65534"}, "--nodes"},     // nodes past the last port
     };
     for (const auto& c : cases) {
         std::string error;

@@ -329,7 +329,7 @@ void FPMotor::onSerializeView(net::ViewStream& stream) {
         Log::warn("motor", "'" + gameObject().name + "' got a broken pose; it keeps the last one");
         return;
     }
-    readStream(position, rotation);
+    (void)readStream(position, rotation);
 }
 
 bool FPMotor::isRemoteCopy() const {
@@ -341,17 +341,53 @@ void FPMotor::writeStream(Vec3& position, Quat& rotation) const {
     rotation = transform().rotation();
 }
 
-void FPMotor::readStream(Vec3 position, Quat rotation) {
+namespace {
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+bool FPMotor::readStream(Vec3 position, Quat rotation) {
+    const float norm2 =
+        rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    // A pose no owner can have (not a number, out of any map, not a rotation) is dropped: the
+    // copy keeps following the last good one rather than flying off or to the origin.
+    if (!finite(position) || !std::isfinite(norm2) || norm2 < 0.25f || norm2 > 4.f ||
+        sqrMagnitude(position) > kMaxStreamedDistance * kMaxStreamedDistance) {
+        Log::warn("motor", "'" + gameObject().name + "' got an impossible pose; it keeps the last one");
+        return false;
+    }
+    const float n = std::sqrt(norm2);
     TargetPosition = position;
-    TargerRotation = rotation;
+    TargerRotation = Quat(rotation.w / n, rotation.x / n, rotation.y / n, rotation.z / n);
+    return true;
 }
 
 // Remote copies close a quarter of the gap each frame (not scaled by time, as the stream's
-// rate is what sets the pace) and turn at up to 500 degrees a second.
+// rate is what sets the pace) and turn at up to 500 degrees a second. The straight line to
+// the target is only taken when it is clear: the owner went round whatever stands in it
+// (poses were late or lost while it turned a corner), or it was put somewhere else (a
+// respawn), so the copy goes there at once instead of sliding through the wall.
 void FPMotor::update() {
     if (!isRemoteCopy()) return;
     Transform& t = transform();
-    t.setPosition(lerp(t.position(), TargetPosition, 0.25f));
+    const Vec3 from = t.position();
+    const Vec3 gap = TargetPosition - from;
+    const float distance = magnitude(gap);
+    bool jump = distance > TeleportDistance;
+    if (!jump && distance > 0.05f) {
+        if (auto* world = engine().findService<PhysicsWorld>()) {
+            // Players (on a layer of their own) do not count as walls: the local one may stand there.
+            const int layer = gameObject().layer;
+            const LayerMask mask =
+                layer == 0 ? kDefaultRaycastLayers : kDefaultRaycastLayers & ~(LayerMask(1) << layer);
+            const Vec3 chest(0.f, 1.f, 0.f);
+            jump = bool(world->raycast(from + chest, gap / distance, distance, mask));
+        }
+    }
+    t.setPosition(jump ? TargetPosition : lerp(from, TargetPosition, 0.25f));
     t.setRotation(rotateTowards(t.rotation(), TargerRotation, 500.f * time().deltaTime()));
 }
 

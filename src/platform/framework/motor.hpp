@@ -134,7 +134,11 @@ class FPMotor : public FPComponent, public net::Observed {
     void setNetworkView(std::function<bool()> controlledLocally);
     bool isRemoteCopy() const;
     void writeStream(Vec3& position, Quat& rotation) const;
-    void readStream(Vec3 position, Quat rotation);
+    // False (logged, targets kept) for a pose no owner can have.
+    [[nodiscard]] bool readStream(Vec3 position, Quat rotation);
+    // Farther than this from the copy, a received pose is reached at once (a respawn).
+    float TeleportDistance = 8.f;
+    static constexpr float kMaxStreamedDistance = 100000.f;
     // The network view found on this object at start (null in single-player).
     net::NetworkView* motorView() const;
     // The view's state stream: the owner writes its position, then its rotation; the other

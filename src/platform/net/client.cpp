@@ -1,6 +1,7 @@
 #include "platform/net/client.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/log.hpp"
 
@@ -236,6 +237,7 @@ bool Client::createRoom(std::string_view name, RoomOptions options) {
         m_offlineRoom.create(m, localPlayer(), !password.empty());
         return true;
     }
+    m_request = RoomRequest{m, std::nullopt, password, 0};
     if (!send(m)) return false;
     m_room.state = ClientState::Joining;
     return true;
@@ -257,6 +259,7 @@ bool Client::joinRoom(std::string_view name, std::string_view password) {
         m_offlineRoom.join(m, localPlayer());
         return true;
     }
+    m_request = RoomRequest{std::nullopt, m, std::string(password), 0};
     if (!send(m)) return false;
     m_room.state = ClientState::Joining;
     return true;
@@ -401,12 +404,99 @@ void Client::poll() {
     if (m_polling) return;  // a notification handler polling again would reorder delivery
     m_polling = true;
     m_connection.poll(*this);
+    if (m_redirect) followRedirect(*std::exchange(m_redirect, std::nullopt));
+    if (std::exchange(m_goBack, false)) returnToOrigin();
+    if (std::exchange(m_repeat, false)) repeatRequest();
     while (m_queueRunning && !m_inbox.empty()) {
         Incoming item = m_inbox.pop();
         deliver(item);
     }
     m_connection.flush();
     m_polling = false;
+}
+
+void Client::received(Message message) {
+    if (auto* r = std::get_if<Redirect>(&message)) {
+        m_redirect = std::move(*r);
+        return;
+    }
+    if (m_moving && std::holds_alternative<Welcome>(message)) {
+        m_moving = false;
+        if (!std::exchange(m_returning, false)) {
+            m_repeat = true;
+            return;
+        }
+        // Back where the move started: in its lobby again, and the request has failed.
+        if (m_room.inLobby && send(JoinLobby{})) ++m_quietLobbyJoins;
+        failRequest(m_request.create.has_value(), ErrorCode::RoomNotFound, "the room's node did not answer");
+        return;
+    }
+    if (m_quietLobbyJoins > 0 && std::holds_alternative<LobbyJoined>(message)) {
+        --m_quietLobbyJoins;
+        return;
+    }
+    m_inbox.push(std::move(message));
+}
+
+void Client::followRedirect(const Redirect& r) {
+    const bool asked = r.create ? m_request.create.has_value() : m_request.join.has_value();
+    if (m_room.state != ClientState::Joining || !asked) return;  // answered or given up meanwhile
+    if (m_request.hops >= 1)
+        return failRequest(r.create, ErrorCode::RoomNotFound, "the service sent the request on twice");
+    ++m_request.hops;
+    m_originAddress = m_connection.address();
+    m_originPort = m_connection.port();
+    Log::info("net", "the room is served at " + r.host + ":" + std::to_string(r.port) + "; moving there");
+    m_connection.drop();
+    m_quietLobbyJoins = 0;
+    if (!m_connection.open(r.host, std::uint16_t(r.port), m_settings.connectTimeout, false)) {
+        m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);
+        return;
+    }
+    m_moving = true;
+}
+
+void Client::closed(DisconnectCause cause) {
+    if (m_moving && !m_returning && cause == DisconnectCause::ConnectFailed) {
+        m_goBack = true;
+        return;
+    }
+    m_moving = m_returning = false;
+    m_inbox.pushDisconnect(cause);
+}
+
+void Client::returnToOrigin() {
+    Log::warn("net", "the room's node did not answer; back to " + m_originAddress);
+    if (!m_connection.open(m_originAddress, m_originPort, m_settings.connectTimeout, false)) {
+        m_moving = false;
+        m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);
+        return;
+    }
+    m_returning = true;
+}
+
+void Client::repeatRequest() {
+    if (m_room.state != ClientState::Joining) return;
+    const bool create = m_request.create.has_value();
+    // The new node's lobby, as the old one's was, so the room list keeps coming while there.
+    if (m_room.inLobby && send(JoinLobby{})) ++m_quietLobbyJoins;
+    Bytes sealed;
+    if (!sealPassword(m_request.password, sealed))
+        return failRequest(create, ErrorCode::BadMessage, "the password cannot be sent to that node");
+    bool sent = false;
+    if (create) {
+        m_request.create->sealedPassword = std::move(sealed);
+        sent = send(*m_request.create);
+    } else if (m_request.join) {
+        m_request.join->sealedPassword = std::move(sealed);
+        sent = send(*m_request.join);
+    }
+    if (!sent) failRequest(create, ErrorCode::NotAllowed, "the request could not be sent to that node");
+}
+
+void Client::failRequest(bool create, ErrorCode code, const std::string& why) {
+    Log::warn("net", "room request: " + why);
+    m_inbox.push(JoinFailed{create, code, why});
 }
 
 void Client::deliver(Incoming& item) {

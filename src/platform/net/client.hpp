@@ -133,9 +133,15 @@ class Client final : private Outbound, private Connection::Events {
     bool sealPassword(std::string_view password, Bytes& sealed) const;
     // Connection::Events
     void opened() override;
-    void received(Message message) override { m_inbox.push(std::move(message)); }
-    void closed(DisconnectCause cause) override { m_inbox.pushDisconnect(cause); }
+    void received(Message message) override;
+    void closed(DisconnectCause cause) override;
     void probeUnanswered() override;
+    // The service sends a room request to the node that holds (or is to make) the room: the
+    // client moves there and asks again, and the player sees only the request's answer.
+    void followRedirect(const Redirect& redirect);
+    void repeatRequest();
+    void returnToOrigin();
+    void failRequest(bool create, ErrorCode code, const std::string& why);
 
     ServiceSettings m_settings;
     ClientListener* m_listener = nullptr;
@@ -146,6 +152,25 @@ class Client final : private Outbound, private Connection::Events {
     Connection m_connection;
     RoomState m_room{*this};
     OfflineRoom m_offlineRoom{m_inbox};
+
+    // The latest room request, kept (with its password's text) until its answer, so it can be
+    // asked again at another node; `hops` counts the moves it made (one at most).
+    struct RoomRequest {
+        std::optional<CreateRoom> create;
+        std::optional<JoinRoom> join;
+        std::string password;
+        int hops = 0;
+    };
+    RoomRequest m_request;
+    std::optional<Redirect> m_redirect;  // followed once the transport's poll is over
+    bool m_moving = false;               // on the way to another node: its welcome is not news
+    bool m_repeat = false;               // welcomed there: the request goes again
+    // The node the move started from: a node that does not answer sends the player back there,
+    // where the request fails as any refused one does (the player stays connected).
+    std::string m_originAddress;
+    std::uint16_t m_originPort = 0;
+    bool m_goBack = false, m_returning = false;
+    int m_quietLobbyJoins = 0;  // lobby answers that only follow a move
 
     std::string m_gameVersion, m_nickName, m_connectRegion;
     Properties m_localProperties;

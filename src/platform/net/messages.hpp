@@ -413,12 +413,28 @@ struct Ping {
     void fields(F&) {}
 };
 
+// A room to create or join is served by another node of the service: the client goes there
+// (one reconnection, the same player) and asks again. The password, if any, is sealed anew for
+// that node, which alone holds the room's.
+struct Redirect {
+    static constexpr MessageKind kKind{"Redirect", Sender::Server};
+    bool create = false;
+    std::string host;
+    std::int32_t port = 0;
+    template <class F>
+    void fields(F& f) {
+        f("create", create);
+        f("host", host, Limits::kMaxHostName, kNotEmpty);
+        f("port", port, Range{1, 65535});
+    }
+};
+
 // The order is the wire's: a message's type number is its place here plus one, so a kind
 // keeps its place and new kinds go at the end.
-using Message = std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom,
-                             JoinRoom, JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft,
-                             MasterChanged, SetName, SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged,
-                             LoadScene, Instantiate, Rpc, Event, Stream, Ping, RoomListPart, PlayerListPart,
-                             StreamBatch>;
+using Message =
+    std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom, JoinRoom,
+                 JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft, MasterChanged, SetName,
+                 SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged, LoadScene, Instantiate, Rpc, Event,
+                 Stream, Ping, RoomListPart, PlayerListPart, StreamBatch, Redirect>;
 
 }  // namespace eng::net

@@ -13,7 +13,7 @@
 
 namespace eng::net {
 
-inline constexpr std::uint32_t kProtocolVersion = 4;
+inline constexpr std::uint32_t kProtocolVersion = 5;
 
 // View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
 // views are actor * 1000 + 1 .. actor * 1000 + 999.
@@ -47,6 +47,7 @@ struct Limits {
     static constexpr std::size_t kMaxContentBytes = 2048;  // an event's content or a call's arguments
     static constexpr std::size_t kMaxPrefabName = 64;
     static constexpr std::size_t kMaxSceneName = 64;
+    static constexpr std::size_t kMaxHostName = 253;  // a DNS name, or an address in text
     static constexpr std::size_t kMaxViewsPerCreation = 16;
     static constexpr std::size_t kMaxStreamEntries = 32;
     static constexpr std::size_t kMaxStreamBytes = 256;  // one view's serialised state

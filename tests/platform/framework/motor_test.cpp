@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/net/network_view.hpp"
@@ -401,7 +402,7 @@ TEST_F(MotorTest, ACharacterStandingOnAMovingPlatformIsCarried) {
 TEST_F(MotorTest, RemoteCopiesFollowTheStreamInsteadOfSimulating) {
     PlayerRig p = makePlayer(world, {0, 10, 0});
     p.motor->setNetworkView([] { return false; });
-    p.motor->readStream({4, 10, 0}, euler(0, 90, 0));
+    ASSERT_TRUE(p.motor->readStream({4, 10, 0}, euler(0, 90, 0)));
     world.frames(1);
     const Vec3 pos = p.root->transform().position();
     EXPECT_NEAR(pos.x, 1.f, 1e-4f);  // a quarter of the way, no gravity
@@ -459,6 +460,38 @@ TEST_F(MotorTest, ARemoteCopyWaitsWhereItIsForItsFirstPose) {
     world.frames(10);
     EXPECT_LT(distance(p.root->transform().position(), Vec3(5, 10, 5)), 1e-4f);
     EXPECT_LT(angle(p.root->transform().rotation(), euler(0, 30, 0)), 0.01f);
+}
+
+// Late or lost poses: the copy never leaves the path the owner could have taken.
+TEST_F(MotorTest, ARemoteCopyNeverCrossesAWallOrFollowsAnImpossiblePose) {
+    box(world, "Wall", {2, 1, 0}, {0.4f, 4, 6});
+    PlayerRig p = makePlayer(world, {0, 0, 0});
+    p.motor->setNetworkView([] { return false; });
+    // The owner went round the wall while its poses were lost: the copy is put there at once.
+    ASSERT_TRUE(p.motor->readStream({4, 0, 0}, kIdentity));
+    world.frames(1);
+    EXPECT_LT(distance(p.root->transform().position(), Vec3(4, 0, 0)), 1e-4f);
+    // Clear line: a quarter of the way each frame, no snap.
+    ASSERT_TRUE(p.motor->readStream({4, 0, 4}, kIdentity));
+    world.frames(1);
+    EXPECT_NEAR(p.root->transform().position().z, 1.f, 1e-4f);
+    // Far away (a respawn): at once too.
+    ASSERT_TRUE(p.motor->readStream({40, 0, 40}, kIdentity));
+    world.frames(1);
+    EXPECT_LT(distance(p.root->transform().position(), Vec3(40, 0, 40)), 1e-4f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        Vec3 position;
+        Quat rotation;
+    } bad[] = {{{nan, 0, 0}, kIdentity},
+               {{0, 0, 0}, Quat(0, 0, 0, 0)},
+               {{1e9f, 0, 0}, kIdentity},
+               {{0, 0, 0}, Quat(nan, 0, 0, 1)}};
+    for (const auto& b : bad)
+        EXPECT_FALSE(p.motor->readStream(b.position, b.rotation));
+    world.frames(5);
+    EXPECT_LT(distance(p.root->transform().position(), Vec3(40, 0, 40)), 1e-4f) << "kept the last good pose";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
-    ASSERT_EQ(net::kProtocolVersion, 4u) << "a new version: write down its bytes below";
+    ASSERT_EQ(net::kProtocolVersion, 5u) << "a new version: write down its bytes below";
     // Every kind of value: small and large integers, floats that fit in 4 bytes and one that
     // does not, bytes, nil, flags, nested arrays and a text past the short-string header.
     const net::Properties props{{"Map", "Roofs"},
@@ -72,11 +72,12 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         net::RoomListPart{{{"A", 1, 5, true, false, false, {{"Map", "Roofs"}}}}},
         net::PlayerListPart{{{3, "C", {{"skin", 2}}}}},
         net::StreamBatch{{{1, {{1001, net::Bytes(28, 1)}}}, {2, {{2001, net::Bytes(2, 5)}, {2002, {}}}}}},
+        net::Redirect{true, "10.0.0.2", 5056},
     };
     // Long encodings are cut over several lines.
     const char* expected[] = {
         // Hello
-        "960104a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
+        "960105a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
         "07070707070707070707",
         // Welcome
         "9402a26575cd012cc4200909090909090909090909090909090909090909090909090909090909090909",
@@ -160,6 +161,8 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         // StreamBatch
         "921d9292019192cd03e9c41c0101010101010101010101010101010101010101010101010101010192029292"
         "cd07d1c402050592cd07d2c400",
+        // Redirect
+        "941ec3a831302e302e302e32cd13c0",
     };
     static_assert(std::size(messages) == std::variant_size_v<net::Message>);
     static_assert(std::size(expected) == std::size(messages));

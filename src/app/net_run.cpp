@@ -1,0 +1,191 @@
+#include "app/net_run.hpp"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "app/runner.hpp"
+#include "app/services.hpp"
+#include "netgame/network_player.hpp"
+#include "netgame/network_ui_handler.hpp"
+#include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/input_timeline.hpp"
+#include "platform/net/network_service.hpp"
+#include "platform/prefs/preferences.hpp"
+#include "platform/scene/engine.hpp"
+
+namespace app {
+
+namespace net = eng::net;
+
+bool parseChangeMap(const std::string& text, NetRunOptions& out) {
+    const auto at = text.rfind('@');
+    if (at == std::string::npos || at == 0) return false;
+    char* end = nullptr;
+    const std::string seconds = text.substr(at + 1);
+    const double s = std::strtod(seconds.c_str(), &end);
+    if (!end || end == seconds.c_str() || *end != '\0' || !(s >= 0) || s > 1e6) return false;
+    out.changeMap = text.substr(0, at);
+    out.changeMapAt = s;
+    return true;
+}
+
+namespace {
+
+// What the client does next; advanced by the service's notifications.
+class RoomSeeker : public net::ClientListener {
+  public:
+    RoomSeeker(eng::Engine& engine, const NetRunOptions& o) : m_engine(engine), m_o(o) {}
+
+    net::Client& client() { return m_engine.service<net::NetworkService>().client(); }
+
+    void onConnectedToMaster() override {
+        m_engine.trace().event("net_connected", {{"region", client().region()}});
+        client().joinLobby();
+        m_connected = true;
+        m_nextTry = 0;
+    }
+    void onJoinedRoom() override {
+        const net::Room* room = client().currentRoom();
+        m_engine.trace().event("net_joined_room", {{"room", room ? room->name : ""},
+                                                   {"actor", std::int64_t(client().localActor())},
+                                                   {"master", client().isMasterClient()}});
+        m_inRoom = true;
+    }
+    void onJoinRoomFailed(net::ErrorCode, const std::string& text) override {
+        eng::Log::warn("net_run", "could not join '" + m_o.join + "' (" + text + "); trying again");
+    }
+    void onCreateRoomFailed(net::ErrorCode, const std::string& text) override {
+        eng::Log::error("net_run", "could not create '" + m_o.create + "': " + text);
+    }
+    void onDisconnected(net::DisconnectCause cause) override {
+        m_engine.trace().event("net_disconnected", {{"cause", std::string(net::causeName(cause))}});
+        m_connected = m_inRoom = false;
+    }
+    void onLoadScene(const std::string& scene) override {
+        m_engine.trace().event("net_load_scene", {{"scene", scene}});
+    }
+
+    // Once a frame: ask for the room until in it.
+    void tick(double now) {
+        if (!m_connected || m_inRoom || now < m_nextTry ||
+            client().state() != net::ClientState::ConnectedToMaster)
+            return;
+        m_nextTry = now + 1.0;
+        auto& props = client().localPlayerProperties();
+        props.clear();
+        props["skin"] = net::Value(m_o.skin);
+        if (!m_o.create.empty()) {
+            if (m_created) return;
+            net::RoomOptions options;
+            options.customRoomProperties["Map"] = net::Value(m_o.map);
+            options.customRoomProperties["Password"] = net::Value(m_o.password);
+            options.customRoomPropertiesForLobby = {"Map", "Password"};
+            if (client().createRoom(m_o.create, options)) {
+                m_created = true;
+                m_engine.service<net::NetworkService>().loadLevel(m_o.map);
+            }
+        } else {
+            client().joinRoom(m_o.join, m_o.password);
+        }
+    }
+
+  private:
+    eng::Engine& m_engine;
+    const NetRunOptions& m_o;
+    bool m_connected = false, m_inRoom = false, m_created = false;
+    double m_nextTry = 0;
+};
+
+void tracePlayers(eng::Engine& engine) {
+    auto& service = engine.service<net::NetworkService>();
+    for (auto* p : engine.scene().findComponents<NetworkPlayer>()) {
+        const eng::Vec3 at = p->transform().position();
+        const int owner = p->netView ? p->netView->ownerActor() : 0;
+        const net::Player* info = service.client().player(owner);
+        engine.trace().event("net_player", {{"owner", std::int64_t(owner)},
+                                            {"name", info ? info->nickName : ""},
+                                            {"mine", p->owned()},
+                                            {"skin", std::int64_t(p->skin())},
+                                            {"x", double(at.x)},
+                                            {"y", double(at.y)},
+                                            {"z", double(at.z)}});
+    }
+}
+
+}  // namespace
+
+int runNetworkClient(const Options& o) {
+    const NetRunOptions& n = o.net;
+    // A test player keeps nothing: its settings and progress stay in memory.
+    eng::Engine engine(eng::EngineOptions{.memoryPrefs = true});
+    installServices(engine, /*headless=*/true);
+    if (!o.trace.empty() && !engine.trace().open(o.trace)) {
+        eng::Log::error("app", "cannot write the trace file " + o.trace);
+        return 2;
+    }
+    auto& prefs = engine.service<eng::Preferences>();
+    prefs.setString("Mode", "network");
+    prefs.setInt("Skin", n.skin);
+    auto& service = engine.service<net::NetworkService>();
+    RoomSeeker seeker(engine, n);
+    auto subscription = service.subscribe(seeker);
+    std::string name = n.name;
+    if (name.empty()) name = "Player " + std::to_string(std::random_device{}() % 1000);
+    service.client().setNickName(name);
+    service.client().setAutomaticallySyncScene(true);
+    service.client().setOfflineMode(false);
+    if (!engine.scenes().loadNow(0)) return 3;
+    if (!service.client().connectUsingSettings("1.20")) {
+        eng::Log::error("net_run", "cannot start connecting to the multiplayer service");
+        return 5;
+    }
+    bool inputScheduled = o.input.empty();
+    eng::InputTimeline timeline;
+    if (!o.input.empty()) {
+        timeline = eng::loadInputTimeline(o.input);
+        if (!timeline.ok()) eng::Log::warn("app", o.input + ": some input entries were skipped (see above)");
+    }
+    // Real time: the service and the other players do not wait for this client.
+    const double seconds = o.seconds.value_or(20.0);
+    const int frames = int(seconds * 60.0 + 0.5);
+    const auto begin = std::chrono::steady_clock::now();
+    bool mapChanged = n.changeMap.empty();
+    int frame = 0;
+    for (; frame < frames; ++frame) {
+        const double now = frame / 60.0;
+        seeker.tick(now);
+        // The timeline starts once this client's player is in the level.
+        if (!inputScheduled && !engine.scene().findComponents<NetworkPlayer>().empty()) {
+            auto& input = engine.service<eng::Input>();
+            eng::warnUnknownNames(timeline, input, o.input);
+            input.scripted().schedule(timeline.actions);
+            inputScheduled = true;
+        }
+        if (!mapChanged && now >= n.changeMapAt) {
+            mapChanged = true;
+            if (NetworkUIHandler* ui = NetworkUIHandler::of(engine)) {
+                engine.trace().event("net_change_map",
+                                     {{"value", n.changeMap}, {"master", service.client().isMasterClient()}});
+                ui->popupValue = n.changeMap;
+                ui->LoadNextLevel();
+            } else {
+                eng::Log::warn("net_run", "no player UI to change the map from");
+            }
+        }
+        engine.frame(1.0 / 60.0);
+        std::this_thread::sleep_until(begin +
+                                      std::chrono::microseconds(std::int64_t((frame + 1) * 1e6 / 60.0)));
+    }
+    tracePlayers(engine);
+    int code = 0;
+    if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
+    engine.trace().event("run_ended",
+                         {{"frames", std::int64_t(frame)}, {"scene", engine.scenes().currentName()}});
+    engine.trace().close();
+    service.client().disconnect();
+    return code;
+}
+
+}  // namespace app
