@@ -80,12 +80,13 @@ TEST_F(Replays, TheRooftopsRoutePlaysBackToTheSameFinish) {
 TEST_F(Replays, ARunPausedByTheOnScreenButtonPlaysBackTheSame) {
     Course course(false);
     // The level's route with a tap on the pause button, top left, at 6 s and on Resume two
-    // seconds later; the route's later input waits for the pause.
+    // seconds later (the Resume button's centre, the pause menu's top button, in 1280x720
+    // reference coordinates); the route's later input waits for the pause.
     auto pausedForTwoSeconds = [](std::vector<ScriptedAction>& actions) {
         for (ScriptedAction& a : actions)
             if (a.time > 6.0) a.time += 2.0;
         actions.push_back({.time = 6.0, .kind = ScriptedAction::Kind::Tap, .vector = {76, 66}});
-        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 240}});
+        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 180}});
     };
     RecordedRun run(course.assets.path(), data.file("runs"), "level1_timed.json", /*play=*/false,
                     pausedForTwoSeconds);
