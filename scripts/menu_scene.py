@@ -416,6 +416,8 @@ def main():
         text_button("Play", 0, 70, 300, 90, "play_btn", "/Canvas", "MenuLogic.LoadScene", (0.5, 0), ACCENT, 44),
         icon_button("Options", -60, -60, 84, "rect", "/Canvas/Options", "PanelSwitch.Show", (1, 1)),
         text_button("Shop", -250, -60, 220, 72, "shop_btn", "/Canvas/Shop", "PanelSwitch.Show", (1, 1)),
+        text_button("Multiplayer", -290, -150, 260, 64, None, "/Canvas/Multiplayer", "NetworkMenuLogic.OpenMultiplayer",
+                    (1, 1), size=30, text="Multiplayer"),
         icon_button("Rate", -420, -60, 72, "star", "/Canvas/Review", "PanelSwitch.Show", (1, 1)),
         icon_button("Achievements", -510, -60, 72, "check", "/Canvas", "MenuLogic.OpenGpLeaderboard", (1, 1)),
         text_button("VK", -250, 50, 70, 56, None, "/Canvas", "MenuLogic.OpenVK", (1, 0), size=24, text="VK"),
@@ -455,6 +457,7 @@ def main():
                for k in range(14)]),
         obj("Main", [full()], main_children),
         shop(), options(), review(), promo(), consent(), end_screen(), language(), comics(),
+        {"prefab": "MultiplayerMenu", "name": "Multiplayer"},
         {"prefab": "LoadingScreen", "name": "LoadingScreen", "active": False},
     ]
     scene = {"objects": [
