@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <random>
@@ -50,10 +52,18 @@ timeval toTimeval(double seconds) {
     return timeval{time_t(us / 1000000), suseconds_t(us % 1000000)};
 }
 
+// A Redis that asks for a password gets it from the environment: never from the command line,
+// which every user of the machine can read in the process list, and never into a log line.
 Context connectTo(const NodeAddress& at, double timeoutSeconds) {
     Context c(redisConnectWithTimeout(at.host.c_str(), at.port, toTimeval(timeoutSeconds)));
     if (!c || c->err) return nullptr;
     if (redisSetTimeout(c.get(), toTimeval(std::max(timeoutSeconds, 0.5))) != REDIS_OK) return nullptr;
+    if (const char* password = std::getenv("PARKOUR_REDIS_PASSWORD"); password && *password) {
+        const char* argv[] = {"AUTH", password};
+        const std::size_t lens[] = {4, std::strlen(password)};
+        Reply r(static_cast<redisReply*>(redisCommandArgv(c.get(), 2, argv, lens)));
+        if (!r || r->type == REDIS_REPLY_ERROR) return nullptr;
+    }
     return c;
 }
 

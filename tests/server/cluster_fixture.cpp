@@ -46,8 +46,9 @@ void stopChild(pid_t& pid, int signal) {
 
 }  // namespace
 
-std::unique_ptr<RedisProcess> RedisProcess::start(std::string& error) {
+std::unique_ptr<RedisProcess> RedisProcess::start(std::string& error, const std::string& password) {
     std::unique_ptr<RedisProcess> r(new RedisProcess());
+    r->m_password = password;
     char dir[] = "/tmp/parkour-redis-XXXXXX";
     if (!mkdtemp(dir)) {
         error = "no temporary folder";
@@ -68,8 +69,13 @@ bool RedisProcess::launch(std::string& error) {
     const std::string port = std::to_string(m_port);
     m_pid = fork();
     if (m_pid == 0) {
-        execl(binary.c_str(), binary.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
-              m_dir.c_str(), "--save", "", "--appendonly", "no", "--logfile", "redis.log", nullptr);
+        if (m_password.empty())
+            execl(binary.c_str(), binary.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
+                  m_dir.c_str(), "--save", "", "--appendonly", "no", "--logfile", "redis.log", nullptr);
+        else
+            execl(binary.c_str(), binary.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1", "--dir",
+                  m_dir.c_str(), "--save", "", "--appendonly", "no", "--logfile", "redis.log",
+                  "--requirepass", m_password.c_str(), nullptr);
         _exit(127);
     }
     if (m_pid < 0) {
@@ -83,7 +89,10 @@ bool RedisProcess::launch(std::string& error) {
             bool ok = false;
             if (!c->err)
                 if (auto* reply = static_cast<redisReply*>(redisCommand(c, "PING"))) {
-                    ok = reply->type == REDIS_REPLY_STATUS;
+                    // A Redis with a password answers before AUTH too, refusing.
+                    ok =
+                        reply->type == REDIS_REPLY_STATUS ||
+                        (reply->type == REDIS_REPLY_ERROR && std::string(reply->str).rfind("NOAUTH", 0) == 0);
                     freeReplyObject(reply);
                 }
             redisFree(c);

@@ -19,7 +19,8 @@ namespace test {
 class RedisProcess {
   public:
     // Starts one; `error` says why when it could not (binary missing, no answer).
-    static std::unique_ptr<RedisProcess> start(std::string& error);
+    // With a password it asks every connection for it (AUTH) before anything else.
+    static std::unique_ptr<RedisProcess> start(std::string& error, const std::string& password = {});
     ~RedisProcess();
     void stop();
     bool restart(std::string& error);  // the same port, empty
@@ -30,6 +31,7 @@ class RedisProcess {
   private:
     bool launch(std::string& error);
     std::string m_dir;
+    std::string m_password;
     std::uint16_t m_port = 0;
     pid_t m_pid = -1;
 };

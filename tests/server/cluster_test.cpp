@@ -246,3 +246,32 @@ TEST_F(ClusterTest, NodesPlayOnWithoutRedisAndShareAgainWhenItIsBack) {
     EXPECT_TRUE(cluster->until(
         [&] { return lists(watcher, "Steady") && listed(watcher, "Steady")->playerCount == 2; }, 5.0));
 }
+
+// A Redis that asks for a password: the nodes take it from the environment and share their
+// rooms as with an open one; with a wrong one they play on alone, listing only their own.
+TEST(ClusterPassword, NodesAuthenticateWithThePasswordFromTheEnvironment) {
+    std::string why;
+    auto redis = RedisProcess::start(why, "s3cret words");
+    if (!redis) GTEST_SKIP() << "no Redis for the cluster tests: " << why;
+    struct Env {
+        explicit Env(const char* value) { setenv("PARKOUR_REDIS_PASSWORD", value, 1); }
+        ~Env() { unsetenv("PARKOUR_REDIS_PASSWORD"); }
+    };
+    for (const bool right : {true, false}) {
+        Env env(right ? "s3cret words" : "guessed");
+        Cluster cluster(redis->port());
+        cluster.addNode();
+        cluster.addNode();
+        auto& host = cluster.add("Host", cluster.port(0));
+        auto& guest = cluster.add("Guest", cluster.port(1));
+        ASSERT_TRUE(host.client->createRoom("Roofs"));
+        ASSERT_TRUE(cluster.until([&] { return host.client->inRoom(); }));
+        if (right) {
+            EXPECT_TRUE(cluster.until([&] { return lists(guest, "Roofs"); }))
+                << "the nodes share through Redis";
+        } else {
+            cluster.settle(1.0);
+            EXPECT_FALSE(lists(guest, "Roofs")) << "a node Redis refuses lists only its own rooms";
+        }
+    }
+}
