@@ -82,6 +82,7 @@ class RoomSeeker : public net::ClientListener {
             options.customRoomProperties["Map"] = net::Value(m_o.map);
             options.customRoomProperties["Password"] = net::Value(m_o.password);
             options.customRoomPropertiesForLobby = {"Map", "Password"};
+            options.maxPlayers = 20;  // room for a crowd of test players
             if (client().createRoom(m_o.create, options)) {
                 m_created = true;
                 m_engine.service<net::NetworkService>().loadLevel(m_o.map);
@@ -126,7 +127,6 @@ int runNetworkClient(const Options& o) {
         return 2;
     }
     auto& prefs = engine.service<eng::Preferences>();
-    prefs.setString("Mode", "network");
     prefs.setInt("Skin", n.skin);
     auto& service = engine.service<net::NetworkService>();
     RoomSeeker seeker(engine, n);
@@ -137,6 +137,9 @@ int runNetworkClient(const Options& o) {
     service.client().setAutomaticallySyncScene(true);
     service.client().setOfflineMode(false);
     if (!engine.scenes().loadNow(0)) return 3;
+    // The menu starts in single play; opening multiplayer switches the mode, as here.
+    engine.frame(1.0 / 60.0);
+    prefs.setString("Mode", "network");
     if (!service.client().connectUsingSettings("1.20")) {
         eng::Log::error("net_run", "cannot start connecting to the multiplayer service");
         return 5;

@@ -20,6 +20,7 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/services/low_memory.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/ui_service.hpp"
 #include "platform/window/cursor.hpp"
@@ -133,6 +134,7 @@ int runWindowed(const Options& o) {
         if (e.type == T::MouseButtonDown && !e.fromTouch && cursor.autoLock && !(ui && ui->pointerOverUI()))
             cursor.locked = true;
         if (e.type == T::FocusLost && cursor.autoLock) cursor.locked = false;
+        if (e.type == T::LowMemory) engine.service<eng::LowMemory>().raise();
     });
 
     if (!o.input.empty()) {

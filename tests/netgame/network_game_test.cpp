@@ -9,9 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "netgame/change_region.hpp"
+#include "netgame/chat_handler.hpp"
+#include "netgame/create_room.hpp"
+#include "netgame/lobby_network.hpp"
 #include "netgame/network_game_manager.hpp"
+#include "netgame/network_menu_logic.hpp"
 #include "netgame/network_player.hpp"
 #include "netgame/network_ui_handler.hpp"
+#include "netgame/plain_text.hpp"
+#include "netgame/room_layout_group.hpp"
 #include "platform/framework/motor.hpp"
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -52,7 +59,9 @@ class NetworkGame : public ::testing::Test {
         fs::create_directories(dir.file("scenes"));
         fs::create_directories(dir.file("net"));
         dir.write("scenes/build.json", R"(["Menu", "level1", "NightRoof"])");
-        dir.write("scenes/Menu.json", R"({"objects": []})");
+        // The main menu with the multiplayer panels beside its main panel.
+        dir.write("scenes/Menu.json", R"({"objects": [{"name": "Canvas", "children": [
+            {"name": "Main"}, {"prefab": "MultiplayerMenu", "name": "Multiplayer"}]}]})");
         dir.write("scenes/level1.json", arena());
         dir.write("scenes/NightRoof.json", arena());
         dir.write("net/service.json", R"({"address": "127.0.0.1", "port": )" +
@@ -179,8 +188,8 @@ TEST_F(NetworkGame, RemoteCopiesFollowTheOwnerSmoothlyAndAnimateFromItsMoveState
     }
     EXPECT_LT(largestStep, 0.5f);
     EXPECT_TRUE(until([&] {
-        return eng::magnitude(copy->transform().position() - mine->transform().position()) < 0.5f;
-    })) << "the copy catches up with where the owner stopped";
+        return eng::magnitude(copy->transform().position() - mine->transform().position()) < 0.05f;
+    })) << "the copy arrives where the owner stopped";
     EXPECT_GT(copy->moveStatesReceived(), 0);
     for (auto* body : copy->gameObject().getComponentsInChildren<ac_FPParkourBodyAnimator>(true))
         EXPECT_TRUE(body->followsRemote());
@@ -236,4 +245,160 @@ TEST_F(NetworkGame, TheMastersMapChangeMovesEverybodyAndTakesTheRoomOffTheList) 
     NetworkUIHandler::of(worlds[1]->engine())->LeaveRoom();
     ASSERT_TRUE(until([&] { return sceneOf(1) == "Menu"; }));
     ASSERT_TRUE(until([&] { return players(0).size() == 1; }));
+}
+
+TEST_F(NetworkGame, ChatLinesArePlainTextTintTheButtonAndAreNotKeptForLaterJoiners) {
+    playTogether();
+    auto chatOf = [&](int i) {
+        ChatHandler* found = nullptr;
+        for (auto* h : worlds[i]->scene().findComponents<ChatHandler>())
+            if (h->gameObject().activeInHierarchy()) found = h;
+        return found;
+    };
+    ChatHandler* a = chatOf(0);
+    ChatHandler* b = chatOf(1);
+    ASSERT_TRUE(a && b);
+    b->notify->OpenHideChat();  // B's box is open: its button is hidden
+    a->SendMsg("[ff0000]hi[-] \x1b[2J there " + std::string(500, 'x'));
+    ASSERT_TRUE(until([&] { return !b->chat->textList->lines().empty(); }));
+    const std::string line = b->chat->textList->lines().back();
+    EXPECT_EQ(line.rfind("hi [2J there xxx", 0), 0u) << line;
+    EXPECT_EQ(line.size(), kMaxChatCharacters);
+    EXPECT_TRUE(b->notify->signalled());
+    EXPECT_TRUE(a->chat->textList->lines().empty()) << "the sender does not get its own event back";
+    b->notify->OpenHideChat();
+    EXPECT_FALSE(b->notify->signalled()) << "closing the box clears the sign";
+
+    // A peer that sends markup-free junk, another code, or no text: nothing reaches the list.
+    const std::size_t before = b->chat->textList->lines().size();
+    client(0).raiseEvent(1, net::Value(net::ValueArray{net::Value("other code")}), true);
+    client(0).raiseEvent(0, net::Value(net::ValueArray{net::Value(42)}), true);
+    client(0).raiseEvent(0, net::Value("not an array"), true);
+    client(0).raiseEvent(0, net::Value(net::ValueArray{net::Value("\x01\x02 \t")}), true);
+    frames(30);
+    EXPECT_EQ(b->chat->textList->lines().size(), before);
+    EXPECT_FALSE(b->notify->signalled());
+}
+
+TEST_F(NetworkGame, TheRegionListFollowsTheConnectionAndReconnectsWithItsOwnVersion) {
+    EXPECT_EQ(regionIndex("kr"), 5);
+    EXPECT_EQ(regionIndex("none"), std::nullopt);
+    EXPECT_EQ(regionCode(0), "ru");
+    EXPECT_EQ(regionCode(8), std::nullopt);
+
+    auto& w = *worlds[0];
+    auto& list = w.scene().createObject("Regions").addComponent<eng::Dropdown>();
+    list.options = {"Russia", "Europe", "South America", "USA East", "USA West", "Korea", "Canada", "Asia"};
+    auto& region = list.gameObject().addComponent<ChangeRegion>();
+    region.dropValue.reset(&list);
+    region.setEnabled(false);
+    region.setEnabled(true);
+    EXPECT_EQ(list.value, 1) << "connected to eu";
+    // The player picks "eu" again from the list (index 1): close, then connect there with "0.5".
+    list.setValueWithoutNotify(1);
+    region.RegionChange();
+    ASSERT_TRUE(until([&] {
+        return client(0).state() == net::ClientState::ConnectedToMaster && client(0).gameVersion() == "0.5";
+    }));
+    EXPECT_EQ(client(0).region(), "eu");
+    // An index past the table: the next closed connection is not followed by another.
+    region.value = 9;
+    client(0).disconnect();
+    frames(30);
+    EXPECT_EQ(client(0).state(), net::ClientState::Disconnected);
+}
+
+namespace {
+
+net::RoomInfo roomInfo(std::string name, int players, int limit, bool locked = false, bool visible = true) {
+    net::RoomInfo r;
+    r.name = std::move(name);
+    r.playerCount = players;
+    r.maxPlayers = limit;
+    r.locked = locked;
+    r.isVisible = visible;
+    r.customProperties["Map"] = net::Value("Roofs");
+    return r;
+}
+
+}  // namespace
+
+TEST_F(NetworkGame, TheRoomListIsRebuiltByNameFromEveryUpdate) {
+    auto* list = worlds[0]->scene().findComponent<RoomLayoutGroup>(true);
+    ASSERT_NE(list, nullptr);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& h : list->_roomListingButtons)
+            out.push_back(h->RoomName + "=" + h->playersCount->getText() + (h->b_locked ? "L" : ""));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    list->rebuild({roomInfo("A", 1, 5), roomInfo("Full", 5, 5), roomInfo("Hidden", 1, 5, false, false),
+                   roomInfo("Locked", 2, 4, true)});
+    EXPECT_EQ(names(), (V{"A=1/5", "Locked=2/4L"})) << "no new entry for a full or hidden room";
+    list->rebuild({roomInfo("A", 5, 5), roomInfo("Locked", 3, 4, true), roomInfo("A", 2, 3)});
+    EXPECT_EQ(names(), (V{"A=2/3", "Locked=3/4L"}))
+        << "full rooms listed before stay; one entry a name, the later wins";
+    list->rebuild({roomInfo("Locked", 3, 4, true)});
+    EXPECT_EQ(names(), (V{"Locked=3/4L"})) << "a room gone from the list loses its entry";
+
+    // A name of 10,000 characters is shown cut; thousands of rooms show the first kMaxEntries.
+    std::vector<net::RoomInfo> many;
+    many.push_back(roomInfo(std::string(10000, 'n'), 1, 5));
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(roomInfo("R" + std::to_string(i), 1, 5));
+    list->rebuild(many);
+    EXPECT_EQ(list->_roomListingButtons.size(), RoomLayoutGroup::kMaxEntries);
+    EXPECT_EQ(list->_roomListingButtons.front()->RoomName.size(), 10000u) << "joined by its whole name";
+    EXPECT_EQ(list->_roomListingButtons.front()->_roomName->getText().size(), 40u);
+    list->rebuild({});
+    frames(2);
+    EXPECT_TRUE(list->_roomListingButtons.empty());
+}
+
+TEST_F(NetworkGame, ThePanelsCreateAPasswordRoomAndTheLobbyJoinsItOnlyWithThePassword) {
+    NetworkMenuLogic* menuA = worlds[0]->scene().findComponent<NetworkMenuLogic>(true);
+    NetworkMenuLogic* menuB = worlds[1]->scene().findComponent<NetworkMenuLogic>(true);
+    ASSERT_TRUE(menuA && menuB);
+    menuA->OpenMultiplayer();
+    menuB->OpenMultiplayer();
+    EXPECT_EQ(menuA->nickName.rfind("Player ", 0), 0u);
+    EXPECT_TRUE(menuA->mpMenu->activeSelf());
+    EXPECT_EQ(worlds[0]->engine().service<eng::Preferences>().getString("Mode"), "network");
+    menuB->AcceptPlayerNickname(
+        "\xe2\x80\xae"
+        "Bo[b]b[/b]\n");
+    EXPECT_EQ(client(1).nickName(), "Bob");
+    ASSERT_TRUE(until([&] { return client(0).inLobby() && client(1).inLobby(); }));
+
+    CreateRoom* create = worlds[0]->scene().findComponent<CreateRoom>(true);
+    ASSERT_NE(create, nullptr);
+    create->ChangePrivateStatus();
+    create->passwordField->setText("pw");
+    EXPECT_EQ(create->password, "pw");
+    create->ChangeSpr(5);
+    EXPECT_EQ(create->SceneNameGame, "NightRoof");
+    create->ChangeSpr(0);
+    create->OnClick_CreateRoom();
+    EXPECT_EQ(create->field->text, create->randomName) << "an empty name takes the drawn one";
+    ASSERT_TRUE(until([&] { return own(0) != nullptr; }));
+    EXPECT_EQ(sceneOf(0), "level1");
+
+    RoomLayoutGroup* list = worlds[1]->scene().findComponent<RoomLayoutGroup>(true);
+    ASSERT_TRUE(until([&] { return list->_roomListingButtons.size() == 1; }));
+    RoomListing* entry = list->_roomListingButtons.front().get();
+    EXPECT_TRUE(entry->b_locked);
+    EXPECT_TRUE(entry->locked->activeSelf()) << "the lock icon shows";
+    entry->PressJoin();
+    LobbyNetwork* lobby = LobbyNetwork::of(worlds[1]->engine());
+    ASSERT_TRUE(lobby->passwordUI->activeSelf()) << "a locked room asks for its password";
+    for (const char* wrong : {"PW", ""}) {
+        lobby->passwordField->setPlaceholder("Password");
+        lobby->EnterPassword(wrong);
+        ASSERT_TRUE(until([&] { return lobby->passwordField->placeholder == "Error"; })) << wrong;
+        EXPECT_EQ(sceneOf(1), "Menu");
+    }
+    lobby->EnterPassword("pw");
+    ASSERT_TRUE(until([&] { return own(1) && remote(1); }));
+    EXPECT_EQ(sceneOf(1), "level1");
 }

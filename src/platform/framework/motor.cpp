@@ -370,6 +370,7 @@ bool FPMotor::readStream(Vec3 position, Quat rotation) {
 // the target is only taken when it is clear: the owner went round whatever stands in it
 // (poses were late or lost while it turned a corner), or it was put somewhere else (a
 // respawn), so the copy goes there at once instead of sliding through the wall.
+// Catching up is capped at MaxFollowSpeed, so a burst of late poses never shows as a jump.
 void FPMotor::update() {
     if (!isRemoteCopy()) return;
     Transform& t = transform();
@@ -387,7 +388,12 @@ void FPMotor::update() {
             jump = bool(world->raycast(from + chest, gap / distance, distance, mask));
         }
     }
-    t.setPosition(jump ? TargetPosition : lerp(from, TargetPosition, 0.25f));
+    Vec3 next = jump ? TargetPosition : lerp(from, TargetPosition, 0.25f);
+    // After a stall (late poses arriving together) the quarter would be a visible jump: the
+    // copy catches up no faster than MaxFollowSpeed instead.
+    const float maxStep = MaxFollowSpeed * time().deltaTime();
+    if (!jump && maxStep > 0.f && magnitude(next - from) > maxStep) next = from + gap / distance * maxStep;
+    t.setPosition(next);
     t.setRotation(rotateTowards(t.rotation(), TargerRotation, 500.f * time().deltaTime()));
 }
 

@@ -138,6 +138,8 @@ class FPMotor : public FPComponent, public net::Observed {
     [[nodiscard]] bool readStream(Vec3 position, Quat rotation);
     // Farther than this from the copy, a received pose is reached at once (a respawn).
     float TeleportDistance = 8.f;
+    // A remote copy never moves faster than this to close its gap, m/s (twice a sprint).
+    float MaxFollowSpeed = 24.f;
     static constexpr float kMaxStreamedDistance = 100000.f;
     // The network view found on this object at start (null in single-player).
     net::NetworkView* motorView() const;

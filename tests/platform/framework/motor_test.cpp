@@ -402,10 +402,10 @@ TEST_F(MotorTest, ACharacterStandingOnAMovingPlatformIsCarried) {
 TEST_F(MotorTest, RemoteCopiesFollowTheStreamInsteadOfSimulating) {
     PlayerRig p = makePlayer(world, {0, 10, 0});
     p.motor->setNetworkView([] { return false; });
-    ASSERT_TRUE(p.motor->readStream({4, 10, 0}, euler(0, 90, 0)));
+    ASSERT_TRUE(p.motor->readStream({1.2f, 10, 0}, euler(0, 90, 0)));
     world.frames(1);
     const Vec3 pos = p.root->transform().position();
-    EXPECT_NEAR(pos.x, 1.f, 1e-4f);  // a quarter of the way, no gravity
+    EXPECT_NEAR(pos.x, 0.3f, 1e-4f);  // a quarter of the way, no gravity
     EXPECT_NEAR(pos.y, 10.f, 1e-4f);
     EXPECT_NEAR(angle(p.root->transform().rotation(), euler(0, 90, 0)), 90.f - 500.f / 60.f, 0.1f);
 
@@ -472,9 +472,13 @@ TEST_F(MotorTest, ARemoteCopyNeverCrossesAWallOrFollowsAnImpossiblePose) {
     world.frames(1);
     EXPECT_LT(distance(p.root->transform().position(), Vec3(4, 0, 0)), 1e-4f);
     // Clear line: a quarter of the way each frame, no snap.
-    ASSERT_TRUE(p.motor->readStream({4, 0, 4}, kIdentity));
+    ASSERT_TRUE(p.motor->readStream({4, 0, 1.2f}, kIdentity));
     world.frames(1);
-    EXPECT_NEAR(p.root->transform().position().z, 1.f, 1e-4f);
+    EXPECT_NEAR(p.root->transform().position().z, 0.3f, 1e-4f);
+    // A stall's worth of gap on a clear line: caught up at no more than MaxFollowSpeed.
+    ASSERT_TRUE(p.motor->readStream({4, 0, 7}, kIdentity));
+    world.frames(1);
+    EXPECT_NEAR(p.root->transform().position().z, 0.3f + 24.f / 60.f, 1e-3f);
     // Far away (a respawn): at once too.
     ASSERT_TRUE(p.motor->readStream({40, 0, 40}, kIdentity));
     world.frames(1);

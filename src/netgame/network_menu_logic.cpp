@@ -1,0 +1,62 @@
+#include "netgame/network_menu_logic.hpp"
+
+#include <random>
+
+#include "netgame/lobby_network.hpp"
+#include "netgame/plain_text.hpp"
+#include "platform/net/network_service.hpp"
+#include "platform/prefs/preferences.hpp"
+#include "platform/scene/engine.hpp"
+
+using namespace eng;
+
+void NetworkMenuLogic::fields(Fields& f) {
+    f("mpMenu", mpMenu);
+    f("sMenu", sMenu);
+    f("connectWindow", connectWindow);
+    f("nicknamePanel", nicknamePanel);
+    f("playerName", playerName);
+    f("nickName", nickName);
+}
+
+void NetworkMenuLogic::methods(Methods& m) {
+    m("OpenMultiplayer", &NetworkMenuLogic::OpenMultiplayer);
+    m("OpenMPTabs", &NetworkMenuLogic::OpenMPTabs);
+    m("BackToMenu", &NetworkMenuLogic::BackToMenu);
+    m("OpenNickname", &NetworkMenuLogic::OpenNickname);
+    m("AcceptPlayerNickname", &NetworkMenuLogic::AcceptPlayerNickname);
+}
+
+void NetworkMenuLogic::OpenMultiplayer() {
+    auto& prefs = engine().service<Preferences>();
+    prefs.setString("Mode", "network");
+    static std::mt19937 random{std::random_device{}()};
+    nickName = "Player " + std::to_string(std::uniform_int_distribution<int>(0, 999)(random));
+    if (Label* l = playerName.get()) l->setText(nickName);
+    engine().service<net::NetworkService>().client().setNickName(nickName);
+    if (GameObject* o = mpMenu.get()) o->setActive(true);
+    if (GameObject* o = sMenu.get()) o->setActive(false);
+    if (GameObject* o = connectWindow.get()) o->setActive(false);
+    if (auto* lobby = getComponent<LobbyNetwork>()) lobby->setEnabled(true);
+    if (!prefs.hasKey("Skin")) prefs.setInt("Skin", 0);
+}
+
+void NetworkMenuLogic::BackToMenu() {
+    if (GameObject* o = mpMenu.get()) o->setActive(false);
+    if (GameObject* o = sMenu.get()) o->setActive(true);
+    engine().service<Preferences>().setString("Mode", "single");
+}
+
+void NetworkMenuLogic::OpenNickname() {
+    if (GameObject* o = nicknamePanel.get()) o->setActive(true);
+}
+
+// Other players see the name: it is cleaned and cut like a chat line, and never empty.
+void NetworkMenuLogic::AcceptPlayerNickname(const std::string& entry) {
+    std::string name = plainText(entry, kMaxNameCharacters);
+    if (name.empty()) name = nickName;
+    engine().service<Preferences>().setString("Nickname", name);
+    if (GameObject* o = nicknamePanel.get()) o->setActive(false);
+    if (Label* l = playerName.get()) l->setText(name);
+    engine().service<net::NetworkService>().client().setNickName(name);
+}
