@@ -71,8 +71,9 @@ int runWindowed(const Options& o) {
 
     eng::EngineOptions engineOptions;
     engineOptions.headless = false;
-    // A bot run stores timed play and its finishes: not in the player's own store.
-    engineOptions.memoryPrefs = o.bot;
+    // A bot run stores timed play and its finishes, a watched replay the settings it was
+    // recorded with: not in the player's own store.
+    engineOptions.memoryPrefs = o.bot || !o.replay.empty();
     eng::Engine engine(engineOptions);
     installServices(engine, /*headless=*/false);
     if (!o.ghost.empty()) raceGhostFile(engine, o.ghost);

@@ -86,7 +86,7 @@ TEST_F(Replays, ARunPausedByTheOnScreenButtonPlaysBackTheSame) {
         for (ScriptedAction& a : actions)
             if (a.time > 6.0) a.time += 2.0;
         actions.push_back({.time = 6.0, .kind = ScriptedAction::Kind::Tap, .vector = {76, 66}});
-        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 240}});
+        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 180}});
     };
     RecordedRun run(course.assets.path(), data.file("runs"), "level1_timed.json", /*play=*/false,
                     pausedForTwoSeconds);
@@ -95,8 +95,8 @@ TEST_F(Replays, ARunPausedByTheOnScreenButtonPlaysBackTheSame) {
         run.world.frames(1);
         pausedFrames += run.world.engine().time().paused();
     }
+    EXPECT_NEAR(pausedFrames, 2 * 60, 3);  // the taps hit the pause and resume buttons
     ASSERT_TRUE(run.race.finished());
-    EXPECT_NEAR(pausedFrames, 2 * 60, 3);
     const app::ReplayCheck check =
         app::checkReplayFile(run.race.bestRunPath("level1", "touch"), course.assets.path());
     EXPECT_TRUE(check.same()) << check.message;
