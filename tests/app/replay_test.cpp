@@ -86,7 +86,7 @@ TEST_F(Replays, ARunPausedByTheOnScreenButtonPlaysBackTheSame) {
         for (ScriptedAction& a : actions)
             if (a.time > 6.0) a.time += 2.0;
         actions.push_back({.time = 6.0, .kind = ScriptedAction::Kind::Tap, .vector = {76, 66}});
-        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 180}});
+        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 240}});
     };
     RecordedRun run(course.assets.path(), data.file("runs"), "level1_timed.json", /*play=*/false,
                     pausedForTwoSeconds);
