@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Load figures for a cluster on this machine: one Redis (started here, on a free port) and
 # NODES nodes started by parkour-loadtest, CLIENTS simulated players in rooms of five dealt over
-# the nodes; prints the tool's figures and Redis's CPU over the same run.
-#   bench/cluster_load.sh [BUILD_DIR] [NODES] [CLIENTS] [SECONDS]
+# the nodes; prints the tool's figures and Redis's CPU over the same run. KILL_AFTER=S kills the
+# last node S seconds into the measurement and reports the others' latency from then on.
+#   [KILL_AFTER=S] bench/cluster_load.sh [BUILD_DIR] [NODES] [CLIENTS] [SECONDS]
 set -euo pipefail
 build=${1:-build}
 nodes=${2:-3}
@@ -18,7 +19,8 @@ ticks() { awk '{print $14 + $15}' "/proc/$redis/stat"; }
 before=$(ticks)
 start=$(date +%s.%N)
 "$build/server/parkour-loadtest" --server "$build/server/parkour-server" --nodes "$nodes" \
-  --redis "127.0.0.1:$port" --clients "$clients" --seconds "$seconds" --ramp-seconds 3 || true
+  --redis "127.0.0.1:$port" --clients "$clients" --seconds "$seconds" --ramp-seconds 3 \
+  ${KILL_AFTER:+--kill-node-after "$KILL_AFTER"} || true
 after=$(ticks)
 end=$(date +%s.%N)
 awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" \

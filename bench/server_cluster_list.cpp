@@ -2,8 +2,8 @@
 // another: two nodes in this process with the shipped cluster timings, a Redis of its own
 // (Debian's redis-server on a free port), a room created and left again each iteration. The
 // time per iteration is the create-to-listed delay; "gone" is the leave-to-unlisted one. The
-// other node reads the cluster every ClusterOptions::refreshSeconds (0.25 s) and a lobby's list
-// goes out at most every 0.1 s, so the delay is spread between the two.
+// other node reads the cluster when told of a change (and every 0.25 s besides), and a lobby's
+// list goes out at most every 0.1 s, so the delay is spread up to that.
 //
 //   build/bench/bench_server_cluster_list
 

@@ -369,6 +369,26 @@ def times_row():
                          {"type": "Tween", "animateScale": False, "animateAlpha": True, "startOpen": True}], rows)
 
 
+def update_notice():
+    """A small notice of what is new, revealed after the player has looked at the menu a while;
+    its cross acknowledges it ("update")."""
+    me = "/Canvas/Main/UpdateNotice"
+    close = {"type": "Button", "onClick": [{"target": "/Canvas", "method": "AcceptGDPR.AcceptUpdate"},
+                                           {"target": me, "method": "PanelSwitch.Hide"}]}
+    return obj("UpdateNotice", [at(300, -168, 520, 64, (0, 1)), image("rounded", [0.05, 0.05, 0.07, 0.92], 18),
+                                {"type": "PanelSwitch"}],
+               [obj("Text", [at(-30, 0, 440, 60), label(key="update_notice", size=24, align="MiddleLeft")]),
+                obj("Close", [at(225, 0, 48, 48), image("circle", [0.18, 0.2, 0.25, 0.95]), close],
+                    [obj("Icon", [at(0, 0, 24, 24), image("cross", WHITE, raycast=False)])])], active=False)
+
+
+def add_timed_and_memory_parts(canvas_comps, main_children):
+    """The update notice with its timed reveal, and the low-memory hook."""
+    main_children.append(update_notice())
+    canvas_comps.append({"type": "ActivateMenu", "Menu": "/Canvas/Main/UpdateNotice", "Timer": 21})
+    canvas_comps.append({"type": "AdSdkDisabler"})
+
+
 def main():
     boxes = []
     star_fields = {}
@@ -427,6 +447,7 @@ def main():
         {"type": "MenuNavigator", "logic": "/Canvas", "mainPanel": "/Canvas/Main", "panels": ["/Canvas/" + n for n in OVERLAYS]},
         {"type": "CinderhopScreen", "promoWindow": "/Canvas/Promo"},
     ]
+    add_timed_and_memory_parts(canvas_comps, main_children)
     canvas_children = [
         obj("Background", [full(), image("rect", [0.09, 0.11, 0.16, 1], raycast=False)],
             [obj("Glow", [rect([0, 0], [1, 0.55], [0, 0], [0, 0]), image("rect", [0.14, 0.12, 0.16, 1], raycast=False)]),

@@ -22,7 +22,7 @@ struct NodeAddress {
     std::uint16_t port = 0;
     bool operator==(const NodeAddress&) const = default;
 };
-// "HOST:PORT" (the last colon separates the port); null when malformed.
+// "HOST:PORT" or "[IPV6]:PORT" (the last colon separates the port); null when malformed.
 std::optional<NodeAddress> parseNodeAddress(const std::string& text);
 
 struct RemoteRoom {

@@ -35,6 +35,8 @@ std::string_view loadOptionsHelp() {
            "  --nodes N          a cluster of N nodes on ports PORT..PORT+N-1, rooms dealt over them (1)\n"
            "  --redis HOST:PORT  the Redis the started nodes share (needed for --nodes over 1 with "
            "--server)\n"
+           "  --kill-node-after S  kill -9 the last started node S s into the measurement; the\n"
+           "                     survivors' latency from then on is reported apart (0: never)\n"
            "  --help             this text\n";
 }
 
@@ -50,7 +52,7 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
         const bool known = name == "--clients" || name == "--room-size" || name == "--rate" ||
                            name == "--seconds" || name == "--ramp-seconds" || name == "--threads" ||
                            name == "--port" || name == "--server" || name == "--server-cpu" ||
-                           name == "--nodes" || name == "--redis";
+                           name == "--nodes" || name == "--redis" || name == "--kill-node-after";
         if (!known) {
             error = "unknown option " + std::string(name) + " (--help lists them)";
             return std::nullopt;
@@ -71,6 +73,8 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
             ok = parseNumber(value, o.seconds, 1, 24 * 3600);
         else if (name == "--threads")
             ok = parseNumber(value, o.threads, 1, 256);
+        else if (name == "--kill-node-after")
+            ok = parseNumber(value, o.killNodeAfter, 0, 24 * 3600);
         else if (name == "--nodes")
             ok = parseNumber(value, o.nodes, 1, 64);
         else if (name == "--redis") {
@@ -99,6 +103,10 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
     }
     if (o.nodes > 1 && !o.serverPath.empty() && o.redis.empty()) {
         error = "--nodes over 1 with --server needs --redis HOST:PORT for the nodes to share";
+        return std::nullopt;
+    }
+    if (o.killNodeAfter > 0 && (o.nodes < 2 || o.serverPath.empty() || o.killNodeAfter >= o.seconds)) {
+        error = "--kill-node-after wants started --nodes (two or more) and a time within --seconds";
         return std::nullopt;
     }
     if (int(o.port) + o.nodes - 1 > int(std::numeric_limits<std::uint16_t>::max())) {

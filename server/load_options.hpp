@@ -21,6 +21,8 @@ struct LoadOptions {
     // turn. Started servers join the cluster at `redis` (HOST:PORT), which more than one needs.
     int nodes = 1;
     std::string redis;
+    // Seconds into the measurement at which the last started node is killed (kill -9); 0: never.
+    int killNodeAfter = 0;
     bool help = false;
 };
 

@@ -98,7 +98,7 @@ struct Shared {
     explicit Shared(int rooms) : members(std::size_t(rooms)) {}
     std::vector<std::atomic<int>> members;
     std::atomic<int> connected{0}, streaming{0}, gone{0};
-    std::atomic<bool> stop{false}, measure{false};
+    std::atomic<bool> stop{false}, measure{false}, nodeKilled{false};
 };
 
 struct Worker {
@@ -106,7 +106,8 @@ struct Worker {
     std::vector<net::Host*> raw;  // the same, to wait on
     std::vector<Sim> sims;
     std::vector<std::vector<int>> bySlot;  // per socket, the sim on each of its slots
-    Histogram latency;
+    Histogram latency, afterKill;          // afterKill: from the node's kill on
+    bool killSeen = false;
     std::uint64_t posesReceived = 0, posesOwed = 0;  // while measuring
     net::Host::Traffic atStart, total;
     bool measuring = false;
@@ -149,6 +150,7 @@ void received(Worker& w, const net::Stream& stream) {
         std::int64_t sent;
         std::memcpy(&sent, e.data.data(), 8);
         w.latency.add(nowMicros() - sent);
+        if (w.killSeen) w.afterKill.add(nowMicros() - sent);
         ++w.posesReceived;
     }
 }
@@ -168,6 +170,7 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
         ++shared.gone;
     };
     while (!shared.stop.load()) {
+        if (shared.nodeKilled.load()) w.killSeen = true;
         if (shared.measure.load() && !w.measuring) {
             w.measuring = true;
             w.atStart = trafficOf(w);
@@ -384,7 +387,14 @@ int main(int argc, char** argv) {
         cpuStart.push_back(processCpuSeconds(pid));
     const auto t0 = Clock::now();
     shared.measure = true;
-    std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
+    if (cfg.killNodeAfter > 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(cfg.killNodeAfter));
+        kill(serverPids.back(), SIGKILL);
+        shared.nodeKilled = true;
+        std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds - cfg.killNodeAfter));
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds));
+    }
     shared.stop = true;
     for (auto& t : threads)
         t.join();
@@ -393,12 +403,13 @@ int main(int argc, char** argv) {
     for (std::size_t n = 0; n < serverPids.size(); ++n)
         cpu.push_back(processCpuSeconds(serverPids[n]) - cpuStart[n]);
 
-    Histogram all;
+    Histogram all, afterKill;
     double down = 0, downPackets = 0, up = 0, upPackets = 0;
     std::uint64_t received = 0, owed = 0;
     std::map<std::string, int> lost;
     for (auto& w : workers) {
         all.merge(w->latency);
+        afterKill.merge(w->afterKill);
         const auto& t = w->total;
         down += double(t.receivedBytes - w->atStart.receivedBytes);
         downPackets += double(t.receivedPackets - w->atStart.receivedPackets);
@@ -424,6 +435,12 @@ int main(int argc, char** argv) {
     std::printf("relay latency         p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples)\n",
                 all.percentile(0.5), all.percentile(0.99), all.percentile(0.999),
                 static_cast<unsigned long long>(all.count));
+    if (cfg.killNodeAfter > 0)
+        std::printf(
+            "after node %d killed  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples, %d s, the others' "
+            "players)\n",
+            cfg.nodes, afterKill.percentile(0.5), afterKill.percentile(0.99), afterKill.percentile(0.999),
+            static_cast<unsigned long long>(afterKill.count), cfg.seconds - cfg.killNodeAfter);
     std::printf("poses delivered       %.2f %% (%llu of %llu owed to the rooms' members)\n",
                 100.0 * double(received) / double(std::max<std::uint64_t>(1, owed)),
                 static_cast<unsigned long long>(received), static_cast<unsigned long long>(owed));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -27,7 +28,10 @@ std::optional<NodeAddress> parseNodeAddress(const std::string& text) {
         return std::nullopt;
     const int port = std::stoi(portText);
     if (port < 1 || port > 65535) return std::nullopt;
-    return NodeAddress{text.substr(0, colon), std::uint16_t(port)};
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.find_first_of("[] \t") != std::string::npos) return std::nullopt;
+    return NodeAddress{std::move(host), std::uint16_t(port)};
 }
 
 namespace {
@@ -123,12 +127,14 @@ struct RedisDirectory::Impl {
     std::uint64_t version = 0;
     std::condition_variable wake;
     bool stopping = false;
-    bool rewrite = false;  // Redis's copy of this node's rooms is to be written afresh
+    bool rewrite = false;        // Redis's copy of this node's rooms is to be written afresh
+    bool othersChanged = false;  // another node said it wrote: read before the period is up
 
     std::atomic<bool> up{false};
     std::mutex claimMutex;
     Context claimContext;
-    std::thread worker;
+    std::thread worker, listener;
+    std::string changedChannel;
 
     std::string claimKey(const std::string& field) const { return options.prefix + "name:" + field; }
 
@@ -170,7 +176,15 @@ struct RedisDirectory::Impl {
             }
             const double now = nowSeconds();
             const bool beat = now - lastBeat >= options.heartbeatSeconds;
-            const bool read = now - lastRead >= options.refreshSeconds;
+            bool read = now - lastRead >= options.refreshSeconds;
+            {
+                // Told of a change: read now, though not more often than every 20 ms.
+                std::lock_guard lock(mutex);
+                if (othersChanged && now - lastRead >= 0.02) {
+                    othersChanged = false;
+                    read = true;
+                }
+            }
             if (!writeChanges(*c, beat) || (read && !readOthers(*c))) {
                 eng::Log::warn("cluster", "lost Redis at " + addressText(options.redis) + ": " +
                                               (c->err ? std::string(c->errstr) : std::string("bad reply")));
@@ -187,6 +201,56 @@ struct RedisDirectory::Impl {
         if (c) leave(*c);
     }
 
+    // Waits on the cluster's change channel and wakes the worker when another node wrote.
+    void listen() {
+        Context c;
+        while (true) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+            }
+            if (!c) {
+                c = connectTo(options.redis, 0.5);
+                // Quiet for 5 s: the link is checked by connecting again. A stopping node's own
+                // goodbye on the channel ends the wait sooner.
+                if (c && redisSetTimeout(c.get(), toTimeval(5.0)) == REDIS_OK) {
+                    Reply r = command(*c, {"SUBSCRIBE", changedChannel});
+                    if (!r) c.reset();
+                } else {
+                    c.reset();
+                }
+                if (!c) {
+                    sleepQuietly(1.0);
+                    continue;
+                }
+            }
+            void* raw = nullptr;
+            if (redisGetReply(c.get(), &raw) != REDIS_OK || !raw) {
+                // A read timeout only means nothing was said; anything else is a lost link.
+                const bool timedOut = c->err == REDIS_ERR_IO && (errno == EAGAIN || errno == EWOULDBLOCK);
+                c.reset();
+                if (!timedOut) sleepQuietly(1.0);
+                continue;
+            }
+            Reply r(static_cast<redisReply*>(raw));
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+            }
+            if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 || r->element[2]->type != REDIS_REPLY_STRING)
+                continue;
+            if (std::string(r->element[2]->str, r->element[2]->len) == id) continue;  // our own
+            std::lock_guard lock(mutex);
+            othersChanged = true;
+            wake.notify_all();
+        }
+    }
+
+    void sleepQuietly(double seconds) {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping; });
+    }
+
     static double nowSeconds() {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -195,7 +259,7 @@ struct RedisDirectory::Impl {
     void sleepFor(double seconds) {
         std::unique_lock lock(mutex);
         wake.wait_for(lock, std::chrono::duration<double>(seconds),
-                      [&] { return stopping || !changed.empty(); });
+                      [&] { return stopping || !changed.empty() || othersChanged; });
     }
 
     void forgetOthers() {
@@ -233,6 +297,7 @@ struct RedisDirectory::Impl {
         std::vector<std::vector<std::string>> cmds;
         {
             std::lock_guard lock(mutex);
+            const bool wrote = rewrite || !changed.empty();
             if (std::exchange(rewrite, false)) cmds.push_back({"DEL", roomsKey});
             for (auto& field : changed) {
                 auto it = mine.find(field);
@@ -256,6 +321,8 @@ struct RedisDirectory::Impl {
                     cmds.push_back({"EVAL", kKeepClaim, "1", claimKey(field), id, ttlMs});
             }
             if (!cmds.empty()) cmds.push_back({"PEXPIRE", roomsKey, ttlMs});
+            // The others read at once instead of at their next period.
+            if (wrote) cmds.push_back({"PUBLISH", changedChannel, id});
         }
         return cmds.empty() || pipeline(c, cmds);
     }
@@ -346,6 +413,7 @@ struct RedisDirectory::Impl {
             cmds.push_back({"EVAL", kDropClaim, "1", claimKey(field), id});
         cmds.push_back({"DEL", nodeKey, roomsKey});
         cmds.push_back({"SREM", nodesKey, id});
+        cmds.push_back({"PUBLISH", changedChannel, id});  // the others drop this node's rooms now
         if (pipeline(c, cmds)) eng::Log::info("cluster", "left the cluster (node " + id + ")");
     }
 };
@@ -358,7 +426,9 @@ RedisDirectory::RedisDirectory(ClusterOptions options) : m_impl(std::make_unique
     im.roomsKey = im.options.prefix + "rooms:" + im.id;
     im.nodesKey = im.options.prefix + "nodes";
     im.ttlMs = std::to_string(std::max<std::int64_t>(100, std::int64_t(im.options.expirySeconds * 1000)));
+    im.changedChannel = im.options.prefix + "changed";
     im.worker = std::thread([&im] { im.run(); });
+    im.listener = std::thread([&im] { im.listen(); });
 }
 
 RedisDirectory::~RedisDirectory() {
@@ -368,6 +438,7 @@ RedisDirectory::~RedisDirectory() {
     }
     m_impl->wake.notify_all();
     m_impl->worker.join();
+    m_impl->listener.join();
 }
 
 void RedisDirectory::publish(const std::string& lobby, const eng::net::RoomSummary& room) {

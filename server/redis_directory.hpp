@@ -8,6 +8,9 @@
 //                    RoomList message (the wire's own encoding); expires with the node
 //   name:LOBBY\x1fNAME   the id of the node that claimed the name; expires with the node
 //
+//   changed          a channel: a node that wrote says so (its id), and the others read at
+//                    once instead of at their next period
+//
 // A node that stops cleanly removes its keys; one that dies leaves them to expire, and the
 // others drop its rooms when its node key has gone. A worker thread does all the talking, so
 // the service's thread never waits on Redis except for a name claim (bounded by a short
@@ -28,7 +31,7 @@ struct ClusterOptions {
     std::string prefix = "parkour:";
     double heartbeatSeconds = 1.0;  // node key refresh
     double expirySeconds = 3.0;     // a node not heard of for this long is gone
-    double refreshSeconds = 0.25;   // how often the other nodes' rooms are read
+    double refreshSeconds = 0.25;   // how often the other nodes' rooms are read (also when told of a change)
     double claimTimeoutSeconds = 0.1;
 };
 

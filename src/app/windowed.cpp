@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/bot_run.hpp"
+#include "app/replay_free_camera.hpp"
 #include "app/replay_run.hpp"
 #include "app/services.hpp"
 #include "courses/map_loader.hpp"
@@ -19,6 +20,7 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/services/low_memory.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/ui_service.hpp"
 #include "platform/window/cursor.hpp"
@@ -101,8 +103,10 @@ int runWindowed(const Options& o) {
     if (const char* v = std::getenv("PARKOUR_FRAME_TIMES"); v && *v && *v != '0')
         renderer.settings().frameTimeOverlay = true;
 
-    // Watching a replay: P pauses it, S plays it at a quarter of its speed.
+    // Watching a replay: P pauses it, S plays it at a quarter of its speed, F flies a free
+    // camera (while it flies, S moves it back instead).
     bool replayPaused = false, replaySlow = false;
+    ReplayFreeCamera freeCamera;
     window->addListener([&](const eng::DeviceEvent& e) {
         eng::feedInput(input, e, eng::Vec2(float(windowOptions.width), float(windowOptions.height)));
         // Typing into input fields; pointers reach the interface through the input service.
@@ -122,12 +126,14 @@ int runWindowed(const Options& o) {
             if (e.key == eng::Key::F5) courses::reloadRunningMap(engine);
             if (e.key == eng::Key::Escape && cursor.autoLock) cursor.locked = false;
             if (!o.replay.empty() && e.key == eng::Key::P) replayPaused = !replayPaused;
-            if (!o.replay.empty() && e.key == eng::Key::S) replaySlow = !replaySlow;
+            if (!o.replay.empty() && e.key == eng::Key::S && !freeCamera.active()) replaySlow = !replaySlow;
         }
+        if (!o.replay.empty()) freeCamera.deviceEvent(engine, e);
         // A click into the world takes the mouse for looking; a click on the interface does not.
         if (e.type == T::MouseButtonDown && !e.fromTouch && cursor.autoLock && !(ui && ui->pointerOverUI()))
             cursor.locked = true;
         if (e.type == T::FocusLost && cursor.autoLock) cursor.locked = false;
+        if (e.type == T::LowMemory) engine.service<eng::LowMemory>().raise();
     });
 
     if (!o.input.empty()) {
@@ -166,7 +172,8 @@ int runWindowed(const Options& o) {
         if (!window->pollEvents()) break;
         if (window->vsync() != (quality.vSyncCount > 0) && !scripted)
             window->setVsync(quality.vSyncCount > 0);
-        window->setMouseCaptured(cursor.locked && window->focused());
+        window->setMouseCaptured((cursor.locked || freeCamera.active()) && window->focused());
+        input.setPointerCaptured(window->mouseCaptured());
         const bool lastFrame = scripted && frame + 1 >= std::max(scriptedFrames, 1);
         if (lastFrame && !o.screenshot.empty()) renderer.saveScreenshot(o.screenshot);
 
@@ -174,11 +181,14 @@ int runWindowed(const Options& o) {
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
         if (replay) {
+            freeCamera.update(real);
             // The replay's own frame times, whatever the display's are.
             if (!replayPaused && (!replaySlow || frame % 4 == 0)) {
                 const auto& frames = replay->input.frames;
                 engine.frame(replayFrame < frames.size() ? frames[replayFrame++].delta : 1.0 / 60.0);
             } else {
+                // Held still, but a flying camera is drawn from where it has got to.
+                if (freeCamera.active()) renderer.render();
                 std::this_thread::sleep_for(std::chrono::milliseconds(16));
             }
         } else {

@@ -13,11 +13,13 @@
 #include "level/collect_counter.hpp"
 #include "level/collect_manager.hpp"
 #include "level/collect_trigger.hpp"
+#include "level/controller_change.hpp"
 #include "level/end_mario.hpp"
 #include "level/end_trigger.hpp"
 #include "level/flag_trigger.hpp"
 #include "level/game_manager.hpp"
 #include "level/kill_zone.hpp"
+#include "level/lookpad_scale.hpp"
 #include "level/mobile_level_menu.hpp"
 #include "level/move_platform.hpp"
 #include "level/next_level_button.hpp"
@@ -56,6 +58,8 @@ void registerLevelComponents(eng::ComponentRegistry& registry) {
     registry.add<AutoRotate>("AutoRotate");
     registry.add<CarLogic>("CarLogic");
     registry.add<cf_LookSpeed>("cf_LookSpeed");
+    registry.add<ControllerChange>("ControllerChange");
+    registry.add<LookpadScale>("LookpadScale");
     registry.add<ManagerButtonsPos>("ManagerButtonsPos");
     registry.add<ButtonsPosition>("ButtonsPosition");
     registry.add<ResetButtons>("ResetButtons");

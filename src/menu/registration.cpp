@@ -1,9 +1,11 @@
 #include "menu/registration.hpp"
 
 #include "menu/accept_gdpr.hpp"
+#include "menu/activate_menu.hpp"
 #include "menu/cinderhop_screen.hpp"
 #include "menu/comics_manager.hpp"
 #include "menu/gamepad_menu.hpp"
+#include "menu/load_asyns.hpp"
 #include "menu/localize.hpp"
 #include "menu/map_preview.hpp"
 #include "menu/menu_button.hpp"
@@ -33,4 +35,6 @@ void registerMenuComponents(eng::ComponentRegistry& registry) {
     registry.add<GamepadMenu>("GamepadMenu");
     registry.add<MenuNavigator>("MenuNavigator");
     registry.add<MapPreview>("MapPreview");
+    registry.add<loadAsyns>("loadAsyns");
+    registry.add<ActivateMenu>("ActivateMenu");
 }

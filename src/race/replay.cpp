@@ -13,6 +13,13 @@ namespace race {
 namespace {
 
 constexpr std::string_view kMagic = "parkour-replay";
+// Bounds of the pointer items of a frame: fingers a screen reports at once, their ids, the
+// touch phases (Began .. Canceled) and the pointer mode bits.
+constexpr std::size_t kMaxTouches = 20;
+constexpr std::int64_t kMaxFingerId = 63;
+constexpr std::int64_t kLastTouchPhase = 4;
+constexpr std::int64_t kAllPointerModes =
+    eng::InputFrame::kPointerCaptured | eng::InputFrame::kPressesAsTouch;
 
 std::uint64_t fnv1a(std::string_view text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -330,6 +337,27 @@ class Reader {
                     s.key = int(integer("key", 0, eng::kKeyCount - 1));
                     std::tie(s.held, s.pressed) = flagPair("key state");
                     f.keys.push_back(s);
+                } else if (k == "p") {
+                    if (f.pointer) fail("a second pointer position in one frame");
+                    const float x = floatNumber("pointer x");
+                    f.pointer = eng::Vec2(x, floatNumber("pointer y"));
+                } else if (k == "c") {
+                    eng::InputFrame::KeyState s;
+                    s.key = int(integer("mouse button", 0, eng::kMouseButtonCount - 1));
+                    std::tie(s.held, s.pressed) = flagPair("mouse button state");
+                    f.mouse.push_back(s);
+                } else if (k == "t") {
+                    if (f.touches.size() >= kMaxTouches) fail("too many touches in one frame");
+                    eng::InputFrame::TouchPoint t;
+                    t.fingerId = int(integer("finger", 0, kMaxFingerId));
+                    t.position.x = floatNumber("touch x");
+                    t.position.y = floatNumber("touch y");
+                    t.deltaPosition.x = floatNumber("touch movement x");
+                    t.deltaPosition.y = floatNumber("touch movement y");
+                    t.phase = int(integer("touch phase", 0, kLastTouchPhase));
+                    f.touches.push_back(t);
+                } else if (k == "i") {
+                    f.pointerMode = int(integer("pointer mode", 0, kAllPointerModes));
                 } else {
                     fail("unknown frame item '" + std::string(k) + "'");
                 }
@@ -393,6 +421,14 @@ std::string writeReplay(const Replay& r) {
             l += std::string(a.movement ? " m " : " a ") + escapeName(a.name) + " " + hexDouble(a.value);
         for (const auto& k : f.keys)
             l += " k " + std::to_string(k.key) + " " + flags(k.held, k.pressed);
+        if (f.pointer) l += " p " + hexDouble(f.pointer->x) + " " + hexDouble(f.pointer->y);
+        for (const auto& b : f.mouse)
+            l += " c " + std::to_string(b.key) + " " + flags(b.held, b.pressed);
+        for (const auto& t : f.touches)
+            l += " t " + std::to_string(t.fingerId) + " " + hexDouble(t.position.x) + " " +
+                 hexDouble(t.position.y) + " " + hexDouble(t.deltaPosition.x) + " " +
+                 hexDouble(t.deltaPosition.y) + " " + std::to_string(t.phase);
+        if (f.pointerMode) l += " i " + std::to_string(*f.pointerMode);
         line(std::move(l));
     }
     out += "end " + contentHash(out);

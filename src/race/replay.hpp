@@ -18,7 +18,8 @@
 //     split Checkpoint1 CLOCK
 //     track T X Y Z YAW MOVE_BITS FORWARD STRAFE VERTICAL WALL_ANGLE
 //     frames N
-//     DELTA [b NAME HELD PRESSED] [a NAME VALUE] [m NAME VALUE] [k KEY HELD PRESSED] ...
+//     DELTA [b NAME HELD PRESSED] [a NAME VALUE] [m NAME VALUE] [k KEY HELD PRESSED]
+//           [p X Y] [c MOUSE_BUTTON HELD PRESSED] [t FINGER X Y DX DY PHASE] [i POINTER_MODE] ...
 //     end CHECKSUM
 //
 // A frame line starts with its delta or "=" for the one before; names are %-escaped.

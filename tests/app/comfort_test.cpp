@@ -11,6 +11,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/slider.hpp"
 #include "player/camera_comfort.hpp"
+#include "player/fp_player_damage_handler.hpp"
 #include "race_fixture.hpp"
 
 using namespace eng;
@@ -95,4 +96,35 @@ TEST(Comfort, TheOptionsPanelStoresEachSettingAndTheCameraFollowsAtOnce) {
     const comfort::Settings s = comfort::load(prefs);
     EXPECT_EQ(s.fieldOfView, comfort::kMaxFieldOfView);
     EXPECT_EQ(s.shakePercent, 0.f);
+}
+
+// A hard landing (a drop of 10 m, which hurts but does not kill) shakes the camera through the
+// damage it does; that is the camera's only landing motion (no dip of the eye). At 0 % shake the
+// camera does not move at all through the landing; at 100 % it rolls.
+TEST(Comfort, AHardLandingShakesTheCameraOnlyAsFarAsTheShakeSettingAllows) {
+    auto landing = [](float shakePercent) {
+        test::TempDir data;
+        RecordedRun run(PARKOUR_ASSETS_DIR, data.path(), "level1_timed.json", /*play=*/false);
+        comfort::Settings s;
+        s.shakePercent = shakePercent;
+        comfort::store(run.world.engine().service<Preferences>(), s);
+        run.world.seconds(0.5);
+        GameObject* player = run.world.scene().findWithTag("Player");
+        auto* health = player->getComponent<FPPlayerDamageHandler>();
+        FPCamera* cam = player->getComponentInChildren<FPCamera>();
+        player->transform().setPosition(player->transform().position() + Vec3(0.f, 10.f, 0.f));
+        float largestRoll = 0.f, largestDip = 0.f;
+        for (int i = 0; i < 3 * 60; ++i) {
+            run.world.frames(1);
+            const Transform& t = cam->transform();
+            largestRoll = std::max(largestRoll, std::fabs(deltaAngle(0.f, t.localEulerAngles().z)));
+            largestDip = std::max(largestDip, std::fabs(t.localPosition().y - cam->PositionOffset.y));
+        }
+        EXPECT_LT(health->CurrentHealth, health->MaxHealth);  // it was a hard landing
+        EXPECT_GT(health->CurrentHealth, 0.f);
+        EXPECT_EQ(largestDip, 0.f);
+        return largestRoll;
+    };
+    EXPECT_GT(landing(100.f), 0.5f);
+    EXPECT_EQ(landing(0.f), 0.f);
 }

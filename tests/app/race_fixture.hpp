@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -65,20 +66,22 @@ struct Course {
     }
 };
 
-// A timed run of level1 from a timeline of the level's tests; the service writes its replay.
+// A timed run of level1 from a timeline of the level's tests (changed by `edit` when given);
+// the service writes its replay.
 struct RecordedRun {
     test::World world;
     race::RaceService& race;
     RecordedRun(const std::string& assetsDir, const std::string& folder, const char* timeline,
-                bool play = true)
+                bool play = true, const std::function<void(std::vector<ScriptedAction>&)>& edit = {})
         : world(EngineOptions{.assetsDir = assetsDir, .memoryPrefs = true}),
           race(world.engine().service<race::RaceService>()) {
         app::installServices(world.engine(), true);
         race.setFolder(folder);
         world.engine().service<eng::Preferences>().setString("Mode", "single");
         world.engine().service<eng::Preferences>().setInt("ChRoof", 1);
-        const InputTimeline t = loadInputTimeline(std::string(PARKOUR_LEVEL_RUNS) + "/" + timeline);
+        InputTimeline t = loadInputTimeline(std::string(PARKOUR_LEVEL_RUNS) + "/" + timeline);
         EXPECT_TRUE(t.ok());
+        if (edit) edit(t.actions);
         world.engine().service<Input>().scripted().schedule(t.actions);
         EXPECT_TRUE(world.engine().scenes().loadNow("level1"));
         if (play)

@@ -74,6 +74,38 @@ TEST_F(Replays, TheRooftopsRoutePlaysBackToTheSameFinish) {
     EXPECT_EQ(check.finishFrame, run.race.finished()->finishFrame);
 }
 
+// Paused and resumed by taps on the on-screen buttons: the taps are in the replay, so it pauses
+// where the run did and finishes in the same frame (about two seconds of frames later than a run
+// never paused).
+TEST_F(Replays, ARunPausedByTheOnScreenButtonPlaysBackTheSame) {
+    Course course(false);
+    // The level's route with a tap on the pause button, top left, at 6 s and on Resume two
+    // seconds later; the route's later input waits for the pause.
+    auto pausedForTwoSeconds = [](std::vector<ScriptedAction>& actions) {
+        for (ScriptedAction& a : actions)
+            if (a.time > 6.0) a.time += 2.0;
+        actions.push_back({.time = 6.0, .kind = ScriptedAction::Kind::Tap, .vector = {76, 66}});
+        actions.push_back({.time = 8.0, .kind = ScriptedAction::Kind::Tap, .vector = {640, 240}});
+    };
+    RecordedRun run(course.assets.path(), data.file("runs"), "level1_timed.json", /*play=*/false,
+                    pausedForTwoSeconds);
+    int pausedFrames = 0;
+    for (int i = 0; i < 60 * 60 && !run.race.finished(); ++i) {
+        run.world.frames(1);
+        pausedFrames += run.world.engine().time().paused();
+    }
+    ASSERT_TRUE(run.race.finished());
+    EXPECT_NEAR(pausedFrames, 2 * 60, 3);
+    const app::ReplayCheck check =
+        app::checkReplayFile(run.race.bestRunPath("level1", "touch"), course.assets.path());
+    EXPECT_TRUE(check.same()) << check.message;
+    EXPECT_EQ(check.finishFrame, run.race.finished()->finishFrame);
+    // The taps are kept to the last bit.
+    const race::ReplayRead again = race::loadReplay(run.race.bestRunPath("level1", "touch"));
+    ASSERT_TRUE(again.replay) << again.error;
+    EXPECT_EQ(again.replay->input.frames, run.race.finished()->input.frames);
+}
+
 TEST_F(Replays, RefusesFilesItCannotTrustOrPlayAndSaysWhy) {
     Course course(false);
     RecordedRun run(course.assets.path(), data.file("runs"), "level1_timed.json");
@@ -112,6 +144,7 @@ TEST_F(Replays, RefusesFilesItCannotTrustOrPlayAndSaysWhy) {
         {"impossible finish", reseal(replaceFirst(good, "\nfinish ", "\nfinish 999999999 ")), "out of range"},
         {"unknown line", reseal(replaceFirst(good, "\nframes ", "\nlaunch rockets\nframes ")),
          "unknown item 'launch'"},
+        {"impossible touch", reseal(replaceFirst(good, " p ", " t 0 0 0 0 0 9 p ")), "touch phase"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

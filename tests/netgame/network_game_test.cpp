@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -166,11 +167,21 @@ TEST_F(NetworkGame, RemoteCopiesFollowTheOwnerSmoothlyAndAnimateFromItsMoveState
     NetworkPlayer* mine = own(0);
     NetworkPlayer* copy = remote(1);
     // A walks 6 m along z at 6 m/s; B's copy follows in steps far under the pose spacing.
+    // The frames keep to real time, as a game's do: poses cross a real socket and the server's
+    // send tick, and frames run back to back would make a few milliseconds of delay look like
+    // many frames of it. Each frame lasts at least its sixtieth of a second (a late frame is
+    // not caught up by frames back to back, as a game's clock would not either).
+    // A stands at the start first and B's copy settles there, so only the walk is measured.
+    mine->fpcontroller->OnValue_SetPosition(eng::Vec3(0.f, 0.05f, 0.f));
+    ASSERT_TRUE(until(
+        [&] { return eng::magnitude(copy->transform().position() - eng::Vec3(0.f, 0.05f, 0.f)) < 0.01f; }));
     float largestStep = 0.f;
     eng::Vec3 last = copy->transform().position();
     for (int f = 0; f < 60; ++f) {
+        const auto frameStart = std::chrono::steady_clock::now();
         mine->fpcontroller->OnValue_SetPosition(eng::Vec3(0.f, 0.05f, 0.1f * float(f + 1)));
         until([] { return true; });
+        std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
         const eng::Vec3 now = copy->transform().position();
         largestStep = std::max(largestStep, eng::magnitude(now - last));
         last = now;

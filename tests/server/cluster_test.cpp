@@ -3,6 +3,7 @@
 // room without noticing, and a node that dies taking only its own rooms.
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,27 @@ const net::RoomInfo* listed(const Cluster::Peer& p, const std::string& room) {
 }
 
 }  // namespace
+
+TEST(NodeAddress, IsReadFromHostAndPortOrRefused) {
+    struct Case {
+        const char* text;
+        std::optional<server::NodeAddress> expected;
+    };
+    const Case cases[] = {
+        {"10.0.0.2:5055", server::NodeAddress{"10.0.0.2", 5055}},
+        {"game.example.org:1", server::NodeAddress{"game.example.org", 1}},
+        {"[::1]:5056", server::NodeAddress{"::1", 5056}},
+        {"10.0.0.2", std::nullopt},        // no port
+        {"10.0.0.2:", std::nullopt},       // an empty one
+        {":5055", std::nullopt},           // no host
+        {"10.0.0.2:0", std::nullopt},      // not a port players reach
+        {"10.0.0.2:65536", std::nullopt},  // past the range
+        {"10.0.0.2:50x5", std::nullopt},   // not a number
+        {"[::1:5055", std::nullopt},       // a bracket left open
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(server::parseNodeAddress(c.text), c.expected) << c.text;
+}
 
 TEST_F(ClusterTest, LobbiesListEveryNodesRoomsAndAJoinLandsWhereTheRoomIs) {
     auto& a = cluster->addNode();
@@ -131,13 +153,28 @@ TEST_F(ClusterTest, ANewRoomGoesToTheLeastLoadedNodeWhenThisOneIsFull) {
     ASSERT_TRUE(first.client->createRoom("Here"));
     ASSERT_TRUE(cluster->until([&] { return first.client->inRoom(); }));
     cluster->settle(0.3);  // the loads have been shared
-    ASSERT_TRUE(second.client->createRoom("Elsewhere"));
+    // The moved request keeps everything it asked for: limit, properties, password.
+    net::RoomOptions options;
+    options.maxPlayers = 3;
+    options.customRoomProperties = {{"Map", "Docks"}};
+    options.customRoomPropertiesForLobby = {"Map"};
+    options.password = "pier";
+    ASSERT_TRUE(second.client->createRoom("Elsewhere", options));
     ASSERT_TRUE(cluster->until([&] { return second.rec.has("created"); }))
         << ::testing::PrintToString(second.rec.lines);
     EXPECT_TRUE(a.core().findRoom("eu", "1.20", "Here"));
     EXPECT_FALSE(b.core().findRoom("eu", "1.20", "Elsewhere")) << "went to the busier node";
-    EXPECT_TRUE(c.core().findRoom("eu", "1.20", "Elsewhere"));
+    auto made = c.core().findRoom("eu", "1.20", "Elsewhere");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->locked);
     EXPECT_EQ(second.rec.count("connected"), 1);
+    EXPECT_EQ(second.client->currentRoom()->maxPlayers, 3);
+    EXPECT_EQ(second.client->currentRoom()->customProperties, (net::Properties{{"Map", "Docks"}}));
+    auto& joiner = cluster->add("Joiner", cluster->port(1));
+    ASSERT_TRUE(cluster->until([&] { return lists(joiner, "Elsewhere"); }));
+    ASSERT_TRUE(joiner.client->joinRoom("Elsewhere", "pier"));
+    EXPECT_TRUE(cluster->until([&] { return joiner.rec.has("joined"); }))
+        << ::testing::PrintToString(joiner.rec.lines);
 }
 
 TEST_F(ClusterTest, TwoNodesAskedForOneNameAtOnceMakeOneRoom) {

@@ -48,8 +48,9 @@ TEST(LoadOptions, HelpListsEveryOption) {
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
     const std::string help(server::loadOptionsHelp());
-    for (const char* name : {"--clients", "--room-size", "--rate", "--seconds", "--ramp-seconds", "--threads",
-                             "--port", "--server", "--server-cpu", "--nodes", "--redis", "--help"})
+    for (const char* name :
+         {"--clients", "--room-size", "--rate", "--seconds", "--ramp-seconds", "--threads", "--port",
+          "--server", "--server-cpu", "--nodes", "--redis", "--kill-node-after", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

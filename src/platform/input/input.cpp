@@ -152,7 +152,7 @@ void Input::beginFrame() {
     for (const auto& [name, frame] : m_buttons)
         buttons.try_emplace(name);
     std::array<std::pair<bool, bool>, kKeyCount> keys{};
-    std::array<std::pair<bool, bool>, kMouseButtonCount> mouse{};
+    MouseInputs mouse{};
     for (InputSource* s : all) {
         if (!s->enabled) continue;
         const SourceState& st = s->state();
@@ -180,7 +180,11 @@ void Input::beginFrame() {
         const bool pressed = cancel.second || escape.second || back.second;
         cancel = escape = {held, pressed};
     }
-    if (m_playing) playButtons(buttons, keys);
+    m_pointerMode = (m_pointerCapturedLive ? InputFrame::kPointerCaptured : 0) |
+                    (m_keyboardMouse.emulateTouch ? InputFrame::kPressesAsTouch : 0);
+    // The frame played now (playAxes moves on to the next).
+    const std::size_t playFrame = m_playIndex;
+    if (m_playing) playButtons(buttons, keys, mouse);
     for (auto& [name, hp] : buttons)
         advance(m_buttons[name], hp.first, hp.second);
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -207,7 +211,6 @@ void Input::beginFrame() {
         }
     }
     if (m_playing) playAxes();
-    record(buttons, keys);
     const float step = kAxisEaseSpeed * time.unscaledDeltaTime();
     for (auto& [name, a] : m_axes) {
         if (a.movement || isMovementAxis(name)) {
@@ -220,6 +223,8 @@ void Input::beginFrame() {
     }
 
     sampleTouches(all, time.unscaledTime());
+    if (m_playing) playPointer(playFrame, time.unscaledTime());
+    record(buttons, keys, mouse);
     for (InputSource* s : all)
         s->state().clearSample();
 }
@@ -326,6 +331,9 @@ void Input::startRecording() {
     m_recordedHeld.clear();
     m_recordedAxes.clear();
     m_recordedKeys = {};
+    m_recordedMouse = {};
+    m_recordedPointer = kNoPointer;
+    m_recordedPointerMode = 0;
     for (const auto& [name, b] : m_buttons)
         if (b.held) m_recording.heldAtStart.push_back(name);
     for (std::size_t i = 0; i < m_keys.size(); ++i)
@@ -334,7 +342,7 @@ void Input::startRecording() {
         if (a.smoothed != 0.f) m_recording.easedAtStart.push_back({name, a.smoothed, a.movement});
 }
 
-void Input::record(const ButtonInputs& buttons, const KeyInputs& keys) {
+void Input::record(const ButtonInputs& buttons, const KeyInputs& keys, const MouseInputs& mouse) {
     if (m_recording.frames.size() >= InputRecording::kMaxFrames) {
         m_recording.truncated = true;
         return;
@@ -356,6 +364,15 @@ void Input::record(const ButtonInputs& buttons, const KeyInputs& keys) {
         if (a.raw != was) f.axes.push_back({name, a.raw, a.movement || isMovementAxis(name)});
         was = a.raw;
     }
+    if (m_pointer != m_recordedPointer) f.pointer = m_recordedPointer = m_pointer;
+    for (std::size_t i = 0; i < mouse.size(); ++i) {
+        if (mouse[i].first != m_recordedMouse[i] || mouse[i].second)
+            f.mouse.push_back({int(i), mouse[i].first, mouse[i].second});
+        m_recordedMouse[i] = mouse[i].first;
+    }
+    for (const Touch& t : m_touches)
+        f.touches.push_back({t.fingerId, t.position, t.deltaPosition, int(t.phase)});
+    if (m_pointerMode != m_recordedPointerMode) f.pointerMode = m_recordedPointerMode = m_pointerMode;
     m_recording.frames.push_back(std::move(f));
 }
 
@@ -366,6 +383,10 @@ void Input::play(InputRecording recording) {
     m_playHeld.clear();
     m_playAxes.clear();
     m_playKeys = {};
+    m_playMouse = {};
+    m_playPointerMode = 0;
+    m_playPointer = m_pointer;
+    m_playTouchStart.clear();
     // The state the recording began in: held buttons and eased axes.
     for (auto& [name, b] : m_buttons)
         b = {};
@@ -390,12 +411,13 @@ void Input::stopPlayback() {
 }
 
 // This frame's recorded buttons and keys replace what the sources said.
-void Input::playButtons(ButtonInputs& buttons, KeyInputs& keys) {
+void Input::playButtons(ButtonInputs& buttons, KeyInputs& keys, MouseInputs& mouse) {
     if (m_playIndex >= m_playback.frames.size()) {
         stopPlayback();
         for (auto& [name, hp] : buttons)
             hp = {false, false};
         keys = {};
+        mouse = {};
         return;
     }
     const InputFrame& f = m_playback.frames[m_playIndex];
@@ -413,6 +435,35 @@ void Input::playButtons(ButtonInputs& buttons, KeyInputs& keys) {
         if (k.key < 0 || k.key >= int(kKeyCount)) continue;
         keys[std::size_t(k.key)] = {k.held, k.pressed};
         m_playKeys[std::size_t(k.key)] = k.held;
+    }
+    // The pointer as the interface saw it.
+    for (std::size_t i = 0; i < mouse.size(); ++i)
+        mouse[i] = {m_playMouse[i], false};
+    for (const InputFrame::KeyState& b : f.mouse) {
+        if (b.key < 0 || b.key >= int(kMouseButtonCount)) continue;
+        mouse[std::size_t(b.key)] = {b.held, b.pressed};
+        m_playMouse[std::size_t(b.key)] = b.held;
+    }
+    if (f.pointer) m_playPointer = *f.pointer;
+    m_pointer = m_playPointer;
+    if (f.pointerMode) m_playPointerMode = *f.pointerMode;
+    m_pointerMode = m_playPointerMode;
+}
+
+// This frame's recorded touches replace the live ones.
+void Input::playPointer(std::size_t frame, double now) {
+    if (frame >= m_playback.frames.size()) return;
+    m_touches.clear();
+    for (const InputFrame::TouchPoint& p : m_playback.frames[frame].touches) {
+        Touch t;
+        t.fingerId = p.fingerId;
+        t.position = p.position;
+        t.deltaPosition = p.deltaPosition;
+        t.phase = TouchPhase(std::clamp(p.phase, 0, int(TouchPhase::Canceled)));
+        if (t.phase == TouchPhase::Began) m_playTouchStart[p.fingerId] = now;
+        auto start = m_playTouchStart.find(p.fingerId);
+        t.startTime = start != m_playTouchStart.end() ? start->second : now;
+        m_touches.push_back(t);
     }
 }
 

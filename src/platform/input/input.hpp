@@ -79,6 +79,12 @@ class Input final : public Subsystem {
     Vec2 pointerPosition() const { return m_pointer; }
     const std::vector<Touch>& touches() const { return m_touches; }
     int touchCount() const { return static_cast<int>(m_touches.size()); }
+    // Whether the pointer is taken for looking (the window captured it), so its position and
+    // presses mean nothing to the interface; told by the window's owner before each frame.
+    void setPointerCaptured(bool captured) { m_pointerCapturedLive = captured; }
+    bool pointerCaptured() const { return m_pointerMode & InputFrame::kPointerCaptured; }
+    // Whether mouse presses arrive as a touch (the keyboard-and-mouse source emulating one).
+    bool mousePressesAsTouch() const { return m_pointerMode & InputFrame::kPressesAsTouch; }
 
     // --- sources ---
     ScriptedInput& scripted() { return m_scripted; }
@@ -93,11 +99,12 @@ class Input final : public Subsystem {
     void removeSource(InputSource& source);
 
     // --- recording and playback (replays) ---
-    // The merged named buttons, axes and keys of every frame since the last scene change.
+    // The merged named buttons, axes and keys, the pointer and the touches of every frame since
+    // the last scene change.
     const InputRecording& recording() const { return m_recording; }
-    // From the next sample on, the game reads `frames` instead of the sources (pointer and
-    // touches stay live, for the interface around a replay); the held state of the start is
-    // taken over at once. Ends by itself after the last frame.
+    // From the next sample on, the game reads `frames` instead of the sources (the pointer and
+    // touches too, so taps on the interface come again); the held state of the start is taken
+    // over at once. Ends by itself after the last frame.
     void play(InputRecording recording);
     void stopPlayback();
     bool playing() const { return m_playing; }
@@ -133,11 +140,15 @@ class Input final : public Subsystem {
 
     using ButtonInputs = std::map<std::string, std::pair<bool, bool>, std::less<>>;
     using KeyInputs = std::array<std::pair<bool, bool>, kKeyCount>;
+    // Unlike any pointer position: the first frame of a recording holds where the pointer is.
+    static constexpr Vec2 kNoPointer{-1e30f, -1e30f};
+    using MouseInputs = std::array<std::pair<bool, bool>, kMouseButtonCount>;
     static void advance(ButtonFrame& frame, bool held, bool pressed);
     void startRecording();
-    void playButtons(ButtonInputs& buttons, KeyInputs& keys);
+    void playButtons(ButtonInputs& buttons, KeyInputs& keys, MouseInputs& mouse);
+    void playPointer(std::size_t frame, double now);
     void playAxes();
-    void record(const ButtonInputs& buttons, const KeyInputs& keys);
+    void record(const ButtonInputs& buttons, const KeyInputs& keys, const MouseInputs& mouse);
     std::vector<InputSource*> sources();
     void sampleTouches(const std::vector<InputSource*>& all, double now);
     int freeFingerId() const;
@@ -162,6 +173,11 @@ class Input final : public Subsystem {
     std::map<std::string, bool, std::less<>> m_recordedHeld;
     std::map<std::string, float, std::less<>> m_recordedAxes;
     std::array<bool, kKeyCount> m_recordedKeys{};
+    std::array<bool, kMouseButtonCount> m_recordedMouse{};
+    Vec2 m_recordedPointer{kNoPointer};
+    int m_recordedPointerMode = 0;
+    bool m_pointerCapturedLive = false;
+    int m_pointerMode = 0;
 
     InputRecording m_playback;
     bool m_playing = false;
@@ -169,6 +185,10 @@ class Input final : public Subsystem {
     std::map<std::string, bool, std::less<>> m_playHeld;
     std::map<std::string, InputFrame::Axis, std::less<>> m_playAxes;
     std::array<bool, kKeyCount> m_playKeys{};
+    std::array<bool, kMouseButtonCount> m_playMouse{};
+    int m_playPointerMode = 0;
+    Vec2 m_playPointer{0, 0};
+    std::map<int, double> m_playTouchStart;  // finger id -> when it began
 };
 
 }  // namespace eng

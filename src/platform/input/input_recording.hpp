@@ -5,9 +5,11 @@
 // back from the same starting state give the same run: the base of replays and ghosts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/math.hpp"
 #include "platform/core/time.hpp"
 
 namespace eng {
@@ -33,10 +35,28 @@ struct InputFrame {
         bool operator==(const KeyState&) const = default;
     };
 
+    // A finger as the interface saw it this frame.
+    struct TouchPoint {
+        int fingerId = 0;
+        Vec2 position{0.f};  // reference coordinates
+        Vec2 deltaPosition{0.f};
+        int phase = 0;  // eng::TouchPhase as a number
+        bool operator==(const TouchPoint&) const = default;
+    };
+    // How the pointer reaches the interface (bits): captured for looking (it does not), its
+    // presses arriving as a touch.
+    enum PointerMode : int { kPointerCaptured = 1, kPressesAsTouch = 2 };
+
     double delta = 0;             // the frame's unscaled seconds
     std::vector<Button> buttons;  // (held, pressed) unlike (held the frame before, not pressed)
     std::vector<Axis> axes;       // raw value unlike the frame before (0 at the start)
     std::vector<KeyState> keys;   // as buttons
+    // The pointer, for the interface (taps on its buttons are part of a run): where it moved
+    // to, its buttons (as keys, `key` the mouse button) and every touch of the frame.
+    std::optional<Vec2> pointer;
+    std::vector<KeyState> mouse;
+    std::vector<TouchPoint> touches;
+    std::optional<int> pointerMode;  // when it changed (0 at the start)
     bool operator==(const InputFrame&) const = default;
 };
 

@@ -431,6 +431,9 @@ void Client::received(Message message) {
         failRequest(m_request.create.has_value(), ErrorCode::RoomNotFound, "the room's node did not answer");
         return;
     }
+    // Answered: the request (and its password's text) is not kept past its answer.
+    if (std::holds_alternative<Joined>(message) || std::holds_alternative<JoinFailed>(message))
+        m_request = {};
     if (m_quietLobbyJoins > 0 && std::holds_alternative<LobbyJoined>(message)) {
         --m_quietLobbyJoins;
         return;
@@ -496,6 +499,7 @@ void Client::repeatRequest() {
 
 void Client::failRequest(bool create, ErrorCode code, const std::string& why) {
     Log::warn("net", "room request: " + why);
+    m_request = {};
     m_inbox.push(JoinFailed{create, code, why});
 }
 

@@ -69,6 +69,9 @@ class SceneManager final : public SceneLibrary, public ObjectFactory {
     std::shared_ptr<SceneData> read(std::string_view name) const;
     // assets/prefabs/NAME.json, read once and kept; null when missing or broken.
     std::shared_ptr<SceneData> prefab(std::string_view name) const override;
+    // Forgets the prefabs read so far (they are read again when next needed): memory back on a
+    // low-memory warning.
+    void dropCachedPrefabs() { m_prefabs.clear(); }
     // The same as read(): the library's way in, for variants' bases.
     std::shared_ptr<SceneData> scene(std::string_view name) const override;
     GameObject& copyObject(Scene& scene, const GameObject& original, Transform* parent) override;

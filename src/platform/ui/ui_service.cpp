@@ -500,11 +500,11 @@ void UIService::routeInput() {
         }
     }
     // A captured mouse turns the view; its position means nothing to the interface.
-    if (auto* r = m_engine.findService<Renderer>(); r && r->window() && r->window()->mouseCaptured()) return;
+    if (input->pointerCaptured()) return;
     Vec2 mouse = toScreen(input->pointerPosition());
     // With the mouse emulating a touch its presses arrive as that touch; the mouse itself
     // then only hovers.
-    bool pressesAsTouch = input->keyboardMouse().emulateTouch;
+    bool pressesAsTouch = input->mousePressesAsTouch();
     if (!pressesAsTouch && input->getMouseButtonDown(MouseButton::Left)) {
         pointerDown(kMousePointer, mouse);
     } else if (mouse != m_inputMouse) {

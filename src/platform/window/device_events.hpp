@@ -32,6 +32,7 @@ enum class DeviceEventType {
     FocusLost,
     Resized,
     Quit,
+    LowMemory,  // the system asks for memory back
 };
 
 struct DeviceEvent {

@@ -68,6 +68,7 @@ void feedInput(Input& input, const DeviceEvent& e, Vec2 windowPixels) {
         case DeviceEventType::TextInput:
         case DeviceEventType::FocusGained:
         case DeviceEventType::Quit:
+        case DeviceEventType::LowMemory:
             break;
     }
 }

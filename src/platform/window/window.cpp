@@ -244,6 +244,10 @@ bool Window::pollEvents() {
                 e.type = DeviceEventType::Quit;
                 emit(e);
                 break;
+            case SDL_APP_LOWMEMORY:
+                e.type = DeviceEventType::LowMemory;
+                emit(e);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 e.type = ev.type == SDL_KEYDOWN ? DeviceEventType::KeyDown : DeviceEventType::KeyUp;
