@@ -375,10 +375,10 @@ def update_notice():
     me = "/Canvas/Main/UpdateNotice"
     close = {"type": "Button", "onClick": [{"target": "/Canvas", "method": "AcceptGDPR.AcceptUpdate"},
                                            {"target": me, "method": "PanelSwitch.Hide"}]}
-    return obj("UpdateNotice", [at(300, -168, 520, 64, (0, 1)), image("rounded", [0.05, 0.05, 0.07, 0.92], 18),
+    return obj("UpdateNotice", [at(200, -172, 320, 72, (0, 1)), image("rounded", [0.05, 0.05, 0.07, 0.92], 18),
                                 {"type": "PanelSwitch"}],
-               [obj("Text", [at(-30, 0, 440, 60), label(key="update_notice", size=24, align="MiddleLeft")]),
-                obj("Close", [at(225, 0, 48, 48), image("circle", [0.18, 0.2, 0.25, 0.95]), close],
+               [obj("Text", [at(-24, 0, 256, 68), label(key="update_notice", size=18, align="MiddleLeft")]),
+                obj("Close", [at(132, 0, 44, 44), image("circle", [0.18, 0.2, 0.25, 0.95]), close],
                     [obj("Icon", [at(0, 0, 24, 24), image("cross", WHITE, raycast=False)])])], active=False)
 
 

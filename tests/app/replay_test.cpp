@@ -80,7 +80,8 @@ TEST_F(Replays, TheRooftopsRoutePlaysBackToTheSameFinish) {
 TEST_F(Replays, ARunPausedByTheOnScreenButtonPlaysBackTheSame) {
     Course course(false);
     // The level's route with a tap on the pause button, top left, at 6 s and on Resume two
-    // seconds later; the route's later input waits for the pause.
+    // seconds later (the Resume button's centre, the pause menu's top button, in 1280x720
+    // reference coordinates); the route's later input waits for the pause.
     auto pausedForTwoSeconds = [](std::vector<ScriptedAction>& actions) {
         for (ScriptedAction& a : actions)
             if (a.time > 6.0) a.time += 2.0;

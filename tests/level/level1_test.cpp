@@ -176,7 +176,7 @@ TEST(Level1, TheInterfaceButtonsAreWired) {
     tap({76, 66});  // the pause button, top left
     EXPECT_TRUE(pause->activeSelf());
     EXPECT_TRUE(world.engine().time().paused());
-    tap({640, 180});  // Resume
+    tap({640, 240});  // Resume
     EXPECT_FALSE(pause->activeSelf());
     EXPECT_FALSE(world.engine().time().paused());
 
