@@ -55,9 +55,15 @@ Routine NetworkGameManager::SpawnPlayer() {
     co_await nextFrame();
 }
 
+// Players share the spawn point's row (its siblings), one place each by actor number, so two
+// runners never start inside each other; a lone spawn point serves everybody.
 Vec3 NetworkGameManager::spawnPosition() const {
-    if (GameObject* s = spawnpoint.get()) return s->transform().position();
-    return transform().position();
+    GameObject* s = spawnpoint.get();
+    if (!s) return transform().position();
+    Transform* row = s->transform().parent();
+    const int actor = engine().service<net::NetworkService>().client().localActor();
+    if (!row || row->childCount() < 2 || actor < 1) return s->transform().position();
+    return row->child(std::size_t(actor - 1) % row->childCount()).position();
 }
 
 void NetworkGameManager::CreatePlayer() {

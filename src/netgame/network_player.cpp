@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "level/start_game.hpp"
 #include "level/ui_controller.hpp"
 #include "netgame/network_game_manager.hpp"
 #include "netgame/network_ui_handler.hpp"
@@ -49,6 +50,14 @@ void NetworkPlayer::awake() {
     // Skins come from the room here, never from this client's own stored choice.
     for (auto* s : gameObject().getComponentsInChildren<ChangePlayerSkin>(true))
         s->setEnabled(false);
+    // No countdown in networked play: the level's count would hold the player and start a clock.
+    if (GameObject* u = ui.get())
+        for (auto* count : u->getComponentsInChildren<StartGame>(true)) {
+            for (auto& c : count->controls)
+                if (GameObject* o = c.get()) o->setActive(true);
+            count->setEnabled(false);
+            count->gameObject().setActive(false);
+        }
     if (owned()) return;
     if (GameObject* c = cam.get()) c->setActive(false);
     Component* parts[] = {input.get(),         listener.get(), controller.get(),

@@ -30,7 +30,10 @@ void NetworkUIHandler::methods(Methods& m) {
 
 void NetworkUIHandler::start() {
     // No clock in networked play; the controller's operations stay callable.
-    if (auto* ui = gameObject().getComponentInChildren<UIController>(true)) ui->setEnabled(false);
+    if (auto* ui = gameObject().getComponentInChildren<UIController>(true)) {
+        ui->setEnabled(false);
+        if (Label* clock = ui->timerText.get()) clock->gameObject().setActive(false);
+    }
     Instance.reset(this);
     m_started = true;
     if (Label* l = nicknameText.get()) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "level/start_game.hpp"
+#include "level/ui_controller.hpp"
 #include "netgame/change_region.hpp"
 #include "netgame/chat_handler.hpp"
 #include "netgame/create_room.hpp"
@@ -158,8 +160,13 @@ TEST_F(NetworkGame, EachClientMakesItsPlayerOnceAndTheLateJoinerSeesTheOtherWith
     EXPECT_FALSE(copy->ui->activeSelf());
     EXPECT_TRUE(copy->fpcontroller->enabled());
     EXPECT_TRUE(copy->fpcontroller->isRemoteCopy());
-    // The owner's UI went to the scene root; exactly one UI handler runs per client.
+    // The owner's UI went to the scene root; no countdown holds the player, no clock shows.
     EXPECT_EQ(own(1)->ui->transform().parent(), nullptr);
+    for (auto* count : own(1)->ui->getComponentsInChildren<StartGame>(true))
+        EXPECT_FALSE(count->gameObject().activeInHierarchy());
+    auto* clockOwner = own(1)->ui->getComponentInChildren<UIController>(true);
+    ASSERT_NE(clockOwner, nullptr);
+    EXPECT_FALSE(clockOwner->timerText->gameObject().activeInHierarchy());
 }
 
 TEST_F(NetworkGame, RemoteCopiesFollowTheOwnerSmoothlyAndAnimateFromItsMoveState) {
