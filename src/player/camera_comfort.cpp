@@ -51,7 +51,13 @@ void CameraComfort::update() {
 }
 
 void CameraComfort::apply() {
-    const comfort::Settings s = comfort::load(engine().service<Preferences>());
+    const PreferenceStore& prefs = engine().service<Preferences>();
+    if (m_readFrom != &prefs || m_readAt != prefs.revision()) {
+        m_settings = comfort::load(prefs);
+        m_readFrom = &prefs;
+        m_readAt = prefs.revision();
+    }
+    const comfort::Settings& s = m_settings;
     for (FPCamera* cam : gameObject().getComponentsInChildren<FPCamera>(true)) {
         cam->RollAmount = s.roll();
         cam->BobAmount = s.bob();

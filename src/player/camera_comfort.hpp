@@ -6,6 +6,7 @@
 // and a reduced-motion switch that takes them all to 0. Kept in the preference store; the
 // player's camera follows them every frame, so a change shows at once.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/scene/component.hpp"
@@ -50,6 +51,12 @@ class CameraComfort : public eng::Component {
     void update() override;
     // Now, without waiting for the frame (tests, the options panel).
     void apply();
+
+  private:
+    // The store is read again only after a write: reading it costs a database query a key.
+    comfort::Settings m_settings;
+    const eng::PreferenceStore* m_readFrom = nullptr;
+    std::uint64_t m_readAt = 0;
 };
 
 // On the options panel: its comfort sliders and switch, filled from the store when the panel
