@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
 
 namespace eng {
+class Camera;
+class FPCamera;
 class PreferenceStore;
 class Label;
 class Slider;
@@ -57,6 +60,11 @@ class CameraComfort : public eng::Component {
     comfort::Settings m_settings;
     const eng::PreferenceStore* m_readFrom = nullptr;
     std::uint64_t m_readAt = 0;
+    // The cameras found under the player, searched for again when the hierarchy changes.
+    std::vector<eng::Handle<eng::FPCamera>> m_motionCameras;
+    std::vector<eng::Handle<eng::Camera>> m_viewCameras;
+    std::uint64_t m_foundAt = 0;
+    bool m_found = false;
 };
 
 // On the options panel: its comfort sliders and switch, filled from the store when the panel
