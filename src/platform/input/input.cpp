@@ -148,18 +148,9 @@ void Input::beginFrame() {
         if (s->enabled) s->sample(time);
 
     // Named buttons and keys: held by any source.
-    ButtonInputs& buttons = m_buttonInputs;
-    const bool sameNames = buttons.size() == m_buttons.size() &&
-                           std::equal(buttons.begin(), buttons.end(), m_buttons.begin(),
-                                      [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (sameNames) {
-        for (auto& [name, hp] : buttons)
-            hp = {false, false};
-    } else {
-        buttons.clear();
-        for (const auto& [name, frame] : m_buttons)
-            buttons.try_emplace(name);
-    }
+    std::map<std::string, std::pair<bool, bool>, std::less<>> buttons;
+    for (const auto& [name, frame] : m_buttons)
+        buttons.try_emplace(name);
     std::array<std::pair<bool, bool>, kKeyCount> keys{};
     std::array<std::pair<bool, bool>, kMouseButtonCount> mouse{};
     for (InputSource* s : all) {
@@ -182,9 +173,7 @@ void Input::beginFrame() {
     }
     // The back key: "Cancel", Escape and the phone's back key are one.
     {
-        auto it = buttons.find(kBackButton);
-        if (it == buttons.end()) it = buttons.try_emplace(std::string(kBackButton)).first;
-        auto& cancel = it->second;
+        auto& cancel = buttons[std::string(kBackButton)];
         auto& escape = keys[static_cast<std::size_t>(Key::Escape)];
         const auto& back = keys[static_cast<std::size_t>(Key::Back)];
         const bool held = cancel.first || escape.first || back.first;
@@ -192,11 +181,8 @@ void Input::beginFrame() {
         cancel = escape = {held, pressed};
     }
     if (m_playing) playButtons(buttons, keys);
-    for (auto& [name, hp] : buttons) {
-        auto it = m_buttons.find(name);
-        if (it == m_buttons.end()) it = m_buttons.try_emplace(name).first;
-        advance(it->second, hp.first, hp.second);
-    }
+    for (auto& [name, hp] : buttons)
+        advance(m_buttons[name], hp.first, hp.second);
     for (std::size_t i = 0; i < keys.size(); ++i)
         advance(m_keys[i], keys[i].first, keys[i].second);
     for (std::size_t i = 0; i < mouse.size(); ++i)

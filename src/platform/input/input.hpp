@@ -151,9 +151,6 @@ class Input final : public Subsystem {
     std::vector<std::unique_ptr<InputSource>> m_extra;
 
     std::map<std::string, ButtonFrame, std::less<>> m_buttons;
-    // A frame's button inputs, kept from frame to frame with the same names as m_buttons so
-    // that a frame allocates nothing for them.
-    ButtonInputs m_buttonInputs;
     std::map<std::string, AxisFrame, std::less<>> m_axes;
     std::array<ButtonFrame, kKeyCount> m_keys{};
     std::array<ButtonFrame, kMouseButtonCount> m_mouse{};
