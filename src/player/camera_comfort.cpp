@@ -8,6 +8,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/slider.hpp"
@@ -51,14 +52,32 @@ void CameraComfort::update() {
 }
 
 void CameraComfort::apply() {
-    const comfort::Settings s = comfort::load(engine().service<Preferences>());
-    for (FPCamera* cam : gameObject().getComponentsInChildren<FPCamera>(true)) {
-        cam->RollAmount = s.roll();
-        cam->BobAmount = s.bob();
-        cam->ShakeAmount = s.shake();
+    const PreferenceStore& prefs = engine().service<Preferences>();
+    if (m_readFrom != &prefs || m_readAt != prefs.revision()) {
+        m_settings = comfort::load(prefs);
+        m_readFrom = &prefs;
+        m_readAt = prefs.revision();
     }
-    for (Camera* cam : gameObject().getComponentsInChildren<Camera>(true))
-        cam->fieldOfView = s.fieldOfView;
+    const comfort::Settings& s = m_settings;
+    const std::uint64_t structure = scene().structureVersion();
+    if (!m_found || m_foundAt != structure) {
+        m_motionCameras.clear();
+        for (FPCamera* cam : gameObject().getComponentsInChildren<FPCamera>(true))
+            m_motionCameras.emplace_back(cam);
+        m_viewCameras.clear();
+        for (Camera* cam : gameObject().getComponentsInChildren<Camera>(true))
+            m_viewCameras.emplace_back(cam);
+        m_found = true;
+        m_foundAt = structure;
+    }
+    for (const Handle<FPCamera>& h : m_motionCameras)
+        if (FPCamera* cam = h.get()) {
+            cam->RollAmount = s.roll();
+            cam->BobAmount = s.bob();
+            cam->ShakeAmount = s.shake();
+        }
+    for (const Handle<Camera>& h : m_viewCameras)
+        if (Camera* cam = h.get()) cam->fieldOfView = s.fieldOfView;
 }
 
 void ComfortOptions::fields(Fields& f) {

@@ -6,12 +6,16 @@
 // and a reduced-motion switch that takes them all to 0. Kept in the preference store; the
 // player's camera follows them every frame, so a change shows at once.
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
 
 namespace eng {
+class Camera;
+class FPCamera;
 class PreferenceStore;
 class Label;
 class Slider;
@@ -50,6 +54,17 @@ class CameraComfort : public eng::Component {
     void update() override;
     // Now, without waiting for the frame (tests, the options panel).
     void apply();
+
+  private:
+    // The store is read again only after a write: reading it costs a database query a key.
+    comfort::Settings m_settings;
+    const eng::PreferenceStore* m_readFrom = nullptr;
+    std::uint64_t m_readAt = 0;
+    // The cameras found under the player, searched for again when the hierarchy changes.
+    std::vector<eng::Handle<eng::FPCamera>> m_motionCameras;
+    std::vector<eng::Handle<eng::Camera>> m_viewCameras;
+    std::uint64_t m_foundAt = 0;
+    bool m_found = false;
 };
 
 // On the options panel: its comfort sliders and switch, filled from the store when the panel

@@ -90,6 +90,16 @@ TEST(Comfort, TheOptionsPanelStoresEachSettingAndTheCameraFollowsAtOnce) {
     GameObject* player = run.world.scene().findWithTag("Player");
     EXPECT_EQ(player->getComponentInChildren<Camera>()->fieldOfView, 95.f);
     EXPECT_FLOAT_EQ(player->getComponentInChildren<FPCamera>()->RollAmount, 0.4f);
+    // A camera that joins the player later (a new body, a spectator view) follows too.
+    GameObject& extra = run.world.scene().createObject("ExtraView", &player->transform());
+    Camera& late = extra.addComponent<Camera>();
+    late.fieldOfView = 50.f;
+    run.world.frames(1);
+    EXPECT_EQ(late.fieldOfView, 95.f);
+    extra.transform().setParent(nullptr);
+    late.fieldOfView = 50.f;
+    run.world.frames(1);
+    EXPECT_EQ(late.fieldOfView, 50.f);  // no longer the player's
     // Out-of-range stored values are brought into range.
     prefs.setFloat("FieldOfView", 170.f);
     prefs.setFloat("CameraShake", -5.f);

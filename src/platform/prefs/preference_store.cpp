@@ -359,17 +359,20 @@ bool write(sqlite3* db, std::string_view key, int type, auto bindValue) {
 }  // namespace
 
 void PreferenceStore::setInt(std::string_view key, int value) {
+    ++m_revision;
     if (write(m_impl->db, key, 1, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); }) && m_listener)
         m_listener(key, std::to_string(value));
 }
 
 void PreferenceStore::setFloat(std::string_view key, float value) {
+    ++m_revision;
     if (write(m_impl->db, key, 2, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, double(value)); }) &&
         m_listener)
         m_listener(key, std::to_string(value));
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
+    ++m_revision;
     bool stored = write(m_impl->db, key, 3, [&](sqlite3_stmt* s) {
         sqlite3_bind_text(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
     });
@@ -377,6 +380,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::deleteKey(std::string_view key) {
+    ++m_revision;
     if (!m_impl->db) return;
     Statement st(m_impl->db, "DELETE FROM prefs WHERE key = ?1;");
     if (!st) return;
@@ -385,6 +389,7 @@ void PreferenceStore::deleteKey(std::string_view key) {
 }
 
 void PreferenceStore::deleteAll() {
+    ++m_revision;
     if (m_impl->db) m_impl->exec("DELETE FROM prefs;");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class PreferenceStore {
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
     void deleteAll();
+    // Goes up with every write and deletion made through this store, so a reader that keeps
+    // what it read can tell when to read again.
+    std::uint64_t revision() const { return m_revision; }
 
     const std::string& path() const { return m_path; }
     // False when this run keeps its preferences in memory only (no file was asked for, or the
@@ -63,6 +67,7 @@ class PreferenceStore {
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_path;
+    std::uint64_t m_revision = 0;
     std::function<void(std::string_view, std::string_view)> m_listener;
 };
 

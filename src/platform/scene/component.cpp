@@ -48,6 +48,7 @@ void Component::refreshLive() {
     bool live = active && m_enabled;
     if (live == m_live) return;
     m_live = live;
+    if (live && !m_started) go.m_scene.m_startsPending = true;
     if (live)
         onEnable();
     else

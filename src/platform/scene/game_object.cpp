@@ -54,6 +54,7 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::parentChanged() {
+    ++m_scene.m_structureVersion;
     refreshActiveInHierarchy();
 }
 

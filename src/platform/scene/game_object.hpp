@@ -93,8 +93,10 @@ class GameObject final : public Object {
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
-        for (auto* t : getComponents<T>())
-            out.push_back(t);
+        // Straight into the one list: a list per object would cost an allocation each.
+        for (auto& c : m_components)
+            if (!c->m_destroyPending)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* c : m_transform.children())
             c->gameObject().collectInChildren(out, includeInactive);
     }

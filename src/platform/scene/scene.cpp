@@ -66,12 +66,14 @@ void Scene::destroy(GameObject& object, double delay) {
     }
     if (object.m_destroyPending) return;
     object.m_destroyPending = true;
+    ++m_structureVersion;
     m_pendingDestroy.push_back(Handle<GameObject>(object));
 }
 
 void Scene::destroy(Component& component) {
     if (component.m_destroyPending) return;
     component.m_destroyPending = true;
+    ++m_structureVersion;
     m_pendingComponentDestroy.push_back(Handle<Component>(component));
 }
 
@@ -120,6 +122,7 @@ GameObject* Scene::find(std::string_view path) const {
 }
 
 void Scene::componentAdded(Component& c) {
+    ++m_structureVersion;
     m_components.push_back(&c);
     if (m_batchDepth > 0)
         m_pendingActivation.push_back(Handle<Component>(c));
@@ -153,6 +156,9 @@ void Scene::forEachLive(F&& f) {
 }
 
 void Scene::runStarts() {
+    // Only a component that went live since the last pass can be waiting for its start.
+    if (!m_startsPending) return;
+    m_startsPending = false;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i];
         if (c && c->m_live && !c->m_started) {
@@ -210,6 +216,7 @@ void Scene::processDestroys() {
 // scene's lists let go of them in sweepRemoved, once for a whole pass of destroys, so tearing
 // down a scene stays linear in its objects.
 void Scene::destroyNow(GameObject& object) {
+    ++m_structureVersion;
     // Parents before children, depth first, without recursion.
     std::vector<GameObject*> subtree;
     std::vector<GameObject*> todo{&object};

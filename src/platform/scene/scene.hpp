@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ class Scene {
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
     const std::vector<Transform*>& rootTransforms() const { return m_roots; }
     std::size_t componentCount() const { return m_components.size(); }
+    // Goes up whenever a component is added or destroyed, or an object is destroyed or moves to
+    // another parent: what a search of the hierarchy found stays true while it stays the same.
+    std::uint64_t structureVersion() const { return m_structureVersion; }
 
     // Objects created inside a batch get their awake and enable calls when the outermost
     // batch ends, once all their fields and references are set (scene loading, copies).
@@ -128,6 +132,8 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Transform*> m_roots;
     std::vector<Component*> m_components;  // creation order; null once destroyed
+    std::uint64_t m_structureVersion = 0;
+    bool m_startsPending = false;  // a component went live without having started yet
     std::vector<Handle<Component>> m_pendingActivation;
     std::vector<Handle<GameObject>> m_pendingDestroy;
     std::vector<Handle<Component>> m_pendingComponentDestroy;

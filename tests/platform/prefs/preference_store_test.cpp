@@ -24,12 +24,15 @@ TEST(PreferenceStore, TypesDefaultsAndCase) {
     EXPECT_EQ(s.getFloat("sound"), 0.f);
     EXPECT_EQ(s.getString("Mode"), "");
     EXPECT_FALSE(s.hasKey("Skin"));
+    // Reads leave the revision alone; every write and deletion moves it on.
+    const auto before = s.revision();
     s.setInt("Skin", 3);
     s.setFloat("sound", 0.25f);
     s.setString("Mode", "freerun");
     EXPECT_EQ(s.getInt("Skin"), 3);
     EXPECT_EQ(s.getFloat("sound"), 0.25f);
     EXPECT_EQ(s.getString("Mode"), "freerun");
+    EXPECT_EQ(s.revision(), before + 3);
     // Read with another type than it holds: the default.
     EXPECT_EQ(s.getFloat("Skin"), 0.f);
     EXPECT_EQ(s.getString("Skin"), "");
@@ -41,6 +44,10 @@ TEST(PreferenceStore, TypesDefaultsAndCase) {
     EXPECT_EQ(s.getInt("Skin"), 0);
     s.deleteKey("Skin");
     EXPECT_FALSE(s.hasKey("Skin"));
+    const auto afterDelete = s.revision();
+    s.deleteAll();
+    EXPECT_GT(afterDelete, before + 3);
+    EXPECT_GT(s.revision(), afterDelete);
 }
 
 TEST(PreferenceStore, WritesSurviveAReopen) {
