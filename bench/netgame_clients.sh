@@ -31,7 +31,8 @@ while t < seconds:
 json.dump(steps, open(out, "w"))
 PY
 
-"$build/server/parkour-server" --port "$port" >"$dir/server.log" 2>&1 &
+# Every test player comes from this machine's one address: let them all in.
+"$build/server/parkour-server" --port "$port" --peers-per-address 64 --connects-per-address 64 >"$dir/server.log" 2>&1 &
 server=$!
 pids=()
 cleanup() {
@@ -65,7 +66,7 @@ awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$e
 python3 - "$dir" "$clients" <<'PY'
 import json, sys, glob
 d, n = sys.argv[1], int(sys.argv[2])
-fps, rx, largest, first, over, moving = [], [], 0.0, 0.0, 0, []
+fps, rx, largest, first, over, teleports, moving = [], [], 0.0, 0.0, 0, 0, []
 for i in range(n):
     stats, seen = None, 0
     for line in open(f"{d}/c{i}.trace"):
@@ -74,6 +75,7 @@ for i in range(n):
         if e["event"] == "net_remote_steps":
             seen += 1
             largest = max(largest, e["largest_m"]); over += e["over_half_metre"]
+            teleports += e["teleports"]
             first = max(first, e["largest_first_second_m"])
             if e["moving_frames"]: moving.append(e["mean_moving_m"])
     if not stats:
@@ -85,7 +87,8 @@ if fps:
     print(f"frames/s     lowest {min(fps):.2f}, mean {sum(fps) / len(fps):.2f}")
     print(f"received     highest {max(rx) / 1024:.2f} KB/s, mean {sum(rx) / len(rx) / 1024:.2f} KB/s per client")
 speed = 60 * sum(moving) / len(moving) if moving else 0
-print(f"remote steps largest {largest:.3f} m between frames, {over} steps over 0.5 m "
+print(f"remote steps largest {largest:.3f} m between frames, {over} steps over 0.5 m, {teleports} respawns "
+      f"(placed at once, over 8 m) "
       f"(a copy's first second apart: largest {first:.3f} m); mean moving speed {speed:.2f} m/s")
 PY
 echo "traces in $dir"

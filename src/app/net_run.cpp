@@ -127,8 +127,12 @@ class RemoteSteps {
                     m_last[owner] = at;
                     continue;
                 }
-                f.largest = std::max(f.largest, step);
-                if (step > 0.5) ++f.over;
+                if (step > kRespawnGap) {
+                    ++f.teleports;  // the owner respawned: the copy is placed there at once
+                } else {
+                    f.largest = std::max(f.largest, step);
+                    if (step > 0.5) ++f.over;
+                }
                 if (step > 0.01) {
                     f.movingSum += step;
                     ++f.moving;
@@ -144,14 +148,17 @@ class RemoteSteps {
                                   {"largest_first_second_m", f.largestFirstSecond},
                                   {"largest_m", f.largest},
                                   {"over_half_metre", std::int64_t(f.over)},
+                                  {"teleports", std::int64_t(f.teleports)},
                                   {"moving_frames", std::int64_t(f.moving)},
                                   {"mean_moving_m", f.moving ? f.movingSum / f.moving : 0.0}});
     }
 
   private:
+    // A gap the remote copy closes at once (a respawn) rather than by moving.
+    static constexpr double kRespawnGap = 8.0;
     struct Figures {
         double largestFirstSecond = 0, largest = 0, movingSum = 0;
-        int frames = 0, over = 0, moving = 0;
+        int frames = 0, over = 0, teleports = 0, moving = 0;
     };
     std::string m_scene;
     std::map<int, eng::Vec3> m_last;
