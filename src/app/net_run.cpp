@@ -1,6 +1,8 @@
 #include "app/net_run.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include "netgame/network_player.hpp"
 #include "netgame/network_ui_handler.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/math.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_timeline.hpp"
 #include "platform/net/network_service.hpp"
@@ -99,6 +102,69 @@ class RoomSeeker : public net::ClientListener {
     double m_nextTry = 0;
 };
 
+// How far each remote player's body moves from one frame to the next: the largest step shows
+// whether a poor connection makes remote players jump. A new scene starts over (the first
+// pose there is a spawn, not a step). A copy that just appeared catches up with an owner who
+// has moved since its creation, so steps in its first second are counted apart.
+class RemoteSteps {
+  public:
+    void sample(eng::Engine& engine) {
+        const std::string& scene = engine.scenes().currentName();
+        if (scene != m_scene) {
+            m_scene = scene;
+            m_last.clear();
+        }
+        for (auto* p : engine.scene().findComponents<NetworkPlayer>()) {
+            if (p->owned() || !p->netView) continue;
+            const int owner = p->netView->ownerActor();
+            const eng::Vec3 at = p->transform().position();
+            auto last = m_last.find(owner);
+            if (last != m_last.end()) {
+                const double step = eng::distance(last->second, at);
+                Figures& f = m_figures[owner];
+                if (++f.frames <= 60) {
+                    f.largestFirstSecond = std::max(f.largestFirstSecond, step);
+                    m_last[owner] = at;
+                    continue;
+                }
+                if (step > kRespawnGap) {
+                    ++f.teleports;  // the owner respawned: the copy is placed there at once
+                } else {
+                    f.largest = std::max(f.largest, step);
+                    if (step > 0.5) ++f.over;
+                }
+                if (step > 0.01) {
+                    f.movingSum += step;
+                    ++f.moving;
+                }
+            }
+            m_last[owner] = at;
+        }
+    }
+    void trace(eng::Engine& engine) const {
+        for (const auto& [owner, f] : m_figures)
+            engine.trace().event("net_remote_steps",
+                                 {{"owner", std::int64_t(owner)},
+                                  {"largest_first_second_m", f.largestFirstSecond},
+                                  {"largest_m", f.largest},
+                                  {"over_half_metre", std::int64_t(f.over)},
+                                  {"teleports", std::int64_t(f.teleports)},
+                                  {"moving_frames", std::int64_t(f.moving)},
+                                  {"mean_moving_m", f.moving ? f.movingSum / f.moving : 0.0}});
+    }
+
+  private:
+    // A gap the remote copy closes at once (a respawn) rather than by moving.
+    static constexpr double kRespawnGap = 8.0;
+    struct Figures {
+        double largestFirstSecond = 0, largest = 0, movingSum = 0;
+        int frames = 0, over = 0, teleports = 0, moving = 0;
+    };
+    std::string m_scene;
+    std::map<int, eng::Vec3> m_last;
+    std::map<int, Figures> m_figures;
+};
+
 void tracePlayers(eng::Engine& engine) {
     auto& service = engine.service<net::NetworkService>();
     for (auto* p : engine.scene().findComponents<NetworkPlayer>()) {
@@ -155,6 +221,7 @@ int runNetworkClient(const Options& o) {
     const int frames = int(seconds * 60.0 + 0.5);
     const auto begin = std::chrono::steady_clock::now();
     bool mapChanged = n.changeMap.empty();
+    RemoteSteps steps;
     int frame = 0;
     for (; frame < frames; ++frame) {
         const double now = frame / 60.0;
@@ -178,10 +245,24 @@ int runNetworkClient(const Options& o) {
             }
         }
         engine.frame(1.0 / 60.0);
+        steps.sample(engine);
         std::this_thread::sleep_until(begin +
                                       std::chrono::microseconds(std::int64_t((frame + 1) * 1e6 / 60.0)));
     }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     tracePlayers(engine);
+    steps.trace(engine);
+    // Game frames per second of wall time (60 when the client keeps up) and the traffic.
+    const auto stats = service.client().stats();
+    engine.trace().event("net_stats",
+                         {{"frames", std::int64_t(frame)},
+                          {"wall_s", wallSeconds},
+                          {"fps", wallSeconds > 0 ? frame / wallSeconds : 0.0},
+                          {"received_bytes", std::int64_t(stats.receivedBytes)},
+                          {"sent_bytes", std::int64_t(stats.sentBytes)},
+                          {"received_bps", wallSeconds > 0 ? stats.receivedBytes / wallSeconds : 0.0},
+                          {"sent_bps", wallSeconds > 0 ? stats.sentBytes / wallSeconds : 0.0}});
     int code = 0;
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
     engine.trace().event("run_ended",

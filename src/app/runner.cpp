@@ -57,7 +57,11 @@ std::string usage() {
            "(level1)\n"
            "  --password P   the room's password    --name N   the nickname    --skin I   skin 0-3\n"
            "  --change-map VALUE@S  the master picks VALUE (Sunset, Roofs...) in the map-change panel at S "
-           "s\n";
+           "s\n"
+           "  --net-latency-ms MS  --net-jitter-ms MS  --net-loss SHARE   test a poor connection: each "
+           "message\n"
+           "                 waits MS +- jitter each way, SHARE (0-1) of the pose stream is lost (default "
+           "off)\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {
@@ -130,6 +134,20 @@ Options parseOptions(int argc, const char* const* argv) {
                     o.errors.push_back("--skin is 0 to 3, not '" + std::string(v) + "'");
                 else
                     o.net.skin = n;
+            }
+        } else if (a == "--net-latency-ms" || a == "--net-jitter-ms" || a == "--net-loss") {
+            if (auto v = needValue(i, a.c_str())) {
+                char* end = nullptr;
+                const double d = std::strtod(v, &end);
+                const double most = a == "--net-loss" ? 1.0 : 10000.0;
+                if (!end || *end != 0 || !(d >= 0 && d <= most))
+                    o.errors.push_back(a + " is a number from 0 to " + (a == "--net-loss" ? "1" : "10000") +
+                                       ", not '" + v + "'");
+                else
+                    o.netConditions.emplace_back(a == "--net-latency-ms"  ? "PARKOUR_NET_LATENCY_MS"
+                                                 : a == "--net-jitter-ms" ? "PARKOUR_NET_JITTER_MS"
+                                                                          : "PARKOUR_NET_LOSS",
+                                                 v);
             }
         } else if (a == "--change-map") {
             if (auto v = needValue(i, "--change-map"))
@@ -238,6 +256,8 @@ int run(int argc, char** argv) {
         std::cerr << usage();
         return 1;
     }
+    for (const auto& [name, value] : o.netConditions)
+        setenv(name.c_str(), value.c_str(), 1);
     if (!o.buildCourses.empty() || o.buildAllCourses) return buildCourses(o.buildCourses, o.buildAllCourses);
     if (!o.replay.empty() && !o.input.empty()) {
         std::cerr << "parkour: a replay brings its own input: give --replay or --input, not both\n";

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/net_run.hpp"
@@ -38,6 +39,9 @@ struct Options {
     std::string ghost;                      // a replay raced as the ghost
     std::vector<std::string> errors;
     NetRunOptions net;  // --join / --create: a networked test player
+    // --net-latency-ms / --net-jitter-ms / --net-loss: test network conditions, handed to the
+    // connection through its environment (PARKOUR_NET_LATENCY_MS...), so every mode gets them.
+    std::vector<std::pair<std::string, std::string>> netConditions;
     bool networked() const { return !net.join.empty() || !net.create.empty(); }
 };
 

@@ -106,6 +106,7 @@ bool Client::startConnect(const std::string& region, std::string_view gameVersio
     }
     const bool probe = !m_localServer && m_localServerFactory && m_settings.embeddedServer &&
                        isLoopbackAddress(m_settings.address);
+    m_connection.setConditions(m_settings.conditions);
     if (!m_connection.open(address, port, probe ? m_settings.loopbackProbeTimeout : m_settings.connectTimeout,
                            probe))
         return false;
@@ -452,6 +453,7 @@ void Client::followRedirect(const Redirect& r) {
     Log::info("net", "the room is served at " + r.host + ":" + std::to_string(r.port) + "; moving there");
     m_connection.drop();
     m_quietLobbyJoins = 0;
+    m_connection.setConditions(m_settings.conditions);
     if (!m_connection.open(r.host, std::uint16_t(r.port), m_settings.connectTimeout, false)) {
         m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);
         return;
@@ -470,6 +472,7 @@ void Client::closed(DisconnectCause cause) {
 
 void Client::returnToOrigin() {
     Log::warn("net", "the room's node did not answer; back to " + m_originAddress);
+    m_connection.setConditions(m_settings.conditions);
     if (!m_connection.open(m_originAddress, m_originPort, m_settings.connectTimeout, false)) {
         m_moving = false;
         m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);

@@ -1,6 +1,8 @@
 #include "platform/net/connection.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/core/log.hpp"
@@ -39,6 +41,12 @@ bool Connection::open(const std::string& address, std::uint16_t port, double tim
         Log::warn("net", "connect: " + error);
         return false;
     }
+    m_outgoing = DelayLine(m_conditions);
+    m_incoming = DelayLine(m_conditions);
+    if (m_conditions.active())
+        Log::info("net", "test network conditions: " + std::to_string(m_conditions.latencyMs) +
+                             " ms latency, " + std::to_string(m_conditions.jitterMs) + " ms jitter, " +
+                             std::to_string(m_conditions.loss * 100) + " % loss");
     m_keys = KeyPair();  // new for each connection
     m_session.reset();
     const auto waitMs = std::uint32_t(timeoutSeconds * 1000);
@@ -57,6 +65,7 @@ bool Connection::close() {
     m_closeRequested = true;
     m_connecting = false;
     if (m_up) {
+        sendDue(std::numeric_limits<double>::infinity());  // what was said goes before the goodbye
         m_host->disconnect(m_peer, 0);
         return true;
     }
@@ -75,6 +84,8 @@ void Connection::drop() {
     m_peer = {};
     m_up = false;
     m_connecting = false;
+    m_outgoing.clear();
+    m_incoming.clear();
 }
 
 bool Connection::send(const Message& message, bool reliable) {
@@ -85,11 +96,39 @@ bool Connection::send(const Message& message, bool reliable) {
                              std::to_string(bytes.size()) + " bytes)");
         return false;
     }
+    const double now = nowSeconds();
+    m_lastSend = now;
+    if (m_conditions.active()) {
+        // A lost message counts as sent: the client cannot tell.
+        m_outgoing.push(now, bytes, reliable);
+        sendDue(now);
+        return true;
+    }
     if (!m_host->send(m_peer, reliable ? kReliableChannel : kStreamChannel, bytes, reliable)) return false;
     m_stats.sentBytes += bytes.size();
     ++m_stats.sentMessages;
-    m_lastSend = nowSeconds();
     return true;
+}
+
+void Connection::sendDue(double now) {
+    auto hand = [&](const Bytes& bytes, bool reliable) {
+        if (!m_peer || !m_up) return;
+        if (!m_host->send(m_peer, reliable ? kReliableChannel : kStreamChannel, bytes, reliable)) return;
+        m_stats.sentBytes += bytes.size();
+        ++m_stats.sentMessages;
+    };
+    if (std::isinf(now))
+        m_outgoing.releaseAll(hand);
+    else
+        m_outgoing.release(now, hand);
+}
+
+void Connection::receiveDue(double now, Events& events) {
+    auto hand = [&](const Bytes& bytes, bool) { receive(bytes, events); };
+    if (std::isinf(now))
+        m_incoming.releaseAll(hand);
+    else
+        m_incoming.release(now, hand);
 }
 
 void Connection::poll(Events& events) {
@@ -106,9 +145,14 @@ void Connection::poll(Events& events) {
                 events.opened();
                 break;
             case HostEvent::Type::Receive:
-                receive(ev, events);
+                m_stats.receivedBytes += ev.bytes().size();
+                if (m_conditions.active())
+                    m_incoming.push(nowSeconds(), ev.bytes(), ev.channel != kStreamChannel);
+                else
+                    receive(ev.bytes(), events);
                 break;
             case HostEvent::Type::Disconnect:
+                receiveDue(std::numeric_limits<double>::infinity(), events);  // it all came before the end
                 lost(ev, events);
                 break;
             case HostEvent::Type::None:
@@ -116,6 +160,10 @@ void Connection::poll(Events& events) {
         }
     }
     const double now = nowSeconds();
+    if (m_conditions.active()) {
+        receiveDue(now, events);
+        sendDue(now);
+    }
     if (m_connecting && !m_up && now >= m_deadline) {
         // Nothing answered in time.
         if (m_peer) m_host->reset(m_peer);
@@ -131,11 +179,14 @@ void Connection::poll(Events& events) {
     if (m_up && now - m_lastSend > kKeepAliveSeconds) send(Ping{});
 }
 
-void Connection::receive(const HostEvent& ev, Events& events) {
-    m_stats.receivedBytes += ev.bytes().size();
+void Connection::setConditions(const LinkConditions& conditions) {
+    m_conditions = conditions.checked();
+}
+
+void Connection::receive(std::span<const std::uint8_t> bytes, Events& events) {
     ++m_stats.receivedMessages;
     std::string why;
-    auto message = decode(ev.bytes(), Direction::ToClient, &why);
+    auto message = decode(bytes, Direction::ToClient, &why);
     if (!message) {
         ++m_stats.rejected;
         Log::warn("net", "ignored a malformed message from the server: " + why);
@@ -179,6 +230,7 @@ void Connection::lost(const HostEvent& ev, Events& events) {
 }
 
 void Connection::flush() {
+    if (m_conditions.active()) sendDue(nowSeconds());
     if (m_host) m_host->flush();
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/net/host.hpp"
 #include "platform/net/inbox.hpp"
+#include "platform/net/link_conditions.hpp"
 #include "platform/net/protocol.hpp"
 #include "platform/net/session_keys.hpp"
 
@@ -65,9 +66,15 @@ class Connection {
     // Sends what is queued.
     void flush();
     const Stats& stats() const { return m_stats; }
+    // Test conditions (latency, jitter, loss) on both directions from the next open(); off by
+    // default.
+    void setConditions(const LinkConditions& conditions);
+    const LinkConditions& conditions() const { return m_conditions; }
 
   private:
-    void receive(const HostEvent& ev, Events& events);
+    void receive(std::span<const std::uint8_t> bytes, Events& events);
+    void sendDue(double now);
+    void receiveDue(double now, Events& events);
     void lost(const HostEvent& ev, Events& events);
 
     std::unique_ptr<Host> m_host;
@@ -79,6 +86,8 @@ class Connection {
     double m_deadline = 0, m_lastSend = 0;
     bool m_up = false, m_connecting = false, m_probing = false, m_closeRequested = false;
     Stats m_stats;
+    LinkConditions m_conditions;
+    DelayLine m_outgoing, m_incoming;  // used only while the conditions are active
 };
 
 }  // namespace eng::net

@@ -1,5 +1,6 @@
 #include "platform/net/settings.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -9,6 +10,24 @@
 #include "platform/net/protocol.hpp"
 
 namespace eng::net {
+
+namespace {
+
+// A number from the environment; false (logged) when it is set but is not one.
+bool environmentNumber(const char* name, double& out) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return false;
+    char* end = nullptr;
+    const double d = std::strtod(v, &end);
+    if (!end || *end != 0) {
+        Log::warn("net", std::string(name) + " '" + v + "' is not a number; ignored");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+}  // namespace
 
 ServiceSettings ServiceSettings::load(const std::string& path) {
     ServiceSettings s;
@@ -35,6 +54,12 @@ ServiceSettings ServiceSettings::load(const std::string& path) {
             s.loopbackProbeTimeout =
                 std::clamp(j.value("loopbackProbeTimeout", s.loopbackProbeTimeout), 0.05, 10.0);
             s.embeddedServer = j.value("embeddedServer", s.embeddedServer);
+            if (auto c = j.find("conditions"); c != j.end() && c->is_object()) {
+                s.conditions.latencyMs = c->value("latencyMs", 0.0);
+                s.conditions.jitterMs = c->value("jitterMs", 0.0);
+                s.conditions.loss = c->value("loss", 0.0);
+                s.conditions.seed = c->value("seed", s.conditions.seed);
+            }
         } catch (const std::exception& e) {
             Log::warn("net", path + ": " + e.what() + "; using defaults");
             s = ServiceSettings{};
@@ -60,6 +85,12 @@ void ServiceSettings::applyEnvironment() {
         else
             Log::warn("net", std::string("PARKOUR_NET_REGION '") + r + "' is not a region; ignored");
     }
+    environmentNumber("PARKOUR_NET_LATENCY_MS", conditions.latencyMs);
+    environmentNumber("PARKOUR_NET_JITTER_MS", conditions.jitterMs);
+    environmentNumber("PARKOUR_NET_LOSS", conditions.loss);
+    if (double seed = 0; environmentNumber("PARKOUR_NET_SEED", seed))
+        conditions.seed = std::uint32_t(std::clamp(seed, 0.0, 4294967295.0));
+    conditions = conditions.checked();
 }
 
 bool isLoopbackAddress(const std::string& address) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/net/link_conditions.hpp"
+
 namespace eng::net {
 
 // Where the multiplayer service is and how the client talks to it: assets/net/service.json,
@@ -19,6 +21,8 @@ struct ServiceSettings {
     double loopbackProbeTimeout = 0.5;
     // Start the service in-process when nothing answers on this machine.
     bool embeddedServer = true;
+    // Test conditions on this client's side of the connection (off by default).
+    LinkConditions conditions;
 
     // Reads the file (missing or broken: logged, defaults kept), then the environment.
     static ServiceSettings load(const std::string& path);
