@@ -14,7 +14,7 @@ using eng::Vec3;
 
 enum class Type { Number, Pair, Triple, Text, Flag, Side, Move, Lanes };
 
-struct FieldSpec {
+struct FieldRule {
     std::string_view name;
     Type type;
     bool required = false;
@@ -22,15 +22,15 @@ struct FieldSpec {
     std::string_view hint = {};    // how to write it, for the "needs" message
 };
 
-struct KindSpec {
+struct PieceRule {
     PieceKind kind;
     std::string_view name;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldRule> fields;
 };
 
 // The ranges keep pieces inside what the moves can do, so a course that builds can be run.
-const std::vector<KindSpec>& kindSpecs() {
-    static const std::vector<KindSpec> specs = {
+const std::vector<PieceRule>& kindSpecs() {
+    static const std::vector<PieceRule> specs = {
         {PieceKind::Roof,
          "roof",
          {{"size", Type::Pair, true, 0.5, 400, "[width, length]"},
@@ -104,23 +104,23 @@ const std::vector<KindSpec>& kindSpecs() {
 }
 
 // Every piece takes these.
-const std::vector<FieldSpec>& commonFields() {
-    static const std::vector<FieldSpec> common = {
+const std::vector<FieldRule>& commonFields() {
+    static const std::vector<FieldRule> common = {
         {"piece", Type::Text}, {"id", Type::Text},    {"move", Type::Move},
         {"base", Type::Move},  {"dress", Type::Flag}, {"as", Type::Text},
     };
     return common;
 }
 
-const KindSpec* findKind(std::string_view name) {
-    for (const KindSpec& k : kindSpecs())
+const PieceRule* findKind(std::string_view name) {
+    for (const PieceRule& k : kindSpecs())
         if (k.name == name) return &k;
     return nullptr;
 }
 
 std::string knownKinds() {
     std::string s;
-    for (const KindSpec& k : kindSpecs())
+    for (const PieceRule& k : kindSpecs())
         s += (s.empty() ? "" : ", ") + std::string(k.name);
     return s;
 }
@@ -152,17 +152,17 @@ struct Parser {
         return where + " (" + p.label() + ")";
     }
 
-    void field(Piece& p, const FieldSpec& spec, const JsonValue& v, const std::string& at) {
-        const std::string name(spec.name);
+    void field(Piece& p, const FieldRule& rule, const JsonValue& v, const std::string& at) {
+        const std::string name(rule.name);
         auto range = [&](double x) {
-            if (x < spec.min || x > spec.max) {
-                fail(at, "\"" + name + "\" is " + number(x) + "; it must be between " + number(spec.min) +
-                             " and " + number(spec.max));
+            if (x < rule.min || x > rule.max) {
+                fail(at, "\"" + name + "\" is " + number(x) + "; it must be between " + number(rule.min) +
+                             " and " + number(rule.max));
                 return false;
             }
             return true;
         };
-        switch (spec.type) {
+        switch (rule.type) {
             case Type::Number:
                 if (!v.isNumber()) return fail(at, "\"" + name + "\" should be a number");
                 if (range(v.asNumber())) p.numbers[name] = v.asNumber();
@@ -170,11 +170,11 @@ struct Parser {
             case Type::Pair:
             case Type::Triple: {
                 float f[3] = {0, 0, 0};
-                const std::size_t n = spec.type == Type::Pair ? 2 : 3;
+                const std::size_t n = rule.type == Type::Pair ? 2 : 3;
                 if (!readFloats(v, f, n))
                     return fail(at, "\"" + name + "\" should be " +
-                                        std::string(spec.hint.empty() ? (n == 2 ? "[a, b]" : "[x, y, z]")
-                                                                      : spec.hint));
+                                        std::string(rule.hint.empty() ? (n == 2 ? "[a, b]" : "[x, y, z]")
+                                                                      : rule.hint));
                 for (std::size_t i = 0; i < n; ++i)
                     if (!range(f[i])) return;
                 p.vectors[name] = Vec3(f[0], f[1], f[2]);
@@ -202,7 +202,7 @@ struct Parser {
                     return fail(
                         at, "\"" + name + "\" names no move ('" + v.asString() + "'; moves: " + known + ")");
                 }
-                (spec.name == "move" ? p.move : p.baseMove) = *m;
+                (rule.name == "move" ? p.move : p.baseMove) = *m;
                 return;
             }
             case Type::Lanes:
@@ -251,26 +251,26 @@ struct Parser {
         }
         const std::string kindName = v.find("piece") ? v.find("piece")->asString() : "";
         if (const JsonValue* id = v.find("id")) p.id = id->asString();
-        const KindSpec* spec = findKind(kindName);
-        if (!spec) {
+        const PieceRule* rule = findKind(kindName);
+        if (!rule) {
             fail(where + (p.id.empty() ? "" : " ('" + p.id + "')"),
                  kindName.empty() ? "needs \"piece\": its kind (" + knownKinds() + ")"
                                   : "unknown piece '" + kindName + "' (pieces: " + knownKinds() + ")");
             return p;
         }
-        p.kind = spec->kind;
+        p.kind = rule->kind;
         const std::string at = describe(where, p);
         for (const auto& m : v.members()) {
-            const FieldSpec* fs = nullptr;
-            for (const FieldSpec& f : commonFields())
+            const FieldRule* fs = nullptr;
+            for (const FieldRule& f : commonFields())
                 if (f.name == m.key) fs = &f;
-            for (const FieldSpec& f : spec->fields)
+            for (const FieldRule& f : rule->fields)
                 if (f.name == m.key) fs = &f;
             if (!fs) {
                 std::string takes;
-                for (const FieldSpec& f : spec->fields)
+                for (const FieldRule& f : rule->fields)
                     takes += (takes.empty() ? "" : ", ") + std::string(f.name);
-                fail(at, "unknown setting \"" + m.key + "\" (" + std::string(spec->name) +
+                fail(at, "unknown setting \"" + m.key + "\" (" + std::string(rule->name) +
                              (takes.empty() ? " takes only id, move, base, dress, as" : " takes " + takes) +
                              ")");
                 continue;
@@ -278,7 +278,7 @@ struct Parser {
             if (fs->name == "piece" || fs->name == "id") continue;
             field(p, *fs, m.value, at);
         }
-        for (const FieldSpec& f : spec->fields)
+        for (const FieldRule& f : rule->fields)
             if (f.required && !v.has(f.name))
                 fail(at, "needs \"" + std::string(f.name) + "\"" +
                              (f.hint.empty() ? "" : ": " + std::string(f.hint)));
@@ -455,7 +455,7 @@ struct Parser {
 }  // namespace
 
 std::string_view pieceKindName(PieceKind kind) {
-    for (const KindSpec& k : kindSpecs())
+    for (const PieceRule& k : kindSpecs())
         if (k.kind == kind) return k.name;
     return "piece";
 }

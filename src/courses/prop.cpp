@@ -71,7 +71,7 @@ void Kit::solid(Vec3 centre, Vec3 size) {
 }
 
 void Kit::add(Recipe recipe, Vec3 at, float yaw) {
-    PropSpec inner = spec;
+    PropRequest inner = request;
     inner.seed = int(random() * 1e6f);
     Kit k(inner);
     recipe(k);
@@ -93,8 +93,9 @@ float Kit::random() {
 }
 
 Vec3 Kit::sized(Vec3 fallback) const {
-    return Vec3(spec.size.x > 0 ? spec.size.x : fallback.x, spec.size.y > 0 ? spec.size.y : fallback.y,
-                spec.size.z > 0 ? spec.size.z : fallback.z);
+    return Vec3(request.size.x > 0 ? request.size.x : fallback.x,
+                request.size.y > 0 ? request.size.y : fallback.y,
+                request.size.z > 0 ? request.size.z : fallback.z);
 }
 
 // --- the recipes, by kind ----------------------------------------------------------------------
@@ -115,10 +116,10 @@ const std::map<std::string, Recipe, std::less<>>& recipes() {
 
 }  // namespace
 
-std::vector<PropPart> propParts(std::string_view kind, const PropSpec& spec) {
+std::vector<PropPart> propParts(std::string_view kind, const PropRequest& request) {
     auto it = recipes().find(kind);
     if (it == recipes().end()) return {};
-    Kit kit(spec);
+    Kit kit(request);
     it->second(kit);
     return std::move(kit.parts);
 }

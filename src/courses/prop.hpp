@@ -51,7 +51,7 @@ struct PropPart {
     bool collider = false;
 };
 
-struct PropSpec {
+struct PropRequest {
     int seed = 0;
     eng::Vec3 size{0.f};
     std::string texture;
@@ -61,6 +61,6 @@ struct PropSpec {
 };
 
 // The parts of a kind; empty for an unknown kind.
-std::vector<PropPart> propParts(std::string_view kind, const PropSpec& spec);
+std::vector<PropPart> propParts(std::string_view kind, const PropRequest& request);
 
 }  // namespace courses

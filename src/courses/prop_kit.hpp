@@ -41,10 +41,10 @@ using Recipe = void (*)(Kit&);
 
 class Kit {
   public:
-    explicit Kit(const PropSpec& spec)
-        : spec(spec), m_state(std::uint32_t(spec.seed) * 747796405u + 2891336453u) {}
+    explicit Kit(const PropRequest& request)
+        : request(request), m_state(std::uint32_t(request.seed) * 747796405u + 2891336453u) {}
 
-    const PropSpec& spec;
+    const PropRequest& request;
     std::vector<PropPart> parts;
 
     // A box by its centre and size (rotation in degrees: pitch, yaw, roll).

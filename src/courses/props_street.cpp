@@ -76,7 +76,7 @@ void shopFront(Kit& k) {
     k.box({-w * 0.15f, 1.35f, -0.01f}, {w * 0.55f, 1.9f, 0.04f}, kGlass);
     k.box({-w * 0.15f, 0.3f, -0.02f}, {w * 0.58f, 0.6f, 0.05f}, kDarkMetal);
     k.box({w * 0.32f, 1.1f, -0.01f}, {1.f, 2.2f, 0.04f}, paint({0.25f, 0.18f, 0.12f, 1.f}));
-    k.box({0, 2.75f, -0.02f}, {w * 0.9f, 0.4f, 0.05f}, glow(a * 1.2f, k.spec.lit ? 0.8f : 0.f));
+    k.box({0, 2.75f, -0.02f}, {w * 0.9f, 0.4f, 0.05f}, glow(a * 1.2f, k.request.lit ? 0.8f : 0.f));
     k.box({0, 2.45f, -0.6f}, {w, 0.06f, 1.2f}, paint(a), {-16, 0, 0});
     // Goods behind the glass.
     for (int i = 0; i < 4; ++i)
@@ -90,7 +90,7 @@ void shopFront(Kit& k) {
 void window(Kit& k) {
     const float w = k.range(1.f, 1.4f), h = k.range(1.3f, 1.7f);
     k.box({0, 0, 0.02f}, {w + 0.16f, h + 0.16f, 0.06f}, paint({0.9f, 0.9f, 0.88f, 1.f}));
-    const bool lit = k.spec.lit && k.random() > 0.35f;
+    const bool lit = k.request.lit && k.random() > 0.35f;
     k.box({0, 0, -0.015f}, {w, h, 0.02f},
           lit ? glow({1.f, 0.85f, 0.55f, 1.f}, 0.85f) : paint({0.18f, 0.22f, 0.28f, 1.f}));
     k.box({0, -h * 0.5f - 0.1f, -0.06f}, {w + 0.3f, 0.06f, 0.16f}, kConcrete);
@@ -161,7 +161,7 @@ void busStop(Kit& k) {
     k.box({0, 1.2f, 0.65f}, {3.f, 2.2f, 0.03f}, kGlass);
     for (float x : {-1.5f, 1.5f})
         k.box({x, 1.2f, 0.65f}, {0.08f, 2.4f, 0.08f}, kDarkMetal);
-    k.box({1.45f, 1.3f, 0}, {0.04f, 1.8f, 1.2f}, glow({0.95f, 0.95f, 1.f, 1.f}, k.spec.lit ? 0.7f : 0.2f));
+    k.box({1.45f, 1.3f, 0}, {0.04f, 1.8f, 1.2f}, glow({0.95f, 0.95f, 1.f, 1.f}, k.request.lit ? 0.7f : 0.2f));
     k.box({0, 0.45f, 0.4f}, {2.4f, 0.05f, 0.4f}, kMetal);
     k.solid({0, 1.2f, 0.65f}, {3.2f, 2.4f, 0.12f});
 }

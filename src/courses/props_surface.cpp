@@ -15,9 +15,9 @@ namespace {
 
 Look lookOf(const Kit& k, const char* fallbackTexture) {
     Look l;
-    l.texture = k.spec.texture.empty() ? fallbackTexture : k.spec.texture.c_str();
-    l.color = k.spec.color;
-    l.tiling = k.spec.tiling;
+    l.texture = k.request.texture.empty() ? fallbackTexture : k.request.texture.c_str();
+    l.color = k.request.color;
+    l.tiling = k.request.tiling;
     return l;
 }
 
@@ -29,7 +29,7 @@ void building(Kit& k) {
     k.box({0, s.y + 0.2f, 0}, {s.x + 0.5f, 0.4f, s.z + 0.5f}, kConcrete);
     // A plinth at street level in a darker tone.
     k.box({0, 1.6f, 0}, {s.x + 0.12f, 3.2f, s.z + 0.12f},
-          {"concrete", k.spec.color * 0.75f, 0, {0.5f, 0.5f}});
+          {"concrete", k.request.color * 0.75f, 0, {0.5f, 0.5f}});
     const int clutter = 1 + k.pick(3);
     for (int i = 0; i < clutter; ++i) {
         const float x = k.range(-0.35f, 0.35f) * s.x, z = k.range(-0.35f, 0.35f) * s.z;
@@ -40,7 +40,7 @@ void building(Kit& k) {
                        {"wood", {0.6f, 0.5f, 0.4f, 1.f}});
         }
     }
-    if (!k.spec.lit) return;
+    if (!k.request.lit) return;
     // A few lit windows a building read as a city at night; each is triangles to draw.
     const int lit = int(std::clamp((s.x + s.z) * s.y / 120.f, 4.f, 14.f));
     for (int i = 0; i < lit; ++i) {

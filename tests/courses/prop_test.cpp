@@ -46,8 +46,8 @@ TEST(Prop, EveryKindBuildsAndSeedsMakeCopiesDiffer) {
 }
 
 TEST(Prop, ARodLiesAlongItsTwoEnds) {
-    PropSpec spec;
-    Kit k(spec);
+    PropRequest request;
+    Kit k(request);
     const PropPart& p = k.rod({0, 1, 0}, {0, 1, 2}, 0.1f, looks::kMetal);
     const Vec3 axis = eng::euler(p.rotation.x, p.rotation.y, p.rotation.z) * Vec3(0, 1, 0);
     EXPECT_NEAR(std::abs(axis.z), 1.f, 1e-4f);
