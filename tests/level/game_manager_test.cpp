@@ -33,6 +33,42 @@ class Manager : public LevelFixture {
     GameManager* manager = nullptr;
 };
 
+// A level of its own for the table cases that each need a fresh store: timed play of the roof
+// level with its two best-time keys, a bare HUD controller, and a run finished at any time.
+struct FreshTimedLevel {
+    test::World world;
+    UIController* ui = nullptr;
+    GameManager* manager = nullptr;
+
+    PreferenceStore& prefs() { return world.engine().service<eng::Preferences>(); }
+    explicit FreshTimedLevel(const std::function<void(PreferenceStore&)>& store = {}) {
+        prefs().setString("Mode", "single");
+        prefs().setInt("ChRoof", 1);
+        if (store) store(prefs());
+    }
+    void build(const std::function<void(GameManager&)>& configure = {}) {
+        {
+            Scene::Batch batch(world.scene());
+            ui = &world.object("HUD").addComponent<UIController>();
+            manager = &world.object("GameManager").addComponent<GameManager>();
+            manager->levelName = "Roof";
+            manager->leveltime = "level1time";
+            manager->leveltimes = "level1time_s";
+            if (configure) configure(*manager);
+        }
+        world.frames(1);
+    }
+    // Starts the run and ends it with the clock standing at `seconds`.
+    void finishAfter(float seconds) {
+        manager->GameStart();
+        ui->stop = true;
+        ui->delStop = false;  // a delivery countdown stops with the clock
+        ui->minutes = std::floor(seconds / 60.f);
+        ui->seconds = std::fmod(seconds, 60.f);
+        manager->GameEnd();
+    }
+};
+
 TEST_F(Manager, FirstVisitRunsFreeAndTheStoredModeDecidesAfterwards) {
     struct Case {
         const char* name;
@@ -147,37 +183,21 @@ TEST_F(Manager, BestTimeIsKeptUnlessTheRunIsBetterOrEqual) {
         {"delivery takes more time left", {0, 40}, 75.f, true, {1, 15}},
     };
     for (const Case& c : cases) {
-        test::World w;
-        auto& p = w.engine().service<eng::Preferences>();
-        p.setString("Mode", "single");
-        p.setInt("ChRoof", 1);
-        p.setFloat("level1time", c.best[0]);
-        p.setFloat("level1time_s", c.best[1]);
-        UIController* ui = nullptr;
-        GameManager* m = nullptr;
-        {
-            Scene::Batch batch(w.scene());
-            ui = &w.object("HUD").addComponent<UIController>();
-            m = &w.object("GameManager").addComponent<GameManager>();
-            m->levelName = "Roof";
-            m->leveltime = "level1time";
-            m->leveltimes = "level1time_s";
-            m->levelMinute = {1, 3, 1};
-            m->levelSecond = {30, 0, 30};
-            m->delivery = c.delivery;
-            m->time = 120;
-        }
-        w.frames(1);
-        EXPECT_TRUE(m->hasBestTime()) << c.name;
-        EXPECT_EQ(m->finalMinutes, c.best[0]) << c.name;
-        m->GameStart();
-        ui->stop = true;
-        ui->delStop = false;
-        ui->minutes = std::floor(c.run / 60.f);
-        ui->seconds = std::fmod(c.run, 60.f);
-        m->GameEnd();
-        EXPECT_EQ(p.getFloat("level1time"), c.stored[0]) << c.name;
-        EXPECT_NEAR(p.getFloat("level1time_s"), c.stored[1], 1e-4) << c.name;
+        FreshTimedLevel level([&](PreferenceStore& p) {
+            p.setFloat("level1time", c.best[0]);
+            p.setFloat("level1time_s", c.best[1]);
+        });
+        level.build([&](GameManager& m) {
+            m.levelMinute = {1, 3, 1};
+            m.levelSecond = {30, 0, 30};
+            m.delivery = c.delivery;
+            m.time = 120;
+        });
+        EXPECT_TRUE(level.manager->hasBestTime()) << c.name;
+        EXPECT_EQ(level.manager->finalMinutes, c.best[0]) << c.name;
+        level.finishAfter(c.run);
+        EXPECT_EQ(level.prefs().getFloat("level1time"), c.stored[0]) << c.name;
+        EXPECT_NEAR(level.prefs().getFloat("level1time_s"), c.stored[1], 1e-4) << c.name;
     }
 }
 
@@ -200,32 +220,14 @@ TEST_F(Manager, AHalfStoredOrBrokenBestTimeIsReplacedByTheNextFinish) {
          }},
     };
     for (const Case& c : cases) {
-        test::World w;
-        auto& p = w.engine().service<eng::Preferences>();
-        p.setString("Mode", "single");
-        p.setInt("ChRoof", 1);
-        c.store(p);
+        FreshTimedLevel level(c.store);
         LogCapture log;
-        UIController* ui = nullptr;
-        GameManager* m = nullptr;
-        {
-            Scene::Batch batch(w.scene());
-            ui = &w.object("HUD").addComponent<UIController>();
-            m = &w.object("GameManager").addComponent<GameManager>();
-            m->levelName = "Roof";
-            m->leveltime = "level1time";
-            m->leveltimes = "level1time_s";
-        }
-        w.frames(1);
-        EXPECT_FALSE(m->hasBestTime()) << c.name;
+        level.build();
+        EXPECT_FALSE(level.manager->hasBestTime()) << c.name;
         EXPECT_TRUE(log.contains("best time")) << c.name;
-        m->GameStart();
-        ui->stop = true;
-        ui->minutes = 2;
-        ui->seconds = 10;
-        m->GameEnd();
-        EXPECT_EQ(p.getFloat("level1time"), 2.f) << c.name;
-        EXPECT_EQ(p.getFloat("level1time_s"), 10.f) << c.name;
+        level.finishAfter(130.f);
+        EXPECT_EQ(level.prefs().getFloat("level1time"), 2.f) << c.name;
+        EXPECT_EQ(level.prefs().getFloat("level1time_s"), 10.f) << c.name;
     }
 }
 
@@ -279,37 +281,22 @@ TEST_F(Manager, ExtraStarStoresATimeWorthOneMoreStarButNeverAWorseOne) {
         {"a better time stored earlier stays", 200.f, std::pair{1.f, 10.f}, {1, 10}},
     };
     for (const Case& c : cases) {
-        test::World w;
-        auto& p = w.engine().service<eng::Preferences>();
-        p.setString("Mode", "single");
-        p.setInt("ChRoof", 1);
-        if (c.bestBefore) {
+        FreshTimedLevel level([&](PreferenceStore& p) {
+            if (!c.bestBefore) return;
             p.setFloat("level1time", c.bestBefore->first);
             p.setFloat("level1time_s", c.bestBefore->second);
-        }
-        UIController* ui = nullptr;
-        GameManager* m = nullptr;
-        {
-            Scene::Batch batch(w.scene());
-            ui = &w.object("HUD").addComponent<UIController>();
-            m = &w.object("GameManager").addComponent<GameManager>();
-            m->levelName = "Roof";
-            m->leveltime = "level1time";
-            m->leveltimes = "level1time_s";
-            m->levelMinute = {1, 3, 1};
-            m->levelSecond = {30, 0, 30};
-        }
-        w.frames(1);
-        m->GameStart();
-        ui->stop = true;
-        ui->minutes = std::floor(c.run / 60.f);
-        ui->seconds = std::fmod(c.run, 60.f);
-        m->GameEnd();
-        m->GiveExtraStar();
+        });
+        level.build([](GameManager& m) {
+            m.levelMinute = {1, 3, 1};
+            m.levelSecond = {30, 0, 30};
+        });
+        level.finishAfter(c.run);
+        level.manager->GiveExtraStar();
+        auto& p = level.prefs();
         EXPECT_EQ(p.getFloat("level1time"), c.storedAfter.first) << c.name;
         EXPECT_EQ(p.getFloat("level1time_s"), c.storedAfter.second) << c.name;
         const LevelTime stored{p.getFloat("level1time"), p.getFloat("level1time_s")};
-        EXPECT_GE(rateStars(stored, m->starLimits()), 2) << c.name;
+        EXPECT_GE(rateStars(stored, level.manager->starLimits()), 2) << c.name;
     }
 }
 
