@@ -8,6 +8,7 @@
 
 #include "app/runner.hpp"
 #include "app/services.hpp"
+#include "netgame/map_picker.hpp"
 #include "netgame/network_player.hpp"
 #include "netgame/network_ui_handler.hpp"
 #include "platform/core/log.hpp"
@@ -82,7 +83,8 @@ class RoomSeeker : public net::ClientListener {
         if (!m_o.create.empty()) {
             if (m_created) return;
             net::RoomOptions options;
-            options.customRoomProperties["Map"] = net::Value(m_o.map);
+            // Listed as the menu lists its rooms: by the map's shown name, not its scene.
+            options.customRoomProperties["Map"] = net::Value(pickerMapNameOfScene(m_o.map));
             options.customRoomProperties["Password"] = net::Value(m_o.password);
             options.customRoomPropertiesForLobby = {"Map", "Password"};
             options.maxPlayers = 20;  // room for a crowd of test players
