@@ -2,6 +2,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 using namespace eng;
@@ -12,12 +13,17 @@ void loadAsyns::fields(Fields& f) {
 }
 
 void loadAsyns::start() {
+    gameObject().transform().setParent(nullptr, true);
+    scene().dontDestroyOnLoad(gameObject());
     m_load = engine().scenes().loadAsync(sceneIndex);
 }
 
-// Seen only when this object outlives the switch (kept across loads) or the load waits for
-// its activation: otherwise the new scene replaces it as the load completes.
+// Reports on the frame the load completes and goes away on the next one.
 void loadAsyns::update() {
+    if (m_reported) {
+        scene().destroy(gameObject());
+        return;
+    }
     if (!m_load || !m_load->isDone()) return;
     percent = m_load->progress();
     if (m_load->failed())
@@ -25,4 +31,5 @@ void loadAsyns::update() {
     else
         Log::debug("menu", "Loading complete");
     m_load.reset();
+    m_reported = true;
 }
