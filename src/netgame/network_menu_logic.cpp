@@ -7,6 +7,7 @@
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/services/game_services.hpp"
 
 using namespace eng;
 
@@ -16,6 +17,7 @@ void NetworkMenuLogic::fields(Fields& f) {
     f("connectWindow", connectWindow);
     f("nicknamePanel", nicknamePanel);
     f("playerName", playerName);
+    f("playerIcon", playerIcon);
     f("nickName", nickName);
 }
 
@@ -25,11 +27,19 @@ void NetworkMenuLogic::methods(Methods& m) {
     m("BackToMenu", &NetworkMenuLogic::BackToMenu);
     m("OpenNickname", &NetworkMenuLogic::OpenNickname);
     m("AcceptPlayerNickname", &NetworkMenuLogic::AcceptPlayerNickname);
+    m("OpenAchiv", &NetworkMenuLogic::OpenAchiv);
+    m("SignOut", &NetworkMenuLogic::SignOut);
 }
 
 void NetworkMenuLogic::OpenMultiplayer() {
     auto& prefs = engine().service<Preferences>();
     prefs.setString("Mode", "network");
+    if (Sprite* icon = playerIcon.get())
+        if (auto picture = GameServices::of(engine()).profilePicture()) {
+            // The whole picture, as it is.
+            icon->setSprite(picture->texture);
+            icon->setColor({1.f, 1.f, 1.f, 1.f});
+        }
     static std::mt19937 random{std::random_device{}()};
     nickName = "Player " + std::to_string(std::uniform_int_distribution<int>(0, 999)(random));
     if (Label* l = playerName.get()) l->setText(nickName);
@@ -59,4 +69,17 @@ void NetworkMenuLogic::AcceptPlayerNickname(const std::string& entry) {
     if (GameObject* o = nicknamePanel.get()) o->setActive(false);
     if (Label* l = playerName.get()) l->setText(name);
     engine().service<net::NetworkService>().client().setNickName(name);
+}
+
+void NetworkMenuLogic::OpenAchiv() {
+    GameServices& services = GameServices::of(engine());
+    if (services.signedIn()) return services.showAchievementsUI();
+    // The answer may come after this menu is gone: it holds on to the services, not to us.
+    services.signIn([&services](bool ok) {
+        if (ok) services.showAchievementsUI();
+    });
+}
+
+void NetworkMenuLogic::SignOut(bool signedIn) {
+    if (!signedIn) GameServices::of(engine()).signIn();
 }
