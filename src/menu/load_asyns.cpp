@@ -1,9 +1,12 @@
 #include "menu/load_asyns.hpp"
 
+#include <cstdint>
+
 #include "platform/core/log.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/scene/trace.hpp"
 
 using namespace eng;
 
@@ -30,6 +33,9 @@ void loadAsyns::update() {
         Log::warn("menu", "loading the scene at build index " + std::to_string(sceneIndex) + " failed");
     else
         Log::debug("menu", "Loading complete");
+    engine().trace().event(
+        "background_load_done",
+        {{"index", std::int64_t(sceneIndex)}, {"percent", double(percent)}, {"failed", m_load->failed()}});
     m_load.reset();
     m_reported = true;
 }
