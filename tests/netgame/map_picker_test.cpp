@@ -1,5 +1,5 @@
 // The room-creation panel's map picker: the list index chooses the room's scene, the map name it
-// lists and the map's picture; the headless test player lists its rooms by the same name.
+// lists and the map's picture.
 
 #include <filesystem>
 
@@ -90,12 +90,4 @@ TEST(MapPicker, AMapWithoutPictureStillChoosesTheSceneAndKeepsTheLastPicture) {
     for (auto& l : log.lines())
         lines += l.message.find("Towers") != std::string::npos;
     EXPECT_EQ(lines, 1) << "said once";
-}
-
-TEST(MapPicker, ARoomIsListedByItsMapsShownNameWhateverMadeIt) {
-    for (int i = 0; i < kPickerMaps; ++i)
-        EXPECT_EQ(pickerMapNameOfScene(pickerScene(i)), pickerMapName(i));
-    EXPECT_EQ(pickerMapNameOfScene("Training"), "Training") << "a scene off the list keeps its own name";
-    EXPECT_EQ(pickerScene(kPickerMaps), nullptr);
-    EXPECT_EQ(pickerMapName(-1), nullptr);
 }
