@@ -170,7 +170,7 @@ def main():
     top = [
         obj("Title", [at(30, -50, 330, 60, (0, 1)) | {"pivot": [0, 0.5]}, label("MULTIPLAYER", 48, ACCENT, "MiddleLeft")]),
         # The signed-in user's picture replaces the plain disc when there is one.
-        obj("Icon", [at(400, -50, 48, 48, (0, 1)), image("circle", ROW, raycast=False) | {"preserveAspect": True}]),
+        obj("Icon", [at(400, -50, 48, 48, (0, 1)), image("circle", ROW, raycast=False)]),
         obj("Name", [at(440, -50, 250, 50, (0, 1)) | {"pivot": [0, 0.5]}, label("", 28, WHITE, "MiddleLeft")]),
         text_button("Rename", 765, -50, 130, 50, "Rename", ".", "NetworkMenuLogic.OpenNickname", (0, 1), size=24),
         obj("Achievements", [at(875, -50, 70, 50, (0, 1)), image("rounded", [0.18, 0.2, 0.25, 0.95], 16),

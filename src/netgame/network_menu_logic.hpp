@@ -10,6 +10,7 @@
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/game_object.hpp"
+#include "platform/services/game_services.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/sprite.hpp"
 
@@ -32,4 +33,7 @@ class NetworkMenuLogic : public eng::Component {
     // The options screen's game-services button, with that screen's own signed-in flag: false
     // asks for a sign-in (its result is not needed), true does nothing.
     void SignOut(bool signedIn);
+
+  private:
+    static void showPicture(eng::Sprite& icon, const eng::ProfilePicture& picture);
 };

@@ -25,6 +25,7 @@
 #include "platform/services/game_services.hpp"
 #include "platform/services/local_game_services.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/rect_transform.hpp"
 #include "platform/ui/sprite.hpp"
 #include "server/server.hpp"
 #include "support/world.hpp"
@@ -205,14 +206,21 @@ TEST_F(LobbyParts, TheEntryShowsTheSignedInUsersPictureOrKeepsItsOwn) {
         EXPECT_EQ(entry->playerIcon->sprite, c.shown) << (c.stored ? c.stored : "absent");
         EXPECT_EQ(log.contains("profile picture"), c.logged) << (c.stored ? c.stored : "absent");
     }
-    auto w = world();
-    w->engine().service<Preferences>().setInt(std::string(LocalGameServices::kSignedInKey), 1);
-    w->engine().service<Preferences>().setString(std::string(LocalGameServices::kPictureKey),
-                                                 "previews/level1");
+    // The whole picture (480x176) in the 48x48 box, keeping its shape.
+    auto w = menu();
+    auto& prefs = w->engine().service<Preferences>();
+    prefs.setInt(std::string(LocalGameServices::kSignedInKey), 1);
+    prefs.setString(std::string(LocalGameServices::kPictureKey), "previews/level1");
     auto picture = GameServices::of(w->engine()).profilePicture();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 480);
     EXPECT_EQ(picture->height, 176);
+    auto* entry = w->scene().find("/Canvas/Multiplayer")->getComponent<NetworkMenuLogic>();
+    entry->OpenMultiplayer();
+    entry->OpenMultiplayer();  // opening again keeps the fitted size
+    const Vec2 size = entry->playerIcon->getComponent<RectTransform>()->sizeDelta;
+    EXPECT_NEAR(size.x, 48.f, 1e-3f);
+    EXPECT_NEAR(size.y, 48.f * 176.f / 480.f, 1e-3f);
 }
 
 TEST_F(LobbyParts, TheTestLobbyHostsAndJoinsTestRoomAndShowsItsLineOnceARoomIsListed) {
