@@ -155,7 +155,8 @@ def options():
          "sensivity": "/Canvas/Options/Panel/Sensitivity/Slider", "flags": [n for _, n in LANGUAGES],
          "localizationFlag": "/Canvas/Options/Panel/Language/Current/Flag",
          "sensText": "/Canvas/Options/Panel/Sensitivity/Value", "volumeText": "/Canvas/Options/Panel/Volume/Value",
-         "gamepadToggle": "/Canvas/Options/Panel/Gamepad", "soundSlide": "/Canvas/Options/Panel/Volume/Slider"},
+         "gamepadToggle": "/Canvas/Options/Panel/Gamepad", "soundSlide": "/Canvas/Options/Panel/Volume/Slider",
+         "networkMenu": "/Canvas/Multiplayer", "isSigned": False},
         {"type": "GamepadMenu"}, {"type": "PanelSwitch"}])
 
 
@@ -201,12 +202,14 @@ def comics():
                  [obj("Caption", [full(), label(key="comic_%d" % (n + 1), size=30, color=[0.08, 0.08, 0.1, 1])])],
                  active=(n == 0)) for n in range(6)]
     skip = text_button("Skip", -110, -50, 180, 64, "skip_btn", "/Canvas/Comics", "ComicsManager.SkipComics", (1, 1))
+    # Shown by the comics' end: loads the level after them in the background.
+    loader = obj("Loader", [{"type": "loadAsyns", "sceneIndex": 1}], active=False)
     return obj("Comics", [full(), image("rect", [0.03, 0.03, 0.05, 1]),
                           {"type": "Button", "onClick": [{"target": "/Canvas/Comics", "method": "ComicsManager.NextPage"}]},
                           {"type": "ComicsManager", "slides": ["/Canvas/Comics/Page%d" % n for n in range(6)],
                            "boxText": ["/Canvas/Comics/Text%d" % n for n in range(6)],
-                           "loadingScreen": "/Canvas/LoadingScreen"}],
-               pages + texts + [skip], active=False)
+                           "loadingScreen": "/Canvas/LoadingScreen", "loader": "/Canvas/Comics/Loader"}],
+               pages + texts + [skip, loader], active=False)
 
 
 def consent():
@@ -469,6 +472,27 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     path = os.path.join(here, "..", "assets", "scenes", "Menu.json")
     with open(path, "w") as f:
+        json.dump(scene, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+    write_test_lobby()
+
+
+def write_test_lobby():
+    """assets/scenes/MenuNetwork.json: the stand-alone test lobby (parkour --scene MenuNetwork),
+    apart from the main menu: host or join "Test Room"; a line shows once any room is listed."""
+    canvas = obj("Canvas", [{"type": "RectTransform"},
+                            {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                            {"type": "MenuNetwork", "line1": "/Canvas/Line1"}], [
+        obj("Background", [full(), image("rect", [0.09, 0.11, 0.16, 1], raycast=False)]),
+        obj("Title", [at(0, 200, 800, 80), label(text="Test lobby", size=56, color=ACCENT)]),
+        text_button("Host", -170, 40, 280, 90, None, "/Canvas", "MenuNetwork.HostGame", text="Host", color=ACCENT),
+        text_button("Join", 170, 40, 280, 90, None, "/Canvas", "MenuNetwork.JoinRoom", text="Join"),
+        obj("Line1", [at(0, -100, 800, 60), label(text="A room is open", size=34)], active=False),
+    ])
+    scene = {"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}, canvas]}
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "assets", "scenes", "MenuNetwork.json"), "w") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
         f.write("\n")
 

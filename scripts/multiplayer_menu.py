@@ -98,7 +98,7 @@ def room_row():
 
 
 def rooms():
-    return obj("Rooms", [at(30, -130, 700, 560, (0, 1)) | {"pivot": [0, 1]}, image("rounded", PANEL, 24)], [
+    return obj("Rooms", [at(30, -130, 620, 560, (0, 1)) | {"pivot": [0, 1]}, image("rounded", PANEL, 24)], [
         caption("Title", 24, -30, 300, "Rooms", size=32, color=WHITE),
         text_button("Refresh", -90, -30, 150, 46, "Refresh", "Panel/Rooms/List", "RoomLayoutGroup.Refresh", (1, 1), size=24),
         obj("List", [rect([0, 0], [1, 1], [-40, -90], [0, -35]),
@@ -108,27 +108,40 @@ def rooms():
 
 
 def create():
+    # Two rows of picker above the entries: the map's picture with its name on it, then the
+    # map and player-limit lists side by side, the room name, the private switch beside the
+    # password, and the create button. Inner width 542 (24 each side of a 590 panel).
     me = "Panel/Create"
-    return obj("Create", [at(-30, -130, 480, 560, (1, 1)) | {"pivot": [1, 1]}, image("rounded", PANEL, 24),
-                          {"type": "CreateRoom", "field": me + "/RoomName", "_mapName": me + "/MapName",
+    return obj("Create", [at(-30, -130, 590, 560, (1, 1)) | {"pivot": [1, 1]}, image("rounded", PANEL, 24),
+                          {"type": "CreateRoom", "field": me + "/RoomName", "_mapName": me + "/Preview/Strip/MapName",
                            "passwordField": me + "/Password", "createButton": me + "/Create",
-                           "createLabel": me + "/Create/Caption", "maxPlayer": 5}], [
+                           "createLabel": me + "/Create/Caption", "maxPlayer": 5},
+                          {"type": "ChangeSprite", "createRoom": me, "source": me + "/Preview"}], [
         caption("Title", 24, -30, 400, "Create a room", size=32, color=WHITE),
-        caption("NameCaption", 24, -80, 400, "Room name"),
-        entry("RoomName", 0, -120, 430, 50, "", (0.5, 1)),
-        caption("MapCaption", 24, -170, 200, "Map"),
-        obj("MapName", [at(-24, -170, 200, 36, (1, 1)) | {"pivot": [1, 0.5]}, label("Roofs", 24, ACCENT, "MiddleRight")]),
-        dropdown("Map", 0, -210, 430, 50, MAPS, me, "CreateRoom.ChangeSpr", (0.5, 1)),
-        caption("PlayersCaption", 24, -260, 300, "Players"),
-        dropdown("Players", 0, -300, 430, 50, ["5", "4", "3", "2"], me, "CreateRoom.ChangeMaxPlayers", (0.5, 1)),
-        obj("Private", [at(24, -360, 300, 40, (0, 1)) | {"pivot": [0, 0.5]},
+        # The previews are 480x176: 520x190 keeps their shape.
+        obj("Preview", [at(0, -153, 520, 190, (0.5, 1)), image("previews/level1", WHITE, raycast=False)], [
+            obj("Strip", [rect([0, 0], [1, 0], [0, 40], [0, 20]), image("rect", [0, 0, 0, 0.6], raycast=False)], [
+                obj("MapName", [rect([0, 0], [1, 1], [-28, 0], [0, 0]), label("Roofs", 26, ACCENT, "MiddleLeft")])])]),
+        caption("MapCaption", 24, -268, 200, "Map"),
+        caption("PlayersCaption", 400, -268, 160, "Players"),
+        obj("Map", [at(24, -302, 356, 46, (0, 1)) | {"pivot": [0, 0.5]}, image("rounded", ROW, 12),
+                    {"type": "Dropdown", "options": MAPS, "itemHeight": 28, "fontSize": 24,
+                     "onValueChanged": call(me, "ChangeSprite.ChangeSpr")}]),
+        obj("Players", [at(400, -302, 166, 46, (0, 1)) | {"pivot": [0, 0.5]}, image("rounded", ROW, 12),
+                        {"type": "Dropdown", "options": ["5", "4", "3", "2"], "fontSize": 24,
+                         "onValueChanged": call(me, "CreateRoom.ChangeMaxPlayers")}]),
+        caption("NameCaption", 24, -348, 400, "Room name"),
+        entry("RoomName", 0, -382, 542, 46, "", (0.5, 1)),
+        # The toggle draws its box as tall as itself, at its left; the caption follows it.
+        obj("Private", [at(24, -440, 220, 40, (0, 1)) | {"pivot": [0, 0.5]},
                         {"type": "Toggle", "onValueChanged": call(me, "CreateRoom.ChangePrivateStatus")}],
-            [obj("Box", [at(20, 0, 34, 34, (0, 0.5)), image("rounded", ROW, 8)],
+            [obj("Box", [at(17, 0, 34, 34, (0, 0.5)), image("rounded", ROW, 8)],
                  [obj("Check", [at(0, 0, 22, 22), image("check", ACCENT, raycast=False)], active=False)]),
-             obj("Caption", [rect([0, 0], [1, 1], [-50, 0], [25, 0]), label("Private room", 24, WHITE, "MiddleLeft")])]),
-        entry("Password", 0, -410, 430, 50, "Password", (0.5, 1),
-              onValueChanged=call(me, "CreateRoom.SetPassword")),
-        text_button("Create", 0, 50, 430, 70, "Create", me, "CreateRoom.OnClick_CreateRoom", (0.5, 0), ACCENT, 32),
+             obj("Caption", [rect([0, 0], [1, 1], [-52, 0], [26, 0]), label("Private room", 24, WHITE, "MiddleLeft")])]),
+        obj("Password", [at(-24, -440, 310, 46, (1, 1)) | {"pivot": [1, 0.5]},
+                         {"type": "InputField", "placeholder": "Password", "fontSize": 24, "backgroundColor": FIELD,
+                          "onValueChanged": call(me, "CreateRoom.SetPassword")}]),
+        text_button("Create", 0, 45, 542, 64, "Create", me, "CreateRoom.OnClick_CreateRoom", (0.5, 0), ACCENT, 32),
     ])
 
 
@@ -138,7 +151,9 @@ def password():
             caption("Title", 0, -40, 500, "This room has a password", (0.5, 1), 30, WHITE),
             entry("Entry", 0, -120, 480, 56, "Password", (0.5, 1),
                   onSubmit=call(".", "LobbyNetwork.EnterPassword")),
-            text_button("Close", 0, 40, 200, 56, "Cancel", ".", "LobbyNetwork.ClosePasswordWindow", (0.5, 0), size=24),
+            text_button("Close", -120, 40, 200, 56, "Cancel", ".", "LobbyNetwork.ClosePasswordWindow", (0.5, 0), size=24),
+            # Touch keyboards may have no return key: the button submits the entry too.
+            text_button("Join", 120, 40, 200, 56, "Join", ".", "LobbyNetwork.SubmitPassword", (0.5, 0), ACCENT, 24),
         ])], active=False)
 
 
@@ -153,20 +168,28 @@ def nickname():
 
 def main():
     top = [
-        obj("Title", [at(30, -50, 420, 60, (0, 1)) | {"pivot": [0, 0.5]}, label("MULTIPLAYER", 48, ACCENT, "MiddleLeft")]),
-        obj("Name", [at(480, -50, 300, 50, (0, 1)) | {"pivot": [0, 0.5]}, label("", 28, WHITE, "MiddleLeft")]),
-        text_button("Rename", 800, -50, 150, 50, "Rename", ".", "NetworkMenuLogic.OpenNickname", (0, 1), size=24),
+        obj("Title", [at(30, -50, 330, 60, (0, 1)) | {"pivot": [0, 0.5]}, label("MULTIPLAYER", 48, ACCENT, "MiddleLeft")]),
+        # The signed-in user's picture replaces the plain disc when there is one.
+        obj("Icon", [at(400, -50, 48, 48, (0, 1)), image("circle", ROW, raycast=False)]),
+        obj("Name", [at(440, -50, 250, 50, (0, 1)) | {"pivot": [0, 0.5]}, label("", 28, WHITE, "MiddleLeft")]),
+        text_button("Rename", 765, -50, 130, 50, "Rename", ".", "NetworkMenuLogic.OpenNickname", (0, 1), size=24),
+        obj("Achievements", [at(875, -50, 70, 50, (0, 1)), image("rounded", [0.18, 0.2, 0.25, 0.95], 16),
+                             {"type": "Button", "onClick": call(".", "NetworkMenuLogic.OpenAchiv")}],
+            [obj("Star", [at(0, 0, 34, 34), image("star", ACCENT, raycast=False)])]),
         obj("Region", [at(-250, -50, 220, 50, (1, 1)), image("rounded", ROW, 12),
                        {"type": "Dropdown", "options": REGIONS, "value": 1,
                         "onValueChanged": call("Panel/Region", "ChangeRegion.RegionChange")},
                        {"type": "ChangeRegion", "dropValue": "Panel/Region"}]),
         text_button("Back", -80, -50, 110, 50, "Back", ".", "NetworkMenuLogic.BackToMenu", (1, 1), size=24),
     ]
-    panel = obj("Panel", [full(), image("rect", [0.09, 0.11, 0.16, 1])],
+    panel = obj("Panel", [full(), image("rect", [0.09, 0.11, 0.16, 1]),
+                          {"type": "LobbyCanvas", "roomLayoutGroup": "Panel/Rooms/List"}],
                 top + [rooms(), create(), password(), nickname()], active=False)
     root = obj("MultiplayerMenu", [full(),
                                    {"type": "NetworkMenuLogic", "mpMenu": "Panel", "sMenu": "/Canvas/Main",
-                                    "nicknamePanel": "Panel/Nickname", "playerName": "Panel/Name"},
+                                    "nicknamePanel": "Panel/Nickname", "playerName": "Panel/Name",
+                                    "playerIcon": "Panel/Icon"},
+                                   {"type": "MainCanvasManage", "lobbyCanvas": "Panel"},
                                    {"type": "LobbyNetwork", "enabled": False, "passwordUI": "Panel/Password",
                                     "passwordField": "Panel/Password/Box/Entry"}],
                [panel])

@@ -8,6 +8,7 @@
 
 #include "app/runner.hpp"
 #include "app/services.hpp"
+#include "netgame/map_picker.hpp"
 #include "netgame/network_player.hpp"
 #include "netgame/network_ui_handler.hpp"
 #include "platform/core/log.hpp"
@@ -21,6 +22,16 @@
 namespace app {
 
 namespace net = eng::net;
+
+net::RoomOptions testRoomOptions(const NetRunOptions& o) {
+    net::RoomOptions options;
+    // Listed as the menu lists its rooms: by the map's shown name, not its scene.
+    options.customRoomProperties["Map"] = net::Value(pickerMapNameOfScene(o.map));
+    options.customRoomProperties["Password"] = net::Value(o.password);
+    options.customRoomPropertiesForLobby = {"Map", "Password"};
+    options.maxPlayers = 20;  // room for a crowd of test players
+    return options;
+}
 
 bool parseChangeMap(const std::string& text, NetRunOptions& out) {
     const auto at = text.rfind('@');
@@ -81,12 +92,7 @@ class RoomSeeker : public net::ClientListener {
         props["skin"] = net::Value(m_o.skin);
         if (!m_o.create.empty()) {
             if (m_created) return;
-            net::RoomOptions options;
-            options.customRoomProperties["Map"] = net::Value(m_o.map);
-            options.customRoomProperties["Password"] = net::Value(m_o.password);
-            options.customRoomPropertiesForLobby = {"Map", "Password"};
-            options.maxPlayers = 20;  // room for a crowd of test players
-            if (client().createRoom(m_o.create, options)) {
+            if (client().createRoom(m_o.create, testRoomOptions(m_o))) {
                 m_created = true;
                 m_engine.service<net::NetworkService>().loadLevel(m_o.map);
             }

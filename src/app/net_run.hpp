@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/net/room_types.hpp"
+
 namespace app {
 
 struct Options;
@@ -22,6 +24,10 @@ struct NetRunOptions {
     std::string changeMap;  // a map-change panel value the master picks at `changeMapAt`
     double changeMapAt = -1;
 };
+
+// The room a test player creates: listed like the menu's rooms (the map's shown name and the
+// password), with room for a crowd.
+eng::net::RoomOptions testRoomOptions(const NetRunOptions& options);
 
 // Parses "--change-map VALUE@SECONDS"; false when it does not fit.
 bool parseChangeMap(const std::string& text, NetRunOptions& out);

@@ -17,6 +17,7 @@ void ComicsManager::fields(Fields& f) {
     f("slides", slides);
     f("boxText", boxText);
     f("loadingScreen", loadingScreen);
+    f("loader", loader);
     f("curpage", curpage);
 }
 
@@ -66,5 +67,9 @@ void ComicsManager::SkipComics() {
     }
     prefkeys::write(engine().service<Preferences>(), prefkeys::kShowComics, 1);
     engine().trace().event("comics_done", {{"index", std::int64_t(level)}});
-    scenes.load(level);
+    GameObject* background = loader.get();
+    if (background && level == firstLevel)
+        background->setActive(true);
+    else
+        scenes.load(level);
 }

@@ -19,6 +19,9 @@ class ComicsManager : public eng::Component {
     std::vector<eng::Ref<eng::GameObject>> slides;   // one picture per page
     std::vector<eng::Ref<eng::GameObject>> boxText;  // one text box per page
     eng::Ref<eng::GameObject> loadingScreen;
+    // An inactive object with a loadAsyns of the level after the comics: shown at the end, it
+    // loads that level in the background. Without it the comics load the level themselves.
+    eng::Ref<eng::GameObject> loader;
     int curpage = 0;
 
     void fields(eng::Fields& f) override;

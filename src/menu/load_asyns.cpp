@@ -1,8 +1,12 @@
 #include "menu/load_asyns.hpp"
 
+#include <cstdint>
+
 #include "platform/core/log.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/scene/trace.hpp"
 
 using namespace eng;
 
@@ -12,17 +16,26 @@ void loadAsyns::fields(Fields& f) {
 }
 
 void loadAsyns::start() {
+    gameObject().transform().setParent(nullptr, true);
+    scene().dontDestroyOnLoad(gameObject());
     m_load = engine().scenes().loadAsync(sceneIndex);
 }
 
-// Seen only when this object outlives the switch (kept across loads) or the load waits for
-// its activation: otherwise the new scene replaces it as the load completes.
+// Reports on the frame the load completes and goes away on the next one.
 void loadAsyns::update() {
+    if (m_reported) {
+        scene().destroy(gameObject());
+        return;
+    }
     if (!m_load || !m_load->isDone()) return;
     percent = m_load->progress();
     if (m_load->failed())
         Log::warn("menu", "loading the scene at build index " + std::to_string(sceneIndex) + " failed");
     else
         Log::debug("menu", "Loading complete");
+    engine().trace().event(
+        "background_load_done",
+        {{"index", std::int64_t(sceneIndex)}, {"percent", double(percent)}, {"failed", m_load->failed()}});
     m_load.reset();
+    m_reported = true;
 }

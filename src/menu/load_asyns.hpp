@@ -2,7 +2,8 @@
 
 // Loads a scene in the background once its object is active (scene 1, the level after the
 // intro comics, unless told otherwise), and when the load has completed writes its progress to
-// `percent` and "Loading complete" to the debug log.
+// `percent` and "Loading complete" to the debug log. To see the load through, its object moves
+// to the scene root and is kept across the switch; it removes itself once it has reported.
 
 #include <memory>
 
@@ -23,4 +24,5 @@ class loadAsyns : public eng::Component {
 
   private:
     std::shared_ptr<eng::AsyncLoad> m_load;
+    bool m_reported = false;
 };

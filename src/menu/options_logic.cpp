@@ -5,6 +5,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "platform/render/quality.hpp"
 #include "platform/scene/engine.hpp"
+#include "platform/scene/event.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/services/localization.hpp"
 #include "platform/ui/button.hpp"
@@ -25,6 +26,8 @@ void OptionsLogic::fields(Fields& f) {
     f("gamepadToggle", gamepadToggle);
     f("soundsValue", soundsValue);
     f("soundSlide", soundSlide);
+    f("networkMenu", networkMenu);
+    f("isSigned", isSigned);
 }
 
 void OptionsLogic::methods(Methods& m) {
@@ -88,6 +91,10 @@ void OptionsLogic::ChangeVolume(float value) {
 }
 
 void OptionsLogic::GameServicesBtn() {
+    if (GameObject* menu = networkMenu.get()) {
+        invokeMethod(*menu, "NetworkMenuLogic.SignOut", MethodArg{isSigned});
+        return;
+    }
     GameServices& services = GameServices::of(engine());
     if (!services.signedIn()) services.signIn();
 }

@@ -34,6 +34,10 @@ class OptionsLogic : public eng::Component {
     eng::Ref<eng::Toggle> gamepadToggle;
     float soundsValue = 0.f;
     eng::Ref<eng::Slider> soundSlide;
+    // The multiplayer entry, which carries the game-services sign-in, and the flag its
+    // sign-in operation is given (scene data: false asks for a sign-in).
+    eng::Ref<eng::GameObject> networkMenu;
+    bool isSigned = false;
 
     void fields(eng::Fields& f) override;
     void methods(eng::Methods& m) override;

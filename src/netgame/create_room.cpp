@@ -10,22 +10,6 @@
 
 using namespace eng;
 
-namespace {
-constexpr const char* kScenes[kPickerMaps] = {"level1",    "area",    "area2",        "Towers",  "Office",
-                                              "NightRoof", "Street",  "Chamber",      "Storage", "MainStreet",
-                                              "Parking",   "Roofs_2", "Constraction", "Escape"};
-constexpr const char* kNames[kPickerMaps] = {"Roofs",   "Area",        "Zone",         "Towers",  "Office",
-                                             "Sunset",  "Streets",     "Chamber",      "Storage", "Streets_2",
-                                             "Parking", "Skyscrapper", "Constraction", "Escape"};
-}  // namespace
-
-const char* pickerScene(int index) {
-    return index >= 0 && index < kPickerMaps ? kScenes[index] : nullptr;
-}
-const char* pickerMapName(int index) {
-    return index >= 0 && index < kPickerMaps ? kNames[index] : nullptr;
-}
-
 void CreateRoom::fields(Fields& f) {
     f("field", field);
     f("_mapName", _mapName);
@@ -42,7 +26,6 @@ void CreateRoom::methods(Methods& m) {
     m("ChangeMaxPlayers", &CreateRoom::ChangeMaxPlayers);
     m("SetPassword", &CreateRoom::SetPassword);
     m("ChangePrivateStatus", &CreateRoom::ChangePrivateStatus);
-    m("ChangeSpr", &CreateRoom::ChangeSpr);
     m("OnClick_CreateRoom", &CreateRoom::OnClick_CreateRoom);
 }
 
@@ -75,13 +58,6 @@ void CreateRoom::ChangePrivateStatus() {
         if (p) p->interactable = true;
         locked = true;
     }
-}
-
-void CreateRoom::ChangeSpr(int index) {
-    const char* scene = pickerScene(index);
-    if (!scene) return;
-    SceneNameGame = scene;
-    if (Label* l = _mapName.get()) l->setText(pickerMapName(index));
 }
 
 void CreateRoom::OnClick_CreateRoom() {

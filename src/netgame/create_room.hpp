@@ -1,9 +1,9 @@
 #pragma once
 
 // The room-creation panel: a room name (a drawn "Zaprun#N" when left empty), the map from the
-// map picker, the player limit and an optional password. Creating sends the request and
-// starts the synchronised load of the map at once; a request that cannot be sent gives the
-// button back.
+// map picker (ChangeSprite sets `SceneNameGame` and the shown map name), the player limit and
+// an optional password. Creating sends the request and starts the synchronised load of the
+// map at once; a request that cannot be sent gives the button back.
 
 #include <string>
 
@@ -33,12 +33,5 @@ class CreateRoom : public eng::Component {
     void ChangeMaxPlayers(int index);
     void SetPassword(const std::string& text) { password = text; }
     void ChangePrivateStatus();
-    // The map picker: the list index names the scene and the map shown.
-    void ChangeSpr(int index);
     void OnClick_CreateRoom();
 };
-
-// The map picker's scene names by list index (0 "level1" ... 13 "Escape") and their names.
-const char* pickerScene(int index);
-const char* pickerMapName(int index);
-inline constexpr int kPickerMaps = 14;

@@ -22,6 +22,7 @@ void LobbyNetwork::fields(Fields& f) {
 
 void LobbyNetwork::methods(Methods& m) {
     m("EnterPassword", &LobbyNetwork::EnterPassword);
+    m("SubmitPassword", &LobbyNetwork::SubmitPassword);
     m("PasswordError", &LobbyNetwork::PasswordError);
     m("ClosePasswordWindow", &LobbyNetwork::ClosePasswordWindow);
 }
@@ -53,6 +54,10 @@ void LobbyNetwork::onConnectedToMaster() {
 
 void LobbyNetwork::EnterPassword(const std::string& text) {
     if (RoomListing* entry = roomList.get()) entry->EnterPassword(text);
+}
+
+void LobbyNetwork::SubmitPassword() {
+    if (InputField* f = passwordField.get()) EnterPassword(f->text);
 }
 
 void LobbyNetwork::OpenPasswordWindow(RoomListing& entry) {

@@ -29,6 +29,8 @@ class LobbyNetwork : public eng::Component, private eng::net::ClientListener {
     void methods(eng::Methods& m) override;
 
     void EnterPassword(const std::string& text);
+    // The window's join button: the entry's text, as its submit would give it.
+    void SubmitPassword();
     void OpenPasswordWindow(RoomListing& entry);
     void PasswordError();
     void ClosePasswordWindow();

@@ -81,7 +81,8 @@ TEST(FirstStart, LanguageThenComicsThenTheFirstLevelThenThePromotionOnce) {
     EXPECT_FALSE(m.prefs().hasKey("ShowComics"));
     comics->NextPage();  // past the last page: scene 1, the intro level
     EXPECT_EQ(m.prefs().getInt("ShowComics"), 1);
-    m.world.frames(2);
+    for (int i = 0; i < 10 && m.world.engine().scenes().currentName() != "Intro"; ++i)
+        m.world.frames(1);  // loaded in the background
     EXPECT_EQ(m.world.engine().scenes().currentName(), "Intro");
 
     // Back in the menu: the promotion window once, then never again.

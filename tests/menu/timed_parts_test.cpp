@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/activate_menu.hpp"
+#include "menu/comics_manager.hpp"
 #include "menu/load_asyns.hpp"
 #include "platform/core/log.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -35,18 +36,34 @@ TEST(ActivateMenu, RevealsItsObjectAfterTwentyOneSecondsOfGameTime) {
     EXPECT_FALSE(reveal.on);
 }
 
-TEST(LoadAsyns, LoadsSceneOneInTheBackgroundAndSaysWhenItIsDone) {
+TEST(LoadAsyns, TheComicsEndLoadsSceneOneInTheBackgroundAndSaysWhenItIsDone) {
     test::World world;
     LogCapture log;
-    GameObject& keeper = world.object("Loader");
-    world.scene().dontDestroyOnLoad(keeper);
-    auto& loader = keeper.addComponent<loadAsyns>();
-    for (int i = 0; i < 600 && world.engine().scenes().currentIndex() != 1; ++i)
-        world.frames(1);
+    ASSERT_TRUE(world.engine().scenes().loadNow("Menu"));
+    GameObject* comics = world.scene().find("/Canvas/Comics");
+    ASSERT_NE(comics, nullptr);
+    comics->setActive(true);
     world.frames(1);
+    auto* loader = world.scene().find("/Canvas/Comics/Loader")->getComponent<loadAsyns>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->gameObject().activeSelf()) << "nothing loads before the comics end";
+    comics->getComponent<ComicsManager>()->SkipComics();
+    float seen = -1.f;
+    bool reported = false;
+    for (int i = 0; i < 10 && !reported; ++i) {
+        world.frames(1);
+        if (auto* l = world.scene().findComponent<loadAsyns>(true)) {
+            seen = l->percent;
+            reported = log.contains("Loading complete");
+        }
+    }
+    ASSERT_TRUE(reported) << "the loader saw its load through the switch";
     EXPECT_EQ(world.engine().scenes().currentName(), "Intro");
-    EXPECT_FLOAT_EQ(loader.percent, 1.f);
-    EXPECT_TRUE(log.contains("Loading complete"));
+    EXPECT_FLOAT_EQ(seen, 1.f);
+    EXPECT_EQ(world.engine().service<Preferences>().getInt("ShowComics"), 1);
+    world.frames(2);
+    EXPECT_EQ(world.scene().findComponent<loadAsyns>(true), nullptr) << "gone once it has reported";
+    EXPECT_EQ(world.engine().scenes().currentName(), "Intro") << "one load, no second switch";
 }
 
 TEST(UpdateNotice, ShowsAfterAWhileInTheMenuAndItsCrossAcknowledgesIt) {

@@ -12,6 +12,7 @@
 #include "level/start_game.hpp"
 #include "level/ui_controller.hpp"
 #include "netgame/change_region.hpp"
+#include "netgame/change_sprite.hpp"
 #include "netgame/chat_handler.hpp"
 #include "netgame/create_room.hpp"
 #include "netgame/lobby_network.hpp"
@@ -383,9 +384,11 @@ TEST_F(NetworkGame, ThePanelsCreateAPasswordRoomAndTheLobbyJoinsItOnlyWithThePas
     create->ChangePrivateStatus();
     create->passwordField->setText("pw");
     EXPECT_EQ(create->password, "pw");
-    create->ChangeSpr(5);
+    ChangeSprite* picker = worlds[0]->scene().findComponent<ChangeSprite>(true);
+    ASSERT_NE(picker, nullptr);
+    picker->ChangeSpr(5);
     EXPECT_EQ(create->SceneNameGame, "NightRoof");
-    create->ChangeSpr(0);
+    picker->ChangeSpr(0);
     create->OnClick_CreateRoom();
     EXPECT_EQ(create->field->text, create->randomName) << "an empty name takes the drawn one";
     ASSERT_TRUE(until([&] { return own(0) != nullptr; }));

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,14 @@
 namespace eng {
 
 using ServiceCallback = std::function<void(bool ok)>;
+
+// The signed-in user's picture: a texture the interface can draw (assets/textures/NAME.png)
+// and its size in pixels.
+struct ProfilePicture {
+    std::string texture;
+    int width = 0;
+    int height = 0;
+};
 
 // Which end of a leaderboard is the top: the least time, or the most points (time left).
 enum class ScoreOrder { SmallerIsBetter, LargerIsBetter };
@@ -39,6 +48,8 @@ class GameServices : public Subsystem {
     // How a board ranks its scores (providers configured elsewhere may ignore this).
     virtual void setScoreOrder(std::string_view leaderboardId, ScoreOrder order) = 0;
     virtual void showAchievementsUI() = 0;
+    // The local user's picture; none when signed out or when the user has none.
+    virtual std::optional<ProfilePicture> profilePicture() const { return std::nullopt; }
 };
 
 }  // namespace eng

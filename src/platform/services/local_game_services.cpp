@@ -1,8 +1,12 @@
 #include "platform/services/local_game_services.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/core/log.hpp"
@@ -22,6 +26,32 @@ std::string key(std::string_view prefix, std::string_view id) {
 
 void answer(const ServiceCallback& done, bool ok) {
     if (done) done(ok);
+}
+
+// A stored texture name stays inside assets/textures: letters, digits, '_', '-' and '/'
+// between parts, never "..".
+bool plainTextureName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxIdLength || name.front() == '/' || name.back() == '/') return false;
+    if (name.find("..") != std::string_view::npos || name.find("//") != std::string_view::npos) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/';
+    });
+}
+
+// The width and height from a PNG file's header; nullopt when it is not a PNG.
+std::optional<std::pair<int, int>> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), header)) return std::nullopt;
+    auto word = [&](int at) {
+        return int(std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+                   std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]));
+    };
+    const int w = word(16), h = word(20);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return std::pair{w, h};
 }
 
 }  // namespace
@@ -47,6 +77,22 @@ void LocalGameServices::signIn(ServiceCallback done) {
 
 void LocalGameServices::signOut() {
     prefs().setInt(kSignedInKey, 0);
+}
+
+std::optional<ProfilePicture> LocalGameServices::profilePicture() const {
+    if (!signedIn()) return std::nullopt;
+    const std::string name = prefs().getString(kPictureKey);
+    if (name.empty()) return std::nullopt;
+    if (!plainTextureName(name)) {
+        Log::warn("services", "the stored profile picture name is not a texture name; no picture");
+        return std::nullopt;
+    }
+    const auto size = pngSize(m_engine.assetsDir() + "/textures/" + name + ".png");
+    if (!size) {
+        Log::warn("services", "the profile picture " + name + " is not a readable PNG; no picture");
+        return std::nullopt;
+    }
+    return ProfilePicture{name, size->first, size->second};
 }
 
 std::vector<std::string> LocalGameServices::achievementIds() const {

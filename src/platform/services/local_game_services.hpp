@@ -30,6 +30,8 @@ class LocalGameServices final : public GameServices {
     static constexpr std::string_view kAchievementListKey = "services.achievements";
     static constexpr std::string_view kAchievementPrefix = "services.achievement.";
     static constexpr std::string_view kScorePrefix = "services.score.";
+    // The user's picture: a texture name under assets/textures (no picture when absent).
+    static constexpr std::string_view kPictureKey = "services.picture";
 
     explicit LocalGameServices(Engine& engine);
 
@@ -41,6 +43,7 @@ class LocalGameServices final : public GameServices {
     void reportScore(std::int64_t score, std::string_view leaderboardId, ServiceCallback done = {}) override;
     void setScoreOrder(std::string_view leaderboardId, ScoreOrder order) override;
     void showAchievementsUI() override;
+    std::optional<ProfilePicture> profilePicture() const override;
 
     // --- what the store holds ---
     std::vector<AchievementProgress> achievements() const;
