@@ -321,7 +321,14 @@ def box(i, entry):
             {"time": 0, "position": [pa[0], 40], "scale": [pa[1], pa[1], 1], "alpha": pa[2]},
             {"time": 0.3, "position": [pb[0], 40], "scale": [pb[1], pb[1], 1], "alpha": pb[2]}]})
     locked = i >= 6
+    # The centred box's open/close animation: an accent rim behind the frame. It eases in, so it
+    # lights up as the box settles in the centre, and is mostly gone at once when the box leaves
+    # (seen through the frame while the box is half transparent it would tint it).
+    glow = obj("Glow", [rect([0, 0], [1, 1], [16, 16], [0, 0]), image("rounded", ACCENT, 32, raycast=False),
+                        {"type": "Tween", "closedScale": [0.95, 0.95, 1], "animateAlpha": True, "duration": 0.3,
+                         "curve": "easeInOut", "startOpen": state == 3}])
     children = [
+        glow,
         obj("Frame", [full(), image("panel", PANEL, 26, raycast=False)]),
         map_picture(i, colour, lvl),
         obj("Title", [rect([0, 1], [1, 1], [0, 56], [0, -34]), label(text=title, size=40)]),
@@ -355,7 +362,7 @@ def box(i, entry):
         {"type": "ClipAnimation", "clips": clips},
         {"type": "Button", "onClick": [{"target": me, "method": "MenuButton.Clicked"}]},
         {"type": "MenuButton", "anim": me, "lvl": lvl, "logic": "/Canvas", "state": state, "timesText": times or ["-", "-", "-"],
-         "timerText": ["/Canvas/Main/Times/Three/Value", "/Canvas/Main/Times/Two/Value", "/Canvas/Main/Times/One/Value"], "deactive": [me + "/Lock"] if locked else [], "active": [], "but": me},
+         "timerText": ["/Canvas/Main/Times/Three/Value", "/Canvas/Main/Times/Two/Value", "/Canvas/Main/Times/One/Value"], "deactive": [me + "/Lock"] if locked else [], "active": [], "but": me, "tween": me + "/Glow"},
     ]
     o = obj("Box%d" % i, comps, children)
     o["scale"] = [slot[1], slot[1], 1]

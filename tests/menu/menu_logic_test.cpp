@@ -13,6 +13,7 @@
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/tween.hpp"
 #include "support/world.hpp"
 
 using namespace eng;
@@ -122,6 +123,42 @@ TEST(MainMenu, TheFreeRunSwitchAndEveryMoveBackToTimedPlay) {
     EXPECT_EQ(m.prefs().getString("Mode"), "single");
     EXPECT_FALSE(m.logic->runMode);
     EXPECT_FALSE(m.shown("/Canvas/Main/FreeRunBtn"));
+}
+
+// The open/close animations follow the carousel through any walk: the centred box's rim is the
+// only one open, and the free-run switch is fully open whenever it shows, however often a move
+// was refused at the last unlocked box or it was hidden and shown again.
+TEST(MainMenu, TheCentredBoxsRimAndTheFreeRunSwitchOpenAndCloseWithTheMoves) {
+    Menu m;
+    m.open();
+    auto rim = [&](int box) {
+        return m.world.scene()
+            .find(("/Canvas/Main/Carousel/Box" + std::to_string(box) + "/Glow").c_str())
+            ->getComponent<Tween>();
+    };
+    auto onlyCentredRimOpen = [&](const char* after) {
+        m.world.seconds(0.4);
+        for (int b = 0; b < 17; ++b) {
+            EXPECT_EQ(rim(b)->isOpen(), b == m.centred()) << after << ", box " << b;
+            EXPECT_FLOAT_EQ(rim(b)->progress(), b == m.centred() ? 1.f : 0.f) << after << ", box " << b;
+        }
+    };
+    onlyCentredRimOpen("at the start");
+    m.moveOn(5);
+    onlyCentredRimOpen("five moves on");
+    m.moveOn(3);  // refused: box 6 is locked
+    onlyCentredRimOpen("refused moves");
+    m.logic->MoveRight();
+    m.logic->MoveRight();
+    onlyCentredRimOpen("two moves back");
+    EXPECT_FALSE(m.shown("/Canvas/Main/FreeRunBtn"));
+    m.moveOn(4);  // the last is refused again
+    onlyCentredRimOpen("back at level 1");
+
+    GameObject* sw = m.world.scene().find("/Canvas/Main/FreeRunBtn");
+    ASSERT_TRUE(sw->activeInHierarchy());
+    EXPECT_TRUE(sw->getComponent<Tween>()->isOpen());
+    EXPECT_FLOAT_EQ(sw->transform().localScale().x, 1.f) << "the switch shows at full size";
 }
 
 TEST(MainMenu, SwipesOf60PixelsInUnder03SecondsMove) {
