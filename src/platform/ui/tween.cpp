@@ -35,6 +35,8 @@ void Tween::fields(Fields& f) {
     f("ignoreTimeScale", ignoreTimeScale);
     f("hideWhenClosed", hideWhenClosed);
     f("onFinished", onFinished);
+    f("onOpened", onOpened);
+    f("onClosed", onClosed);
 }
 
 void Tween::methods(Methods& m) {
@@ -83,8 +85,15 @@ void Tween::go(float target) {
         bool was = playing();
         m_progress = target;
         apply();
-        if (was) onFinished.invoke();
+        if (was) arrived();
     }
+}
+
+void Tween::arrived() {
+    onFinished.invoke();
+    // A listener may have turned it round already; only a tween still at rest has arrived.
+    if (playing()) return;
+    (m_target >= 0.5f ? onOpened : onClosed).invoke();
 }
 
 void Tween::update() {
@@ -94,7 +103,7 @@ void Tween::update() {
     m_progress =
         m_target > m_progress ? std::min(m_target, m_progress + step) : std::max(m_target, m_progress - step);
     apply();
-    if (!playing()) onFinished.invoke();
+    if (!playing()) arrived();
 }
 
 void Tween::apply() {

@@ -5,6 +5,8 @@
 // A tween runs in unscaled time by default, so windows still open while the game is paused.
 // A disabled tween does not animate: toggling it jumps straight to the other end. A toggle
 // before the object was ever shown is kept: the tween heads there once the object runs.
+// onOpened / onClosed are raised when it comes to rest at that end (after onFinished), so a
+// scene can swap what the object shows while it is closed and open it again from there.
 
 #include <string>
 
@@ -32,6 +34,8 @@ class Tween : public Component {
     // Deactivates the object once it has closed (and shows it again when it opens).
     bool hideWhenClosed = false;
     Event onFinished;
+    Event onOpened;
+    Event onClosed;
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
@@ -57,6 +61,7 @@ class Tween : public Component {
     void prepare();
     void go(float target);
     void apply();
+    void arrived();
     float m_progress = 0.f;
     float m_target = 0.f;
     Vec2 m_openPosition{0.f};

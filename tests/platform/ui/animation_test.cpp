@@ -73,6 +73,42 @@ TEST_F(AnimationTest, ATweenToggledBeforeItsObjectWasEverShownStillOpens) {
     }
 }
 
+// A page that changes while it is closed: the closed end is raised once, when the closing half
+// is over (not when it starts, not at the open end), and a listener may open it again from there.
+TEST_F(AnimationTest, TheClosedEndIsRaisedWhenClosingEndsAndMayOpenItAgain) {
+    auto& o = box("Page", 100, 100, 400, 300);
+    eng::Tween* made = nullptr;
+    {
+        eng::Scene::Batch batch(world.scene());
+        made = &o.addComponent<eng::Tween>();
+        made->startOpen = true;
+        made->duration = 0.2f;
+    }
+    auto& tween = *made;
+    std::vector<std::string> seen;
+    tween.onClosed.addListener([&](const eng::MethodArg&) {
+        seen.push_back("closed at " + std::to_string(tween.progress()));
+        tween.open();
+    });
+    tween.onOpened.addListener([&](const eng::MethodArg&) { seen.push_back("opened"); });
+    world.frames(1);
+    tween.toggle();
+    world.seconds(0.1);
+    EXPECT_TRUE(seen.empty()) << "half way through closing";
+    world.seconds(0.15);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "closed at 0.000000");
+    EXPECT_TRUE(tween.isOpen()) << "opened again by the listener";
+    world.seconds(0.3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"closed at 0.000000", "opened"}));
+    EXPECT_FLOAT_EQ(tween.progress(), 1.f);
+    // Disabled, it jumps: both ends are still raised, in order.
+    seen.clear();
+    tween.setEnabled(false);
+    tween.toggle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"closed at 0.000000", "opened"}));
+}
+
 TEST_F(AnimationTest, NamedClipsMoveTheBoxBetweenKeys) {
     auto& o = box("Box", 0, 0, 200, 200);
     auto& anim = o.addComponent<eng::ClipAnimation>();
