@@ -196,20 +196,32 @@ def comic_page(n):
 
 
 def comics():
-    pages = [comic_page(n) for n in range(6)]
+    me = "/Canvas/Comics"
+    # The page holder turns the page: a tap closes it (the picture shrinks and fades), its closed
+    # end swaps the text box and the picture and opens it again; the next text box rises in.
+    turn = [{"target": me, "method": "ComicsManager.ChangeBox"}, {"target": me, "method": "ComicsManager.ChangeSprite"},
+            {"target": me + "/Pages", "method": "Tween.Open"}]
+    pages = obj("Pages", [full(), {"type": "Tween", "closedScale": [0.94, 0.94, 1], "animateAlpha": True,
+                                   "duration": 0.22, "curve": "easeInOut", "startOpen": True, "onClosed": turn}],
+                [comic_page(n) for n in range(6)])
     texts = [obj("Text%d" % n, [rect([0.5, 0], [0.5, 0], [1040, 110], [0, 95]), image("rounded", [1, 1, 1, 0.95], 18,
-                                                                                     raycast=False)],
+                                                                                     raycast=False),
+                                {"type": "Tween", "animateScale": False, "animatePosition": True, "closedOffset": [0, -36],
+                                 "animateAlpha": True, "duration": 0.3, "startOpen": n == 0}],
                  [obj("Caption", [full(), label(key="comic_%d" % (n + 1), size=30, color=[0.08, 0.08, 0.1, 1])])],
                  active=(n == 0)) for n in range(6)]
-    skip = text_button("Skip", -110, -50, 180, 64, "skip_btn", "/Canvas/Comics", "ComicsManager.SkipComics", (1, 1))
+    skip = text_button("Skip", -110, -50, 180, 64, "skip_btn", me, "ComicsManager.SkipComics", (1, 1))
     # Shown by the comics' end: loads the level after them in the background.
     loader = obj("Loader", [{"type": "loadAsyns", "sceneIndex": 1}], active=False)
     return obj("Comics", [full(), image("rect", [0.03, 0.03, 0.05, 1]),
-                          {"type": "Button", "onClick": [{"target": "/Canvas/Comics", "method": "ComicsManager.NextPage"}]},
-                          {"type": "ComicsManager", "slides": ["/Canvas/Comics/Page%d" % n for n in range(6)],
-                           "boxText": ["/Canvas/Comics/Text%d" % n for n in range(6)],
-                           "loadingScreen": "/Canvas/LoadingScreen", "loader": "/Canvas/Comics/Loader"}],
-               pages + texts + [skip, loader], active=False)
+                          {"type": "Button", "onClick": [{"target": me, "method": "ComicsManager.NextPage"}]},
+                          # The comics' music: their own theme (no clip named), started by the comics.
+                          {"type": "AudioSource", "playOnAwake": False, "loop": True, "volume": 0.8},
+                          {"type": "ComicsManager", "mainImg": me + "/Pages",
+                           "slides": [me + "/Pages/Page%d" % n for n in range(6)],
+                           "boxText": [me + "/Text%d" % n for n in range(6)],
+                           "loadingScreen": "/Canvas/LoadingScreen", "loader": me + "/Loader", "source": me}],
+               [pages] + texts + [skip, loader], active=False)
 
 
 def consent():

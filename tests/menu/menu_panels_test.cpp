@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "menu/comics_manager.hpp"
+#include "menu/comics_theme.hpp"
 #include "menu/localize.hpp"
 #include "menu/menu_logic.hpp"
 #include "menu/number_text.hpp"
 #include "menu/options_logic.hpp"
 #include "menu/review_system.hpp"
 #include "menu/skin_shop_manager.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -18,6 +20,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/sprite.hpp"
+#include "platform/ui/tween.hpp"
 #include "player/once_game_skin.hpp"
 #include "support/world.hpp"
 
@@ -75,8 +78,9 @@ TEST(FirstStart, LanguageThenComicsThenTheFirstLevelThenThePromotionOnce) {
     auto* comics = m.get<ComicsManager>("/Canvas/Comics");
     for (int page = 2; page <= 6; ++page) {
         comics->NextPage();
-        EXPECT_TRUE(m.shown("/Canvas/Comics/Page" + std::to_string(page - 1))) << page;
-        EXPECT_FALSE(m.shown("/Canvas/Comics/Page" + std::to_string(page - 2))) << page;
+        m.world.seconds(0.5);  // the page turns
+        EXPECT_TRUE(m.shown("/Canvas/Comics/Pages/Page" + std::to_string(page - 1))) << page;
+        EXPECT_FALSE(m.shown("/Canvas/Comics/Pages/Page" + std::to_string(page - 2))) << page;
     }
     EXPECT_FALSE(m.prefs().hasKey("ShowComics"));
     comics->NextPage();  // past the last page: scene 1, the intro level
@@ -92,6 +96,81 @@ TEST(FirstStart, LanguageThenComicsThenTheFirstLevelThenThePromotionOnce) {
     EXPECT_EQ(m.prefs().getInt("ShowCinderhop"), 1);
     m.open();
     EXPECT_FALSE(m.shown("/Canvas/Promo"));
+}
+
+// A tap closes the page; the picture and the text change only when the closing half is over,
+// while nothing can be seen, then the page opens again. Taps during a turn are ignored; a tap
+// after the last page ends the comics and their music.
+TEST(Comics, APageChangesWhenItsClosingEndsAndTheLastPageEndsTheComics) {
+    MenuScene m;
+    m.pastFirstStart();
+    m.open();
+    GameObject* panel = m.find("/Canvas/Comics");
+    panel->setActive(true);
+    m.world.frames(1);
+    auto* comics = panel->getComponent<ComicsManager>();
+    auto* music = panel->getComponent<AudioSource>();
+    auto* holder = m.get<Tween>("/Canvas/Comics/Pages");
+    ASSERT_TRUE(comics && music && holder);
+    EXPECT_TRUE(music->isPlaying()) << "the comics' music plays while they show";
+    auto page = [&](int n) { return m.shown("/Canvas/Comics/Pages/Page" + std::to_string(n)); };
+    auto text = [&](int n) { return m.shown("/Canvas/Comics/Text" + std::to_string(n)); };
+    auto textTween = [&](int n) { return m.get<Tween>("/Canvas/Comics/Text" + std::to_string(n)); };
+
+    comics->NextPage();
+    m.world.seconds(0.1);  // half way through closing
+    EXPECT_TRUE(page(0) && text(0));
+    EXPECT_FALSE(page(1) || text(1));
+    EXPECT_LT(holder->progress(), 1.f);
+    comics->NextPage();     // a second tap in the middle of the turn
+    m.world.seconds(0.15);  // the closing half is over
+    EXPECT_TRUE(page(1) && text(1));
+    EXPECT_FALSE(page(0) || text(0));
+    EXPECT_TRUE(holder->isOpen()) << "opening again";
+    EXPECT_LT(textTween(1)->progress(), 1.f) << "the new text box rises in";
+    m.world.seconds(0.5);
+    EXPECT_FLOAT_EQ(holder->progress(), 1.f);
+    EXPECT_FLOAT_EQ(textTween(1)->progress(), 1.f);
+    EXPECT_EQ(comics->curpage, 2) << "the tap during the turn turned no second page";
+
+    for (int n = 2; n <= 5; ++n) {
+        comics->NextPage();
+        m.world.seconds(0.5);
+        EXPECT_TRUE(page(n) && text(n)) << n;
+    }
+    EXPECT_FALSE(m.prefs().hasKey("ShowComics"));
+    comics->NextPage();  // after the last page
+    EXPECT_EQ(m.prefs().getInt("ShowComics"), 1);
+    EXPECT_FALSE(holder->playing()) << "the last page does not turn";
+    EXPECT_TRUE(page(5));
+    EXPECT_FALSE(music->isPlaying()) << "the music ends with the comics";
+
+    // Shown again (an interrupted comic): the first page, every animation at rest, the music.
+    panel->setActive(false);
+    panel->setActive(true);
+    m.world.frames(1);
+    EXPECT_TRUE(page(0) && text(0));
+    EXPECT_FALSE(page(5) || text(5));
+    EXPECT_FLOAT_EQ(holder->progress(), 1.f);
+    for (int n = 0; n < 6; ++n)
+        EXPECT_FLOAT_EQ(textTween(n)->progress(), n == 0 ? 1.f : 0.f) << n;
+    EXPECT_TRUE(music->isPlaying());
+}
+
+// The theme loops: the step from its last sample to its first is no bigger than any step
+// within it, so the loop point cannot click.
+TEST(Comics, TheThemeLoopsWithoutASeam) {
+    auto theme = comicsTheme();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_NEAR(theme->length(), 8.0, 0.01);
+    const auto& s = theme->samples();
+    int inside = 0, peak = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        inside = std::max(inside, std::abs(int(s[i]) - int(s[i - 1])));
+        peak = std::max(peak, std::abs(int(s[i])));
+    }
+    EXPECT_GT(peak, 32767 / 4) << "not silent";
+    EXPECT_LE(std::abs(int(s.front()) - int(s.back())), inside);
 }
 
 TEST(FirstStart, NoPromotionBeforeTheComics) {
