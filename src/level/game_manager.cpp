@@ -71,7 +71,8 @@ void GameManager::checkSceneData() {
     levelMinute.resize(3, 0.f);
     levelSecond.resize(3, 0.f);
     if (levelName.empty()) warnAbout(*this, "no levelName: completion is stored under \"\"");
-    if (leveltime.empty() || leveltimes.empty())
+    // A tutorial keeps no best time by design, so it needs no keys for one.
+    if (!tutorial && (leveltime.empty() || leveltimes.empty()))
         warnAbout(*this, "no best-time keys: best times are not kept");
     for (std::size_t i = 0; i < killzone.size(); ++i)
         if (!killzone[i]) warnAbout(*this, "killzone[" + std::to_string(i) + "] is empty; skipped");

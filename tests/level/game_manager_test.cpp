@@ -255,6 +255,20 @@ TEST_F(Manager, TutorialAlwaysRatesThreeStarsAndStoresNoTime) {
     EXPECT_FALSE(prefs().hasKey("level1time"));
 }
 
+// Missing best-time keys are a scene fault in a timed level; a tutorial has none by design.
+TEST(ManagerSceneData, MissingBestTimeKeysAreReportedOnlyWhereBestTimesAreKept) {
+    for (bool tutorial : {false, true}) {
+        FreshTimedLevel level;
+        LogCapture log;
+        level.build([&](GameManager& m) {
+            m.tutorial = tutorial;
+            m.leveltime.clear();
+            m.leveltimes.clear();
+        });
+        EXPECT_EQ(log.contains("no best-time keys"), !tutorial) << (tutorial ? "tutorial" : "timed level");
+    }
+}
+
 TEST_F(Manager, OneFinishARunAndNoneBeforeTheStart) {
     timedPlay();
     setUpLevel();
