@@ -16,6 +16,7 @@
 #include "netgame/player_listing.hpp"
 #include "netgame/room_layout_group.hpp"
 #include "netgame/room_listing.hpp"
+#include "netgame/room_players_panel.hpp"
 #include "netgame/ui_remove.hpp"
 #include "platform/scene/registry.hpp"
 
@@ -35,6 +36,7 @@ void registerNetgameComponents(eng::ComponentRegistry& registry) {
     registry.add<MainCanvasManage>("MainCanvasManage");
     registry.add<LobbyCanvas>("LobbyCanvas");
     registry.add<PlayerListing>("PlayerListing");
+    registry.add<RoomPlayersPanel>("RoomPlayersPanel");
     registry.add<MenuNetwork>("MenuNetwork");
     registry.add<UIRemove>("UIRemove");
 }

@@ -16,8 +16,10 @@
 #include "netgame/plain_text.hpp"
 #include "netgame/player_listing.hpp"
 #include "netgame/room_layout_group.hpp"
+#include "netgame/room_players_panel.hpp"
 #include "netgame/ui_remove.hpp"
 #include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/scene/scene.hpp"
@@ -252,4 +254,84 @@ TEST_F(LobbyParts, TheTestLobbyHostsAndJoinsTestRoomAndShowsItsLineOnceARoomIsLi
     EXPECT_EQ(client(*guest).roomList().front().maxPlayers, 4);
     guest->scene().findComponent<MenuNetwork>()->JoinRoom();
     ASSERT_TRUE(until({host.get(), guest.get()}, [&] { return client(*guest).inRoom(); }));
+}
+
+// The in-level players panel of the host of "Test Room": a row per player in join order (the
+// host's own in the accent colour, a peer's name cleaned), the count against the limit,
+// updated as the guest enters and leaves; shown while the menu is open or Tab is held.
+TEST_F(LobbyParts, ThePlayersPanelListsTheRoomsPlayersAsTheyEnterAndLeave) {
+    auto host = world();
+    auto guest = world();
+    for (auto* w : {host.get(), guest.get()})
+        ASSERT_TRUE(w->engine().scenes().loadNow("MenuNetwork"));
+    auto client = [](test::World& w) -> net::Client& {
+        return w.engine().service<net::NetworkService>().client();
+    };
+    ASSERT_TRUE(until({host.get(), guest.get()},
+                      [&] { return client(*host).inLobby() && client(*guest).inLobby(); }));
+    client(*host).setNickName("Bo");
+    client(*guest).setNickName("[b]Ana[/b]\n");
+    host->scene().findComponent<MenuNetwork>()->HostGame();
+    ASSERT_TRUE(until({host.get()}, [&] { return client(*host).inRoom(); }));
+
+    RoomPlayersPanel* players = nullptr;
+    GameObject *panel = nullptr, *menu = nullptr;
+    {
+        Scene::Batch batch(host->scene());
+        GameObject& root = host->object("Players");
+        panel = &host->object("Panel", {}, &root.transform());
+        panel->setActive(false);
+        menu = &host->object("Menu", {}, &root.transform());
+        menu->setActive(false);
+        GameObject& row = host->object("Row", {}, &panel->transform());
+        row.setActive(false);
+        row.addComponent<RectTransform>();
+        auto& name = host->object("Name", {}, &row.transform()).addComponent<Label>();
+        row.addComponent<PlayerListing>().playerName = &name;
+        players = &root.addComponent<RoomPlayersPanel>();
+        players->panel = panel;
+        players->menu = menu;
+        players->row = &row;
+        players->count = &host->object("Count", {}, &panel->transform()).addComponent<Label>();
+    }
+    host->frames(1);
+    auto shownRows = [&] {
+        std::vector<std::string> names;
+        for (auto& r : players->rows)
+            names.push_back(r->playerName->getText() + (r->player.isLocal ? " (local)" : ""));
+        return names;
+    };
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Bo (local)"}));
+    EXPECT_EQ(players->count->getText(), "1 / 4");
+    EXPECT_EQ(players->rows[0]->playerName->color.g, 0.56f) << "the local row in the accent colour";
+
+    guest->scene().findComponent<MenuNetwork>()->JoinRoom();
+    ASSERT_TRUE(until({host.get(), guest.get()}, [&] { return players->rows.size() == 2; }));
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Bo (local)", "Ana"}));
+    EXPECT_EQ(players->count->getText(), "2 / 4");
+    EXPECT_EQ(players->rows[1]->playerName->color.g, 1.f);
+    EXPECT_LT(players->rows[1]->getComponent<RectTransform>()->anchoredPosition.y,
+              players->rows[0]->getComponent<RectTransform>()->anchoredPosition.y)
+        << "the second row below the first";
+
+    client(*guest).leaveRoom(false);
+    ASSERT_TRUE(until({host.get(), guest.get()}, [&] { return players->rows.size() == 1; }));
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Bo (local)"}));
+    EXPECT_EQ(players->count->getText(), "1 / 4");
+
+    // Shown with the menu, or while Tab is held.
+    EXPECT_FALSE(panel->activeSelf());
+    menu->setActive(true);
+    host->frames(1);
+    EXPECT_TRUE(panel->activeSelf());
+    menu->setActive(false);
+    host->frames(1);
+    EXPECT_FALSE(panel->activeSelf());
+    auto& keys = host->engine().service<Input>().scripted();
+    keys.pressKey(Key::Tab);
+    host->frames(2);
+    EXPECT_TRUE(panel->activeSelf());
+    keys.releaseKey(Key::Tab);
+    host->frames(2);
+    EXPECT_FALSE(panel->activeSelf());
 }
