@@ -131,7 +131,10 @@ class RemoteSteps {
                     ++f.teleports;  // the owner respawned: the copy is placed there at once
                 } else {
                     f.largest = std::max(f.largest, step);
-                    if (step > 0.5) ++f.over;
+                    if (step > 0.5) {
+                        ++f.over;
+                        traceJump(engine, *p, owner, last->second, at);
+                    }
                 }
                 if (step > 0.01) {
                     f.movingSum += step;
@@ -154,6 +157,28 @@ class RemoteSteps {
     }
 
   private:
+    // Where a visible jump happened and why the motor made it, to tell a fault from a rule.
+    static void traceJump(eng::Engine& engine, NetworkPlayer& p, int owner, eng::Vec3 from, eng::Vec3 to) {
+        const eng::FPMotor* motor = p.fpcontroller.get();
+        const char* why = !motor                                                        ? "no motor"
+                          : motor->lastFollow() == eng::FPMotor::Follow::PlacedPastWall ? "wall on the line"
+                          : motor->lastFollow() == eng::FPMotor::Follow::PlacedFar      ? "far"
+                                                                                        : "followed";
+        const eng::Vec3 target = motor ? motor->TargetPosition : to;
+        engine.trace().event("net_remote_jump", {{"owner", std::int64_t(owner)},
+                                                 {"frame", engine.time().frameCount()},
+                                                 {"why", why},
+                                                 {"step_m", double(eng::distance(from, to))},
+                                                 {"from_x", double(from.x)},
+                                                 {"from_y", double(from.y)},
+                                                 {"from_z", double(from.z)},
+                                                 {"to_x", double(to.x)},
+                                                 {"to_y", double(to.y)},
+                                                 {"to_z", double(to.z)},
+                                                 {"target_x", double(target.x)},
+                                                 {"target_y", double(target.y)},
+                                                 {"target_z", double(target.z)}});
+    }
     // A gap the remote copy closes at once (a respawn) rather than by moving.
     static constexpr double kRespawnGap = 8.0;
     struct Figures {
@@ -175,6 +200,7 @@ void tracePlayers(eng::Engine& engine) {
                                             {"name", info ? info->nickName : ""},
                                             {"mine", p->owned()},
                                             {"skin", std::int64_t(p->skin())},
+                                            {"move_states_sent", std::int64_t(p->moveStatesSent())},
                                             {"x", double(at.x)},
                                             {"y", double(at.y)},
                                             {"z", double(at.z)}});

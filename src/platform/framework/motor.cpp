@@ -319,17 +319,21 @@ net::NetworkView* FPMotor::motorView() const {
 
 void FPMotor::onSerializeView(net::ViewStream& stream) {
     if (stream.isWriting()) {
-        stream.send(transform().position());
-        stream.send(transform().rotation());
+        m_poseWriter.write(stream, transform().position(), transform().rotation());
         return;
     }
-    const Vec3 position = stream.receiveVec3();
-    const Quat rotation = stream.receiveQuat();
-    if (!stream.ok()) {
-        Log::warn("motor", "'" + gameObject().name + "' got a broken pose; it keeps the last one");
-        return;
+    Vec3 position{0.f};
+    Quat rotation(1, 0, 0, 0);
+    switch (m_poseReader.read(stream, TargetPosition, position, rotation)) {
+        case net::PoseReader::Result::Pose:
+            (void)readStream(position, rotation);
+            break;
+        case net::PoseReader::Result::WaitingForFull:
+            break;  // the owner sends a full pose within half a second
+        case net::PoseReader::Result::Broken:
+            Log::warn("motor", "'" + gameObject().name + "' got a broken pose; it keeps the last one");
+            break;
     }
-    (void)readStream(position, rotation);
 }
 
 bool FPMotor::isRemoteCopy() const {
@@ -388,6 +392,9 @@ void FPMotor::update() {
             jump = bool(world->raycast(from + chest, gap / distance, distance, mask));
         }
     }
+    m_lastFollow = !jump                         ? Follow::Followed
+                   : distance > TeleportDistance ? Follow::PlacedFar
+                                                 : Follow::PlacedPastWall;
     Vec3 next = jump ? TargetPosition : lerp(from, TargetPosition, 0.25f);
     // After a stall (late poses arriving together) the quarter would be a visible jump: the
     // copy catches up no faster than MaxFollowSpeed instead.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/framework/fp_component.hpp"
+#include "platform/net/streamed_pose.hpp"
 #include "platform/net/view_stream.hpp"
 #include "platform/physics/character_controller.hpp"
 
@@ -143,9 +144,14 @@ class FPMotor : public FPComponent, public net::Observed {
     static constexpr float kMaxStreamedDistance = 100000.f;
     // The network view found on this object at start (null in single-player).
     net::NetworkView* motorView() const;
-    // The view's state stream: the owner writes its position, then its rotation; the other
-    // copies read them into the targets. A short or broken stream keeps the last pose.
+    // The view's state stream: the owner writes its position, then its rotation, in the
+    // compact form of net::PoseWriter; the other copies read them into the targets. A short or
+    // broken stream keeps the last pose, and so does a copy still waiting for its first full one.
     void onSerializeView(net::ViewStream& stream) override;
+    // How a remote copy moved in its last frame: placed at its target (a wall on the straight
+    // line, or farther than TeleportDistance) or followed it.
+    enum class Follow { Followed, PlacedPastWall, PlacedFar };
+    Follow lastFollow() const { return m_lastFollow; }
 
     // --- handlers bound to the player's events ---
     virtual bool CanStart_Jump();
@@ -185,6 +191,9 @@ class FPMotor : public FPComponent, public net::Observed {
     Vec3 m_standCenter{0.f, 1.f, 0.f};
     std::function<bool()> m_controlledLocally;
     Handle<net::NetworkView> m_motorView;
+    net::PoseWriter m_poseWriter;
+    net::PoseReader m_poseReader;
+    Follow m_lastFollow = Follow::Followed;
 };
 
 }  // namespace eng

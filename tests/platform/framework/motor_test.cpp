@@ -440,17 +440,21 @@ TEST_F(MotorTest, TheStreamCarriesPositionThenRotation) {
 
     net::ViewStream out;
     owner.motor->onSerializeView(out);
-    EXPECT_EQ(out.data().size(), 28u);
+    EXPECT_EQ(out.data().size(), 11u) << "the first pose is a full one";
     net::ViewStream in(out.data());
     copy.motor->onSerializeView(in);
-    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 1e-5f);
-    EXPECT_LT(angle(copy.motor->TargerRotation, euler(0, 45, 0)), 0.01f);
+    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 0.006f);
+    EXPECT_LT(angle(copy.motor->TargerRotation, euler(0, 45, 0)), 0.1f);
 
     // A cut-off pose is dropped: the copy keeps following the last good one.
-    net::Bytes cut(out.data().begin(), out.data().begin() + 20);
+    owner.root->transform().setPosition({3, 4, 6});
+    net::ViewStream next;
+    owner.motor->onSerializeView(next);
+    net::Bytes cut(next.data().begin(), next.data().begin() + 4);
     net::ViewStream broken(cut);
     copy.motor->onSerializeView(broken);
-    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 1e-5f);
+    EXPECT_FALSE(broken.ok());
+    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 0.006f);
 }
 
 TEST_F(MotorTest, ARemoteCopyWaitsWhereItIsForItsFirstPose) {
