@@ -181,6 +181,10 @@ void NetworkPlayer::feedBodies(const RemoteMoveState& state) {
 void NetworkPlayer::onSerializeView(net::ViewStream& stream) {
     if (stream.isWriting()) {
         if (!m_sender.due(captureMoveState())) return;
+        // The motor sends nothing while the player stands still; a move state needs its pose.
+        if (stream.data().empty())
+            if (FPMotor* motor = fpcontroller.get()) motor->writeHeldPose(stream);
+        if (stream.data().empty()) return;
         writeMoveState(stream, m_sender.sent());
         ++m_statesSent;
         return;

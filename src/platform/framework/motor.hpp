@@ -148,9 +148,12 @@ class FPMotor : public FPComponent, public net::Observed {
     // compact form of net::PoseWriter; the other copies read them into the targets. A short or
     // broken stream keeps the last pose, and so does a copy still waiting for its first full one.
     void onSerializeView(net::ViewStream& stream) override;
-    // How a remote copy moved in its last frame: placed at its target (a wall on the straight
-    // line, or farther than TeleportDistance) or followed it.
-    enum class Follow { Followed, PlacedPastWall, PlacedFar };
+    // A component streaming after the motor with news of its own puts the pose the motor held
+    // back (the player stands still) in front of it, as readers expect a pose first.
+    void writeHeldPose(net::ViewStream& stream) { m_poseWriter.writeHeld(stream); }
+    // How a remote copy moved in its last frame: followed its target, went round an edge or a
+    // ledge toward it, or was placed there (a wall on the way, or farther than TeleportDistance).
+    enum class Follow { Followed, Rounded, PlacedPastWall, PlacedFar };
     Follow lastFollow() const { return m_lastFollow; }
 
     // --- handlers bound to the player's events ---
@@ -183,6 +186,8 @@ class FPMotor : public FPComponent, public net::Observed {
     void updateCrouchSize();
     void moveCharacter(float delta, float dt);
     float gravityY() const;
+    // Nothing but players between a copy's chest at `a` and at `b`.
+    bool clearForCopy(Vec3 a, Vec3 b) const;
     void onStatesApplied() override;
 
     Handle<CharacterController> m_controller;

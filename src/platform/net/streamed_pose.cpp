@@ -34,7 +34,7 @@ float yawOf(Quat q) {
 
 }  // namespace
 
-void PoseWriter::write(ViewStream& out, Vec3 position, Quat rotation) {
+bool PoseWriter::write(ViewStream& out, Vec3 position, Quat rotation) {
     if (m_sends > 0 && distance(position, m_last) > kJump) m_fullLeft = kFullRepeats;
     const bool full = m_fullLeft > 0 || m_sends % kFullEvery == 0;
     if (m_fullLeft > 0) --m_fullLeft;
@@ -71,7 +71,26 @@ void PoseWriter::write(ViewStream& out, Vec3 position, Quat rotation) {
         for (int i = 0; i < 4; ++i)
             if (i != largest) bits.putSigned(std::int32_t(std::round(sign * c[i] * scale)), kComponentBits);
     }
+    // Standing still: once the same pose went out kStillRepeats times (a lost one is made up
+    // for), it is held back until it changes, a full one is due or the caller needs it.
+    m_held.clear();
+    if (!full) {
+        m_stillSends = bits.bytes() == m_lastShort ? m_stillSends + 1 : 0;
+        m_lastShort = bits.bytes();
+        if (m_stillSends >= kStillRepeats) {
+            m_held = bits.bytes();
+            return false;
+        }
+    }
     out.sendBytes(bits.bytes());
+    return true;
+}
+
+bool PoseWriter::writeHeld(ViewStream& out) {
+    if (m_held.empty()) return false;
+    out.sendBytes(m_held);
+    m_held.clear();
+    return true;
 }
 
 PoseReader::Result PoseReader::read(ViewStream& in, Vec3 near, Vec3& position, Quat& rotation) {

@@ -9,12 +9,14 @@
 // sends, after a jump (a respawn) and every kFullEvery sends, so a copy that joined late or
 // lost poses finds the owner again; a reader that has not had a full pose yet waits for one.
 // Rotation: a yaw alone in 12 bits (a character stands upright), or, when it is tilted, the
-// three smallest quaternion components in 10 bits each.
+// three smallest quaternion components in 10 bits each. An owner standing still sends its
+// pose a few times, then only the full one every kFullEvery sends.
 //
 //   short, upright: 7 bytes   full, upright: 11 bytes   (tilted: 3 bytes more)
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/net/view_stream.hpp"
@@ -31,12 +33,20 @@ class PoseWriter {
     // A move between two sends larger than any run or fall makes (a respawn), metres.
     static constexpr float kJump = 4.f;
 
-    void write(ViewStream& out, Vec3 position, Quat rotation);
+    // A pose that has not changed goes this many sends in a row, then waits.
+    static constexpr int kStillRepeats = 3;
+
+    // This send's pose; false when it is held back because the owner stands still.
+    bool write(ViewStream& out, Vec3 position, Quat rotation);
+    // Writes this send's held-back pose after all (a component after it has news to send).
+    bool writeHeld(ViewStream& out);
 
   private:
     int m_sends = 0;
     int m_fullLeft = kFullRepeats;
     Vec3 m_last{0.f};
+    std::vector<std::uint8_t> m_lastShort, m_held;
+    int m_stillSends = 0;
 };
 
 class PoseReader {

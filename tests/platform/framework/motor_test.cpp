@@ -467,6 +467,33 @@ TEST_F(MotorTest, ARemoteCopyWaitsWhereItIsForItsFirstPose) {
 }
 
 // Late or lost poses: the copy never leaves the path the owner could have taken.
+// The owner ran off a roof's edge, or climbed a ledge, while its poses came late: the line
+// from the copy cuts through the roof, yet the copy follows round the edge without a jump.
+TEST_F(MotorTest, ARemoteCopyGoesRoundAnEdgeOrALedgeInsteadOfJumping) {
+    const struct {
+        const char* what;
+        Vec3 copy, owner;
+    } cases[] = {
+        {"off the edge, 3 m down", {2, 0, 0}, {6, -3, 0}},
+        {"up onto the roof", {5.6f, -3, 30}, {3.5f, 0, 30}},
+    };
+    for (const auto& c : cases) {
+        box(world, "Roof", {0, -0.5f, c.copy.z}, {10, 1, 10});  // top at 0, edge at x = 5
+        PlayerRig p = makePlayer(world, c.copy);
+        p.motor->setNetworkView([] { return false; });
+        ASSERT_TRUE(p.motor->readStream(c.owner, kIdentity));
+        float largest = 0.f;
+        for (int f = 0; f < 90; ++f) {
+            const Vec3 before = p.root->transform().position();
+            world.frames(1);
+            largest = std::max(largest, distance(before, p.root->transform().position()));
+        }
+        EXPECT_LE(largest, 24.f / 60.f + 1e-4f) << c.what;
+        EXPECT_LT(distance(p.root->transform().position(), c.owner), 0.01f) << c.what;
+        EXPECT_EQ(p.motor->lastFollow(), FPMotor::Follow::Followed) << c.what;
+    }
+}
+
 TEST_F(MotorTest, ARemoteCopyNeverCrossesAWallOrFollowsAnImpossiblePose) {
     box(world, "Wall", {2, 1, 0}, {0.4f, 4, 6});
     PlayerRig p = makePlayer(world, {0, 0, 0});

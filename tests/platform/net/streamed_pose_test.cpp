@@ -149,3 +149,38 @@ TEST(BitPack, ValuesOfAnyWidthComeBackAndOutOfRangeOnesAreClamped) {
     EXPECT_EQ(r.get(1), 0u);
     EXPECT_FALSE(r.ok()) << "past the end";
 }
+
+// A player standing still costs a full pose every kFullEvery sends, after a few repeats.
+TEST(StreamedPose, AStillOwnerSendsItsPoseAFewTimesThenOnlyNowAndThenOrWhenAskedFor) {
+    PoseWriter writer;
+    PoseReader reader;
+    Vec3 copy{0.f};
+    Quat turn;
+    auto sends = [&](Vec3 at, int n) {
+        std::string marks;
+        for (int i = 0; i < n; ++i) {
+            ViewStream out;
+            const bool sent = writer.write(out, at, euler(0, 30, 0));
+            EXPECT_EQ(out.data().empty(), !sent);
+            marks += !sent ? '.' : out.data().size() == 11 ? 'F' : 's';
+            ViewStream in(out.data());
+            if (sent) {
+                EXPECT_EQ(reader.read(in, copy, copy, turn), PoseReader::Result::Pose);
+            }
+        }
+        return marks;
+    };
+    EXPECT_EQ(sends(Vec3(1, 2, 3), 22), "FFFsss....F.........F.");
+    EXPECT_EQ(sends(Vec3(1, 2, 3.004f), 1), ".") << "under half a centimetre is no move";
+    EXPECT_EQ(sends(Vec3(1, 2, 3.5f), 5), "sss..") << "a move goes, and twice more once it stopped";
+    // Held back, then written after all for a component with news: the pose readers expect.
+    EXPECT_EQ(sends(Vec3(1, 2, 3.6f), 4), "ssFs") << "the thirtieth send is a full one";
+    copy = Vec3(1, 2, 3);
+    ViewStream out;
+    EXPECT_FALSE(writer.write(out, Vec3(1, 2, 3.6f), euler(0, 30, 0)));
+    EXPECT_TRUE(writer.writeHeld(out));
+    EXPECT_FALSE(writer.writeHeld(out)) << "once";
+    ViewStream in(out.data());
+    ASSERT_EQ(reader.read(in, copy, copy, turn), PoseReader::Result::Pose);
+    EXPECT_LT(distance(copy, Vec3(1, 2, 3.6f)), 0.0087f);
+}
