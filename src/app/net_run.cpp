@@ -281,6 +281,7 @@ int runNetworkClient(const Options& o) {
     steps.trace(engine);
     // Game frames per second of wall time (60 when the client keeps up) and the traffic.
     const auto stats = service.client().stats();
+    const auto wire = service.client().wireTraffic();
     engine.trace().event("net_stats",
                          {{"frames", std::int64_t(frame)},
                           {"wall_s", wallSeconds},
@@ -288,7 +289,11 @@ int runNetworkClient(const Options& o) {
                           {"received_bytes", std::int64_t(stats.receivedBytes)},
                           {"sent_bytes", std::int64_t(stats.sentBytes)},
                           {"received_bps", wallSeconds > 0 ? stats.receivedBytes / wallSeconds : 0.0},
-                          {"sent_bps", wallSeconds > 0 ? stats.sentBytes / wallSeconds : 0.0}});
+                          {"sent_bps", wallSeconds > 0 ? stats.sentBytes / wallSeconds : 0.0},
+                          // As the transport counted it (its headers too) and its datagrams, each of
+                          // which also carries 28 bytes of UDP and IPv4 headers.
+                          {"received_transport_bytes", std::int64_t(wire.receivedBytes)},
+                          {"received_datagrams", std::int64_t(wire.receivedPackets)}});
     int code = 0;
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
     engine.trace().event("run_ended",

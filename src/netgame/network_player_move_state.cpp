@@ -34,6 +34,13 @@ float angleGap(float a, float b) {
     return std::fabs(std::remainder(a - b, 360.f));
 }
 
+bool changedToShow(const RemoteMoveState& now, const RemoteMoveState& sent) {
+    return distance(now.velocity, sent.velocity) > 0.5f || angleGap(now.bodyYaw, sent.bodyYaw) > 3.f ||
+           angleGap(now.spine.x, sent.spine.x) > 3.f || std::fabs(now.spine.y - sent.spine.y) > 3.f ||
+           (onWall(now) && angleGap(now.wallAngle, sent.wallAngle) > 3.f) ||
+           (onLedge(now) && std::fabs(now.parkourHeight - sent.parkourHeight) > 0.05f);
+}
+
 }  // namespace
 
 void writeMoveState(net::ViewStream& out, const RemoteMoveState& s) {
@@ -83,12 +90,9 @@ bool MoveStateSender::due(const RemoteMoveState& now) {
         send = true;
         m_repeatsLeft = kRepeats + 1;  // this send and two more
     }
-    // Changes a body would show: a quarter of the velocity steps doubled, or a few degrees.
-    send = send || distance(now.velocity, m_sent.velocity) > 0.5f ||
-           angleGap(now.bodyYaw, m_sent.bodyYaw) > 3.f || angleGap(now.spine.x, m_sent.spine.x) > 3.f ||
-           std::fabs(now.spine.y - m_sent.spine.y) > 3.f ||
-           (onWall(now) && angleGap(now.wallAngle, m_sent.wallAngle) > 3.f) ||
-           (onLedge(now) && std::fabs(now.parkourHeight - m_sent.parkourHeight) > 0.05f);
+    // Changes a body would show (two velocity steps, a few degrees), ten times a second at most:
+    // a blend between animations needs no more.
+    send = send || (m_sinceSent >= kChangesEvery && changedToShow(now, m_sent));
     if (!send) return false;
     if (m_repeatsLeft > 0) --m_repeatsLeft;
     m_sentAny = true;

@@ -116,4 +116,11 @@ TEST(MoveStateWire, SentWhenItChangesEnoughRepeatedAfterAMoveStartsAndRefreshedN
     // A ledge height means nothing off a ledge.
     now.parkourHeight += 1.f;
     EXPECT_FALSE(sender.due(now));
+    // Speeding up: with every other send, which is enough for a blend.
+    std::string marks;
+    for (int i = 0; i < 6; ++i) {
+        now.velocity.x += 1.f;
+        marks += sender.due(now) ? 'x' : '.';
+    }
+    EXPECT_EQ(marks, "x.x.x.");
 }
