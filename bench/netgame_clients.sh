@@ -93,13 +93,15 @@ for i in range(n):
         print(f"client {i}: no figures (see {d}/c{i}.log)"); continue
     fps.append(stats["fps"]); rx.append(stats["received_bps"])
     # The transport's own count, plus 28 bytes of UDP and IPv4 headers a datagram.
-    wire.append((stats["received_transport_bytes"] + 28 * stats["received_datagrams"]) / stats["wall_s"])
+    if "received_datagrams" in stats:
+        wire.append((stats["received_transport_bytes"] + 28 * stats["received_datagrams"]) / stats["wall_s"])
     print(f"client {i:2}: {stats['fps']:6.2f} frames/s, received {stats['received_bps'] / 1024:5.2f} KB/s, "
           f"sent {stats['sent_bps'] / 1024:5.2f} KB/s, sees {seen} remote players")
 if fps:
     print(f"frames/s     lowest {min(fps):.2f}, mean {sum(fps) / len(fps):.2f}")
     print(f"received     highest {max(rx) / 1024:.2f} KB/s, mean {sum(rx) / len(rx) / 1024:.2f} KB/s per client "
-          f"(messages); on the wire with ENet, UDP and IP headers highest {max(wire) / 1024:.2f} KB/s")
+          f"(messages)" + (f"; on the wire with ENet, UDP and IP headers highest {max(wire) / 1024:.2f} KB/s"
+                           if wire else ""))
 for i, e in jumps:
     print(f"jump         client {i} saw owner {e['owner']} move {e['step_m']:.2f} m at frame {e['frame']} ({e['why']}): "
           f"from ({e['from_x']:.2f}, {e['from_y']:.2f}, {e['from_z']:.2f}) "
