@@ -131,7 +131,9 @@ PoseReader::Result PoseReader::read(ViewStream& in, Vec3 near, Vec3& position, Q
                 sum += c[i] * c[i];
             }
         c[largest] = std::sqrt(std::max(0.f, 1.f - sum));
-        q = Quat(c[3], c[0], c[1], c[2]);
+        // Made-up components (from a broken or hostile peer) may add up past one: still a turn.
+        const float norm = std::sqrt(sum + c[largest] * c[largest]);
+        q = Quat(c[3] / norm, c[0] / norm, c[1] / norm, c[2] / norm);
     }
     if (!bits.ok()) {
         in.markBroken();

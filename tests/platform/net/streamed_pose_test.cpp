@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/net/bit_pack.hpp"
 #include "platform/net/streamed_pose.hpp"
@@ -127,6 +128,29 @@ TEST(StreamedPose, ALateCopyWaitsForAFullPoseAndABrokenOneChangesNothing) {
         EXPECT_FALSE(in.ok());
         EXPECT_EQ(p, Vec3(-1.f));
     }
+}
+
+// Whatever a peer sends, a reader gets either nothing or a pose a copy can take.
+TEST(StreamedPose, AnyBytesFromAPeerReadAsBrokenOrAsAFiniteTurn) {
+    std::mt19937 random(7);
+    PoseReader reader;
+    int poses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        net::Bytes bytes(random() % 16);
+        for (auto& b : bytes)
+            b = std::uint8_t(random());
+        if (i % 2 == 0 && !bytes.empty()) bytes[0] |= 1;  // often a full one, so short ones are read too
+        ViewStream in(bytes);
+        Vec3 p(0.f);
+        Quat q(1, 0, 0, 0);
+        const Vec3 near(float(random() % 2000) - 1000.f, 0.f, 0.f);
+        if (reader.read(in, near, p, q) != PoseReader::Result::Pose) continue;
+        ++poses;
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        ASSERT_LT(glm::length(p), 150000.f);
+        ASSERT_NEAR(glm::length(q), 1.f, 1e-3f);
+    }
+    EXPECT_GT(poses, 500);
 }
 
 TEST(BitPack, ValuesOfAnyWidthComeBackAndOutOfRangeOnesAreClamped) {
