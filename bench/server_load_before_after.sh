@@ -6,7 +6,9 @@
 #   bench/server_load_before_after.sh BEFORE_BUILD AFTER_BUILD [CORE]
 #
 # Each build directory needs server/parkour-server and server/parkour-loadtest. For each build:
-# 5,000 players in rooms of five at 20 poses a second, then 1,000 (the bytes per player).
+# 5,000 players in rooms of five at 20 poses a second, then 1,000 (the bytes per player);
+# PLAYER_COUNTS="2000 3000" measures other counts instead, SECONDS_MEASURED how long (15 s),
+# LOAD_THREADS the load tool's threads (4).
 set -euo pipefail
 before=${1:?before build dir}
 after=${2:?after build dir}
@@ -30,7 +32,10 @@ WRAP
     --port "$port" --threads "$threads" 2>&1 | grep -v '^\[info\]\|disconnected (reason' | tail -12 || true
 }
 
-for clients in 5000 1000; do
-  run before "$before" "$clients" 5601
-  run after "$after" "$clients" 5602
+# A port of its own for each run: a server that just stopped may still hold the last one.
+port=5601
+for clients in ${PLAYER_COUNTS:-5000 1000}; do
+  run before "$before" "$clients" $port
+  run after "$after" "$clients" $((port + 1))
+  port=$((port + 2))
 done

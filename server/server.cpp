@@ -57,30 +57,32 @@ struct Server::Impl final : Outbox {
 
     ~Impl() override { core.reset(); }
 
+    // Per host, the peers of the send under way it holds (kept from send to send).
+    struct HostShare {
+        std::vector<PeerHandle> handles;
+        std::vector<PeerId> ids;
+    };
+    std::vector<HostShare> shares;
+
     void send(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes,
               std::vector<PeerId>& refused) override {
-        // Per host, the peers it holds, so each host stores the message once.
+        // Each host stores the message once for the peers it holds; a peer gone already is
+        // skipped (the service hears of it from the transport).
+        for (PeerId id : to) {
+            auto it = peers.find(id);
+            if (it == peers.end()) continue;
+            shares[it->second.host].handles.push_back(it->second.handle);
+            shares[it->second.host].ids.push_back(id);
+        }
         for (std::size_t h = 0; h < hosts.size(); ++h) {
-            PeerHandle handles[256];
-            PeerId ids[256];
-            std::size_t n = 0;
-            auto flush = [&] {
-                refusedAt.clear();
-                hosts[h]->send(std::span(handles, n), channel, bytes, channel == eng::net::kReliableChannel,
-                               &refusedAt);
-                for (std::size_t i : refusedAt)
-                    refused.push_back(ids[i]);
-                n = 0;
-            };
-            for (PeerId id : to) {
-                auto it = peers.find(id);
-                // Gone already: the service hears of it from the transport.
-                if (it == peers.end() || it->second.host != h) continue;
-                handles[n] = it->second.handle;
-                ids[n++] = id;
-                if (n == std::size(handles)) flush();
-            }
-            if (n) flush();
+            auto& share = shares[h];
+            if (share.handles.empty()) continue;
+            refusedAt.clear();
+            hosts[h]->send(share.handles, channel, bytes, channel == eng::net::kReliableChannel, &refusedAt);
+            for (std::size_t i : refusedAt)
+                refused.push_back(share.ids[i]);
+            share.handles.clear();
+            share.ids.clear();
         }
     }
 
@@ -170,12 +172,14 @@ std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string
     host.peersPerAddress = options.service.maxPeersPerAddress + 2;
     host.receiveBufferBytes = host.sendBufferBytes = options.socketBufferBytes;
     host.sharePort = plan->hosts > 1;
+    host.batchSocketCalls = true;  // drained every tick (see Server::service)
     for (std::size_t h = 0; h < plan->hosts; ++h) {
         auto opened = eng::net::Host::open(host, error);
         if (!opened) return nullptr;
         host.port = opened->port();  // the others share the first one's port
         im.hosts.push_back(std::move(opened));
         im.bySlot.emplace_back(plan->slotsPerHost, 0);
+        im.shares.emplace_back();
     }
     im.core = std::make_unique<Service>(options.service, im);
     if (options.cluster) {

@@ -634,20 +634,24 @@ void Service::relayToOthers(Room& room, int exceptActor, Channel channel,
 
 void Service::queueRelay(Room& room, const Stream& update) {
     const auto index = std::uint32_t(m_relayUpdates.size());
-    m_relayUpdates.push_back(encodeBatchedStream(update));
+    m_relayUpdates.push_back(std::uint32_t(m_relayBytes.size()));
+    appendBatchedStream(update, m_relayBytes);
     for (auto& m : room.members)
         if (m.actor != update.actor) m_relayDue.emplace_back(m.peer, index);  // never one's own
 }
 
 void Service::flushRelays() {
-    // Each recipient's updates in the order they came, as many to a datagram as fit one.
-    std::stable_sort(m_relayDue.begin(), m_relayDue.end(),
-                     [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<const std::vector<std::uint8_t>*> batch;
+    // Each recipient's updates in the order they came (their indices grow with it), as many to
+    // a datagram as fit one.
+    std::sort(m_relayDue.begin(), m_relayDue.end());
+    m_relayUpdates.push_back(std::uint32_t(m_relayBytes.size()));  // where the last one ends
+    auto& batch = m_batchUpdates;
+    batch.clear();
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < m_relayDue.size(); ++i) {
-        const auto& update = m_relayUpdates[m_relayDue[i].second];
-        const PeerId to = m_relayDue[i].first;
+        const auto [to, index] = m_relayDue[i];
+        const std::span<const std::uint8_t> update(m_relayBytes.data() + m_relayUpdates[index],
+                                                   m_relayUpdates[index + 1] - m_relayUpdates[index]);
         if (!batch.empty() &&
             (batch.size() == Limits::kMaxBatchedStreams ||
              streamBatchOverhead(batch.size() + 1) + bytes + update.size() > Limits::kMaxBatchBytes)) {
@@ -655,7 +659,7 @@ void Service::flushRelays() {
             batch.clear();
             bytes = 0;
         }
-        batch.push_back(&update);
+        batch.push_back(update);
         bytes += update.size();
         if (i + 1 == m_relayDue.size() || m_relayDue[i + 1].first != to) {
             sendBatch(to, batch);
@@ -665,13 +669,15 @@ void Service::flushRelays() {
     }
     m_relayDue.clear();
     m_relayUpdates.clear();
+    m_relayBytes.clear();
     settleRefusals();
 }
 
-void Service::sendBatch(PeerId to, std::span<const std::vector<std::uint8_t>* const> updates) {
+void Service::sendBatch(PeerId to, std::span<const std::span<const std::uint8_t>> updates) {
     if (!m_peers.count(to)) return;  // gone since the update came
     const PeerId one[] = {to};
-    post(one, kStreamChannel, encodeStreamBatch(updates));
+    encodeStreamBatch(updates, m_batchBytes);
+    post(one, kStreamChannel, m_batchBytes);
 }
 
 void Service::markDirty(const std::string& lobby) {

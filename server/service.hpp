@@ -204,7 +204,7 @@ class Service {
     void relayToOthers(Room& room, int exceptActor, Channel channel, const std::vector<std::uint8_t>& bytes);
     // Gathers a stream update for the room's other members until the next send tick.
     void queueRelay(Room& room, const eng::net::Stream& update);
-    void sendBatch(PeerId to, std::span<const std::vector<std::uint8_t>* const> updates);
+    void sendBatch(PeerId to, std::span<const std::span<const std::uint8_t>> updates);
     // Every send goes through here: counted, and its refusals kept for settleRefusals().
     void post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes);
     // Lets go of the peers that missed a reliable message (after the request that caused it).
@@ -233,9 +233,14 @@ class Service {
     AddressBook m_addresses;
     std::vector<PeerId> m_refused;
     std::vector<PeerId> m_greetingClockPending;
-    // Stream updates waiting for the send tick: each encoded once, and who is to get which.
-    std::vector<std::vector<std::uint8_t>> m_relayUpdates;
+    // Stream updates waiting for the send tick: each encoded once (one after the other in
+    // m_relayBytes, where each starts in m_relayUpdates), and who is to get which. The buffers
+    // are kept from tick to tick, so relaying allocates nothing once they have grown.
+    std::vector<std::uint8_t> m_relayBytes;
+    std::vector<std::uint32_t> m_relayUpdates;
     std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;
+    std::vector<std::span<const std::uint8_t>> m_batchUpdates;
+    std::vector<std::uint8_t> m_batchBytes;
     LogLimiter m_log;
     eng::net::KeyPair m_keys;  // the service's half of every session's key exchange
     TokenBucket m_passwordWork;

@@ -137,7 +137,10 @@ class RemoteSteps {
                     ++f.teleports;  // the owner respawned: the copy is placed there at once
                 } else {
                     f.largest = std::max(f.largest, step);
-                    if (step > 0.5) ++f.over;
+                    if (step > 0.5) {
+                        ++f.over;
+                        traceJump(engine, *p, owner, last->second, at);
+                    }
                 }
                 if (step > 0.01) {
                     f.movingSum += step;
@@ -160,6 +163,28 @@ class RemoteSteps {
     }
 
   private:
+    // Where a visible jump happened and why the motor made it, to tell a fault from a rule.
+    static void traceJump(eng::Engine& engine, NetworkPlayer& p, int owner, eng::Vec3 from, eng::Vec3 to) {
+        const eng::FPMotor* motor = p.fpcontroller.get();
+        const char* why = !motor                                                        ? "no motor"
+                          : motor->lastFollow() == eng::FPMotor::Follow::PlacedPastWall ? "wall on the line"
+                          : motor->lastFollow() == eng::FPMotor::Follow::PlacedFar      ? "far"
+                                                                                        : "followed";
+        const eng::Vec3 target = motor ? motor->TargetPosition : to;
+        engine.trace().event("net_remote_jump", {{"owner", std::int64_t(owner)},
+                                                 {"frame", engine.time().frameCount()},
+                                                 {"why", why},
+                                                 {"step_m", double(eng::distance(from, to))},
+                                                 {"from_x", double(from.x)},
+                                                 {"from_y", double(from.y)},
+                                                 {"from_z", double(from.z)},
+                                                 {"to_x", double(to.x)},
+                                                 {"to_y", double(to.y)},
+                                                 {"to_z", double(to.z)},
+                                                 {"target_x", double(target.x)},
+                                                 {"target_y", double(target.y)},
+                                                 {"target_z", double(target.z)}});
+    }
     // A gap the remote copy closes at once (a respawn) rather than by moving.
     static constexpr double kRespawnGap = 8.0;
     struct Figures {
@@ -181,6 +206,7 @@ void tracePlayers(eng::Engine& engine) {
                                             {"name", info ? info->nickName : ""},
                                             {"mine", p->owned()},
                                             {"skin", std::int64_t(p->skin())},
+                                            {"move_states_sent", std::int64_t(p->moveStatesSent())},
                                             {"x", double(at.x)},
                                             {"y", double(at.y)},
                                             {"z", double(at.z)}});
@@ -261,6 +287,7 @@ int runNetworkClient(const Options& o) {
     steps.trace(engine);
     // Game frames per second of wall time (60 when the client keeps up) and the traffic.
     const auto stats = service.client().stats();
+    const auto wire = service.client().wireTraffic();
     engine.trace().event("net_stats",
                          {{"frames", std::int64_t(frame)},
                           {"wall_s", wallSeconds},
@@ -268,7 +295,11 @@ int runNetworkClient(const Options& o) {
                           {"received_bytes", std::int64_t(stats.receivedBytes)},
                           {"sent_bytes", std::int64_t(stats.sentBytes)},
                           {"received_bps", wallSeconds > 0 ? stats.receivedBytes / wallSeconds : 0.0},
-                          {"sent_bps", wallSeconds > 0 ? stats.sentBytes / wallSeconds : 0.0}});
+                          {"sent_bps", wallSeconds > 0 ? stats.sentBytes / wallSeconds : 0.0},
+                          // As the transport counted it (its headers too) and its datagrams, each of
+                          // which also carries 28 bytes of UDP and IPv4 headers.
+                          {"received_transport_bytes", std::int64_t(wire.receivedBytes)},
+                          {"received_datagrams", std::int64_t(wire.receivedPackets)}});
     int code = 0;
     if (!o.dump.empty() && !writeDump(engine, o.dump)) code = 4;
     engine.trace().event("run_ended",

@@ -180,70 +180,20 @@ void NetworkPlayer::feedBodies(const RemoteMoveState& state) {
 
 void NetworkPlayer::onSerializeView(net::ViewStream& stream) {
     if (stream.isWriting()) {
-        writeMoveState(stream, captureMoveState());
+        if (!m_sender.due(captureMoveState())) return;
+        // The motor sends nothing while the player stands still; a move state needs its pose.
+        if (stream.data().empty())
+            if (FPMotor* motor = fpcontroller.get()) motor->writeHeldPose(stream);
+        if (stream.data().empty()) return;
+        writeMoveState(stream, m_sender.sent());
+        ++m_statesSent;
         return;
     }
-    RemoteMoveState s;
-    if (!readMoveState(stream, s)) return;  // broken: the body keeps what it showed
+    // None this time (nothing changed), or a broken pose before it: the body keeps what it shows.
+    if (!stream.ok() || stream.remaining() == 0) return;
+    RemoteMoveState s = m_received;
+    if (!readMoveState(stream, s)) return;
     m_received = s;
     ++m_statesReceived;
     feedBodies(s);
-}
-
-// --- the wire form ---
-
-namespace {
-
-std::int32_t pack(float a, float scaleA, float b, float scaleB) {
-    const auto q = [](float v, float scale) {
-        const float f = std::isfinite(v) ? std::round(v * scale) : 0.f;
-        return std::uint16_t(std::int16_t(std::clamp(f, -32767.f, 32767.f)));
-    };
-    return std::int32_t((std::uint32_t(q(a, scaleA)) << 16) | q(b, scaleB));
-}
-
-void unpack(std::int32_t word, float scaleA, float& a, float scaleB, float& b) {
-    const auto w = std::uint32_t(word);
-    a = float(std::int16_t(std::uint16_t(w >> 16))) / scaleA;
-    b = float(std::int16_t(std::uint16_t(w & 0xFFFF))) / scaleB;
-}
-
-constexpr float kSpeed = 500.f;   // 2 mm/s steps, up to 65 m/s
-constexpr float kAngle = 100.f;   // 0.01 degree steps, up to 327 degrees
-constexpr float kHeight = 100.f;  // centimetres
-constexpr std::uint16_t kKnownFlags = (1u << 11) - 1u;
-
-}  // namespace
-
-void writeMoveState(net::ViewStream& out, const RemoteMoveState& s) {
-    float yaw = std::fmod(s.bodyYaw, 360.f);
-    if (yaw > 180.f) yaw -= 360.f;
-    if (yaw < -180.f) yaw += 360.f;
-    out.send(std::int32_t((std::uint32_t(s.flags & kKnownFlags) << 16) |
-                          std::uint16_t(std::int16_t(std::round(std::isfinite(yaw) ? yaw * kAngle : 0.f)))));
-    out.send(pack(s.velocity.x, kSpeed, s.velocity.y, kSpeed));
-    out.send(pack(s.velocity.z, kSpeed, s.spine.x, kAngle));
-    out.send(pack(s.spine.y, kAngle, s.wallAngle, kAngle));
-    out.send(pack(s.parkourHeight, kHeight, 0.f, 1.f));
-}
-
-bool readMoveState(net::ViewStream& in, RemoteMoveState& s) {
-    std::int32_t words[5];
-    for (auto& w : words)
-        w = in.receiveInt();
-    if (!in.ok()) {
-        Log::warn("netgame", "a broken move state; the body keeps the last one");
-        return false;
-    }
-    const auto first = std::uint32_t(words[0]);
-    s.flags = std::uint16_t((first >> 16) & kKnownFlags);
-    s.bodyYaw = float(std::int16_t(std::uint16_t(first & 0xFFFF))) / kAngle;
-    float unused = 0.f;
-    unpack(words[1], kSpeed, s.velocity.x, kSpeed, s.velocity.y);
-    unpack(words[2], kSpeed, s.velocity.z, kAngle, s.spine.x);
-    unpack(words[3], kAngle, s.spine.y, kAngle, s.wallAngle);
-    unpack(words[4], kHeight, s.parkourHeight, 1.f, unused);
-    s.spine.x = std::clamp(s.spine.x, -180.f, 180.f);
-    s.spine.y = std::clamp(s.spine.y, -90.f, 90.f);
-    return true;
 }

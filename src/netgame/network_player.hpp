@@ -5,10 +5,12 @@
 // camera, sound listener, parkour or UI; its motor follows the streamed pose), shows the
 // chosen skin on every client, moves the local player's UI out of the player, and respawns
 // at the spawn point. Beside the motor's pose it streams a compact move state (which parkour
-// activity runs, velocity, body yaw and spine) that drives a remote copy's body animation.
+// activity runs, velocity, body yaw and spine) that drives a remote copy's body animation;
+// it goes when it changed and now and then, not with every pose.
 
 #include <vector>
 
+#include "netgame/network_player_move_state.hpp"
 #include "parkour/fp_parkour.hpp"
 #include "platform/audio/audio_listener.hpp"
 #include "platform/framework/damage_handler.hpp"
@@ -52,6 +54,7 @@ class NetworkPlayer : public eng::Component, public eng::net::Observed {
     int skin() const { return m_skin; }
     const RemoteMoveState& lastMoveState() const { return m_received; }
     int moveStatesReceived() const { return m_statesReceived; }
+    int moveStatesSent() const { return m_statesSent; }
 
     void onSerializeView(eng::net::ViewStream& stream) override;
     RemoteMoveState captureMoveState() const;
@@ -64,9 +67,6 @@ class NetworkPlayer : public eng::Component, public eng::net::Observed {
     int m_skin = -1;
     RemoteMoveState m_received;
     int m_statesReceived = 0;
+    int m_statesSent = 0;
+    MoveStateSender m_sender;
 };
-
-// The move state on the wire: five 32-bit words (flags and yaw, then velocity, spine, wall
-// angle and ledge height as 16-bit fixed-point halves). A reader clamps what it gets.
-void writeMoveState(eng::net::ViewStream& out, const RemoteMoveState& s);
-bool readMoveState(eng::net::ViewStream& in, RemoteMoveState& s);

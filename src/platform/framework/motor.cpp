@@ -319,17 +319,21 @@ net::NetworkView* FPMotor::motorView() const {
 
 void FPMotor::onSerializeView(net::ViewStream& stream) {
     if (stream.isWriting()) {
-        stream.send(transform().position());
-        stream.send(transform().rotation());
+        (void)m_poseWriter.write(stream, transform().position(), transform().rotation());
         return;
     }
-    const Vec3 position = stream.receiveVec3();
-    const Quat rotation = stream.receiveQuat();
-    if (!stream.ok()) {
-        Log::warn("motor", "'" + gameObject().name + "' got a broken pose; it keeps the last one");
-        return;
+    Vec3 position{0.f};
+    Quat rotation(1, 0, 0, 0);
+    switch (m_poseReader.read(stream, TargetPosition, position, rotation)) {
+        case net::PoseReader::Result::Pose:
+            (void)readStream(position, rotation);
+            break;
+        case net::PoseReader::Result::WaitingForFull:
+            break;  // the owner sends a full pose within half a second
+        case net::PoseReader::Result::Broken:
+            Log::warn("motor", "'" + gameObject().name + "' got a broken pose; it keeps the last one");
+            break;
     }
-    (void)readStream(position, rotation);
 }
 
 bool FPMotor::isRemoteCopy() const {
@@ -367,34 +371,54 @@ bool FPMotor::readStream(Vec3 position, Quat rotation) {
 
 // Remote copies close a quarter of the gap each frame (not scaled by time, as the stream's
 // rate is what sets the pace) and turn at up to 500 degrees a second. The straight line to
-// the target is only taken when it is clear: the owner went round whatever stands in it
-// (poses were late or lost while it turned a corner), or it was put somewhere else (a
-// respawn), so the copy goes there at once instead of sliding through the wall.
-// Catching up is capped at MaxFollowSpeed, so a burst of late poses never shows as a jump.
+// the target is only taken when it is clear. When it is not, the owner went round what stands
+// in it while its poses were late or lost: over an edge or up a ledge, which the copy follows
+// across then down or up then across when those two legs are clear, or round a wall, or it was
+// put somewhere else (a respawn), and then the copy goes there at once instead of sliding
+// through the wall. Catching up is capped at MaxFollowSpeed, so a burst of late poses never
+// shows as a jump.
 void FPMotor::update() {
     if (!isRemoteCopy()) return;
     Transform& t = transform();
     const Vec3 from = t.position();
-    const Vec3 gap = TargetPosition - from;
-    const float distance = magnitude(gap);
-    bool jump = distance > TeleportDistance;
-    if (!jump && distance > 0.05f) {
-        if (auto* world = engine().findService<PhysicsWorld>()) {
-            // Players (on a layer of their own) do not count as walls: the local one may stand there.
-            const int layer = gameObject().layer;
-            const LayerMask mask =
-                layer == 0 ? kDefaultRaycastLayers : kDefaultRaycastLayers & ~(LayerMask(1) << layer);
-            const Vec3 chest(0.f, 1.f, 0.f);
-            jump = bool(world->raycast(from + chest, gap / distance, distance, mask));
-        }
+    const float distance = magnitude(TargetPosition - from);
+    Vec3 toward = TargetPosition;
+    m_lastFollow = distance > TeleportDistance ? Follow::PlacedFar : Follow::Followed;
+    if (m_lastFollow == Follow::Followed && distance > 0.05f && !clearForCopy(from, TargetPosition)) {
+        const Vec3 across(TargetPosition.x, from.y, TargetPosition.z), up(from.x, TargetPosition.y, from.z);
+        if (clearForCopy(from, across) && clearForCopy(across, TargetPosition))
+            toward = across;
+        else if (clearForCopy(from, up) && clearForCopy(up, TargetPosition))
+            toward = up;
+        else
+            m_lastFollow = Follow::PlacedPastWall;
+        if (m_lastFollow == Follow::Followed) m_lastFollow = Follow::Rounded;
     }
-    Vec3 next = jump ? TargetPosition : lerp(from, TargetPosition, 0.25f);
-    // After a stall (late poses arriving together) the quarter would be a visible jump: the
-    // copy catches up no faster than MaxFollowSpeed instead.
-    const float maxStep = MaxFollowSpeed * time().deltaTime();
-    if (!jump && maxStep > 0.f && magnitude(next - from) > maxStep) next = from + gap / distance * maxStep;
+    Vec3 next = TargetPosition;
+    if (m_lastFollow == Follow::Followed || m_lastFollow == Follow::Rounded) {
+        next = lerp(from, toward, 0.25f);
+        // After a stall (late poses arriving together) the quarter would be a visible jump: the
+        // copy catches up no faster than MaxFollowSpeed instead.
+        const float maxStep = MaxFollowSpeed * time().deltaTime();
+        const float step = magnitude(next - from);
+        if (maxStep > 0.f && step > maxStep) next = from + (next - from) / step * maxStep;
+    }
     t.setPosition(next);
     t.setRotation(rotateTowards(t.rotation(), TargerRotation, 500.f * time().deltaTime()));
+}
+
+// Players (on a layer of their own) do not count as walls: the local one may stand there.
+bool FPMotor::clearForCopy(Vec3 a, Vec3 b) const {
+    const Vec3 gap = b - a;
+    const float length = magnitude(gap);
+    if (length < 1e-4f) return true;
+    auto* world = engine().findService<PhysicsWorld>();
+    if (!world) return true;
+    const int layer = gameObject().layer;
+    const LayerMask mask =
+        layer == 0 ? kDefaultRaycastLayers : kDefaultRaycastLayers & ~(LayerMask(1) << layer);
+    const Vec3 chest(0.f, 1.f, 0.f);
+    return !world->raycast(a + chest, gap / length, length, mask);
 }
 
 }  // namespace eng

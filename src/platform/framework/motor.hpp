@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/framework/fp_component.hpp"
+#include "platform/net/streamed_pose.hpp"
 #include "platform/net/view_stream.hpp"
 #include "platform/physics/character_controller.hpp"
 
@@ -143,9 +144,17 @@ class FPMotor : public FPComponent, public net::Observed {
     static constexpr float kMaxStreamedDistance = 100000.f;
     // The network view found on this object at start (null in single-player).
     net::NetworkView* motorView() const;
-    // The view's state stream: the owner writes its position, then its rotation; the other
-    // copies read them into the targets. A short or broken stream keeps the last pose.
+    // The view's state stream: the owner writes its position, then its rotation, in the
+    // compact form of net::PoseWriter; the other copies read them into the targets. A short or
+    // broken stream keeps the last pose, and so does a copy still waiting for its first full one.
     void onSerializeView(net::ViewStream& stream) override;
+    // A component streaming after the motor with news of its own puts the pose the motor held
+    // back (the player stands still) in front of it, as readers expect a pose first.
+    void writeHeldPose(net::ViewStream& stream) { m_poseWriter.writeHeld(stream); }
+    // How a remote copy moved in its last frame: followed its target, went round an edge or a
+    // ledge toward it, or was placed there (a wall on the way, or farther than TeleportDistance).
+    enum class Follow { Followed, Rounded, PlacedPastWall, PlacedFar };
+    Follow lastFollow() const { return m_lastFollow; }
 
     // --- handlers bound to the player's events ---
     virtual bool CanStart_Jump();
@@ -177,6 +186,8 @@ class FPMotor : public FPComponent, public net::Observed {
     void updateCrouchSize();
     void moveCharacter(float delta, float dt);
     float gravityY() const;
+    // Nothing but players between a copy's chest at `a` and at `b`.
+    bool clearForCopy(Vec3 a, Vec3 b) const;
     void onStatesApplied() override;
 
     Handle<CharacterController> m_controller;
@@ -185,6 +196,9 @@ class FPMotor : public FPComponent, public net::Observed {
     Vec3 m_standCenter{0.f, 1.f, 0.f};
     std::function<bool()> m_controlledLocally;
     Handle<net::NetworkView> m_motorView;
+    net::PoseWriter m_poseWriter;
+    net::PoseReader m_poseReader;
+    Follow m_lastFollow = Follow::Followed;
 };
 
 }  // namespace eng

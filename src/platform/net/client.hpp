@@ -121,6 +121,7 @@ class Client final : private Outbound, private Connection::Events {
 
     using Stats = Connection::Stats;
     Stats stats() const { return m_connection.stats(); }
+    Host::Traffic wireTraffic() const { return m_connection.wireTraffic(); }
 
   private:
     bool startConnect(const std::string& region, std::string_view gameVersion);

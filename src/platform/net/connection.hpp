@@ -66,6 +66,8 @@ class Connection {
     // Sends what is queued.
     void flush();
     const Stats& stats() const { return m_stats; }
+    // What the transport itself counted, its own headers included (not UDP's and IP's).
+    Host::Traffic wireTraffic() const { return m_host ? m_host->traffic() : Host::Traffic{}; }
     // Test conditions (latency, jitter, loss) on both directions from the next open(); off by
     // default.
     void setConditions(const LinkConditions& conditions);

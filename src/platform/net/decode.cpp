@@ -211,10 +211,17 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction dir
                                           /*str*/ Limits::kMaxText, /*bin*/ Limits::kMaxText, /*ext*/ 0,
                                           /*depth*/ 8);
         std::size_t offset = 0;
-        msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()),
-                                                        bytes.size(), offset, nullptr, nullptr, limit);
+        // One zone a thread, emptied after each message (what is decoded is copied out of it):
+        // a fresh zone would take a large allocation for every pose a server reads.
+        thread_local msgpack::zone zone;
+        struct Emptied {
+            ~Emptied() { zone.clear(); }
+        } emptied;
+        bool referenced = false;
+        const msgpack::object root =
+            msgpack::unpack(zone, reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset,
+                            referenced, nullptr, nullptr, limit);
         if (offset != bytes.size()) reject("trailing bytes");
-        const msgpack::object& root = handle.get();
         if (root.type != msgpack::type::ARRAY || root.via.array.size == 0) reject("not a message array");
         const auto type = readInt(root.via.array.ptr[0], Range{1, std::int64_t(kDecoders.size())}, "type");
         return kDecoders[std::size_t(type - 1)](root.via.array, direction);

@@ -103,13 +103,10 @@ std::size_t encodedSize(const Message& message) {
     return size.n;
 }
 
-std::vector<std::uint8_t> encodeBatchedStream(const Stream& stream) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(48);
-    wire::ByteSink sink{bytes};
+void appendBatchedStream(const Stream& stream, std::vector<std::uint8_t>& into) {
+    wire::ByteSink sink{into};
     wire::Packer p(sink);
     Writer<wire::ByteSink>(p).write(const_cast<Stream&>(stream));
-    return bytes;
 }
 
 namespace {
@@ -123,18 +120,14 @@ void writeBatchHead(msgpack::packer<Sink>& p, std::size_t count) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeStreamBatch(std::span<const std::vector<std::uint8_t>* const> updates) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t size = streamBatchOverhead(updates.size());
-    for (auto* u : updates)
-        size += u->size();
-    bytes.reserve(size);
-    wire::ByteSink sink{bytes};
+void encodeStreamBatch(std::span<const std::span<const std::uint8_t>> updates,
+                       std::vector<std::uint8_t>& into) {
+    into.clear();
+    wire::ByteSink sink{into};
     wire::Packer p(sink);
     writeBatchHead(p, updates.size());
-    for (auto* u : updates)
-        bytes.insert(bytes.end(), u->begin(), u->end());
-    return bytes;
+    for (auto u : updates)
+        into.insert(into.end(), u.begin(), u.end());
 }
 
 std::size_t streamBatchOverhead(std::size_t count) {

@@ -1,6 +1,7 @@
 #include "platform/net/host.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <enet/enet.h>
@@ -54,6 +55,7 @@ struct Host::Impl {
     ENetHost* host = nullptr;
     bool listening = false;
     std::uint32_t nextId = 1;
+    std::unique_ptr<SocketBatch> batch;  // with batchSocketCalls
 
     ~Impl() {
         if (host) enet_host_destroy(host);
@@ -118,6 +120,7 @@ std::unique_ptr<Host> Host::open(const HostOptions& options, std::string* error)
         Log::warn("net", "the system gave " + std::to_string(h->receiveBufferBytes()) +
                              " bytes of receive buffer where " + std::to_string(options.receiveBufferBytes) +
                              " were asked (net.core.rmem_max limits it; raise it for join storms)");
+    if (options.batchSocketCalls) im.batch = std::make_unique<SocketBatch>(im.host->socket);
     im.listening = options.listen;
     im.host->maximumPacketSize = options.maxMessageBytes;
     im.host->duplicatePeers =
@@ -152,6 +155,13 @@ PeerHandle Host::connect(const std::string& address, std::uint16_t port, std::ui
 bool Host::service(HostEvent& event, int timeoutMs) {
     event.clear();
     ENetEvent ev;
+    auto& batch = m_impl->batch;
+    std::optional<SocketBatch::Scope> scope;
+    if (batch) {
+        scope.emplace(*batch);
+        // What was read already would not wake the wait on the socket.
+        if (batch->holdsReceived()) timeoutMs = 0;
+    }
     const int result = enet_host_service(m_impl->host, &ev, enet_uint32(std::max(0, timeoutMs)));
     if (result < 0) Log::warn("net", "the transport failed to service its socket");
     if (result <= 0) return false;
@@ -182,12 +192,16 @@ bool Host::service(HostEvent& event, int timeoutMs) {
 
 void Host::waitForAny(std::span<Host* const> hosts, int timeoutMs) {
     std::vector<pollfd> fds;
-    for (Host* h : hosts)
+    for (Host* h : hosts) {
+        if (h->m_impl->batch && h->m_impl->batch->holdsReceived()) return;
         fds.push_back(pollfd{h->m_impl->host->socket, POLLIN, 0});
+    }
     poll(fds.data(), fds.size(), std::max(0, timeoutMs));
 }
 
 void Host::flush() {
+    std::optional<SocketBatch::Scope> scope;
+    if (m_impl->batch) scope.emplace(*m_impl->batch);
     enet_host_flush(m_impl->host);
 }
 
@@ -219,6 +233,8 @@ void Host::disconnect(PeerHandle peer, std::uint32_t reason) {
 
 void Host::disconnectNow(PeerHandle peer, std::uint32_t reason) {
     if (ENetPeer* p = m_impl->find(peer)) {
+        std::optional<SocketBatch::Scope> scope;
+        if (m_impl->batch) scope.emplace(*m_impl->batch);
         enet_peer_disconnect_now(p, reason);
         p->data = nullptr;
     }
@@ -277,6 +293,10 @@ std::size_t Host::receiveBufferBytes() const {
 Host::Traffic Host::traffic() const {
     auto* h = m_impl->host;
     return Traffic{h->totalSentData, h->totalReceivedData, h->totalSentPackets, h->totalReceivedPackets};
+}
+
+SocketBatch::Counts Host::socketBatchCounts() const {
+    return m_impl->batch ? m_impl->batch->counts() : SocketBatch::Counts{};
 }
 
 }  // namespace eng::net

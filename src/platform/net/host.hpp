@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/enet_library.hpp"
+#include "platform/net/socket_batch.hpp"
 #include "platform/net/wire.hpp"
 
 namespace eng::net {
@@ -50,6 +51,10 @@ struct HostOptions {
     // Lets several hosts of this process listen on one port, the system dealing each remote
     // address to one of them: a way past the transport's 4,095 peers a host.
     bool sharePort = false;
+    // Sends of one service step or flush go out together and reads fetch many datagrams at a
+    // time (a server's thousands of small datagrams a second cost far fewer system calls). The
+    // owner then services the host until it reports nothing, so nothing read waits unseen.
+    bool batchSocketCalls = false;
 };
 
 class Host;
@@ -134,6 +139,8 @@ class Host {
         std::uint64_t sentBytes = 0, receivedBytes = 0, sentPackets = 0, receivedPackets = 0;
     };
     Traffic traffic() const;
+    // The batched socket's datagrams and system calls (all zero without batchSocketCalls).
+    SocketBatch::Counts socketBatchCounts() const;
 
   private:
     Host() = default;

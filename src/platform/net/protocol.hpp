@@ -20,11 +20,14 @@ std::vector<std::uint8_t> encode(const Message& message);
 // Null (with the reason in `error`) for anything malformed, oversized or not meant for this side.
 std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction direction,
                               std::string* error = nullptr);
-// Relaying streams in batches: each update is encoded once (encodeBatchedStream) however many
-// recipients get it, and a recipient's StreamBatch is put together from those bytes, the same
-// bytes encode(StreamBatch{...}) makes. `streamBatchOverhead(n)` is what a batch of n adds.
-std::vector<std::uint8_t> encodeBatchedStream(const Stream& stream);
-std::vector<std::uint8_t> encodeStreamBatch(std::span<const std::vector<std::uint8_t>* const> updates);
+// Relaying streams in batches: each update is encoded once (appended to `into` by
+// appendBatchedStream) however many recipients get it, and a recipient's StreamBatch is put
+// together from those bytes into `into`, the same bytes encode(StreamBatch{...}) makes. Both
+// write into buffers the caller keeps, so a busy relay does not allocate for each update.
+// `streamBatchOverhead(n)` is what a batch of n adds.
+void appendBatchedStream(const Stream& stream, std::vector<std::uint8_t>& into);
+void encodeStreamBatch(std::span<const std::span<const std::uint8_t>> updates,
+                       std::vector<std::uint8_t>& into);
 std::size_t streamBatchOverhead(std::size_t count);
 
 // Whether the decoder on the receiving side would take `message` (fields within their rules;

@@ -50,6 +50,19 @@ void ViewStream::send(std::string_view s) {
     put(s.data(), n);
 }
 
+void ViewStream::sendBytes(const std::vector<std::uint8_t>& bytes) {
+    put(bytes.data(), bytes.size());
+}
+
+void ViewStream::skip(std::size_t n) {
+    if (m_writing || n > m_data.size() - m_read) {
+        m_ok = false;
+        m_read = m_data.size();
+        return;
+    }
+    m_read += n;
+}
+
 float ViewStream::receiveFloat() {
     float v;
     take(&v, 4);

@@ -440,17 +440,21 @@ TEST_F(MotorTest, TheStreamCarriesPositionThenRotation) {
 
     net::ViewStream out;
     owner.motor->onSerializeView(out);
-    EXPECT_EQ(out.data().size(), 28u);
+    EXPECT_EQ(out.data().size(), 11u) << "the first pose is a full one";
     net::ViewStream in(out.data());
     copy.motor->onSerializeView(in);
-    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 1e-5f);
-    EXPECT_LT(angle(copy.motor->TargerRotation, euler(0, 45, 0)), 0.01f);
+    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 0.006f);
+    EXPECT_LT(angle(copy.motor->TargerRotation, euler(0, 45, 0)), 0.1f);
 
     // A cut-off pose is dropped: the copy keeps following the last good one.
-    net::Bytes cut(out.data().begin(), out.data().begin() + 20);
+    owner.root->transform().setPosition({3, 4, 6});
+    net::ViewStream next;
+    owner.motor->onSerializeView(next);
+    net::Bytes cut(next.data().begin(), next.data().begin() + 4);
     net::ViewStream broken(cut);
     copy.motor->onSerializeView(broken);
-    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 1e-5f);
+    EXPECT_FALSE(broken.ok());
+    EXPECT_LT(distance(copy.motor->TargetPosition, Vec3(3, 4, 5)), 0.006f);
 }
 
 TEST_F(MotorTest, ARemoteCopyWaitsWhereItIsForItsFirstPose) {
@@ -463,6 +467,33 @@ TEST_F(MotorTest, ARemoteCopyWaitsWhereItIsForItsFirstPose) {
 }
 
 // Late or lost poses: the copy never leaves the path the owner could have taken.
+// The owner ran off a roof's edge, or climbed a ledge, while its poses came late: the line
+// from the copy cuts through the roof, yet the copy follows round the edge without a jump.
+TEST_F(MotorTest, ARemoteCopyGoesRoundAnEdgeOrALedgeInsteadOfJumping) {
+    const struct {
+        const char* what;
+        Vec3 copy, owner;
+    } cases[] = {
+        {"off the edge, 3 m down", {2, 0, 0}, {6, -3, 0}},
+        {"up onto the roof", {5.6f, -3, 30}, {3.5f, 0, 30}},
+    };
+    for (const auto& c : cases) {
+        box(world, "Roof", {0, -0.5f, c.copy.z}, {10, 1, 10});  // top at 0, edge at x = 5
+        PlayerRig p = makePlayer(world, c.copy);
+        p.motor->setNetworkView([] { return false; });
+        ASSERT_TRUE(p.motor->readStream(c.owner, kIdentity));
+        float largest = 0.f;
+        for (int f = 0; f < 90; ++f) {
+            const Vec3 before = p.root->transform().position();
+            world.frames(1);
+            largest = std::max(largest, distance(before, p.root->transform().position()));
+        }
+        EXPECT_LE(largest, 24.f / 60.f + 1e-4f) << c.what;
+        EXPECT_LT(distance(p.root->transform().position(), c.owner), 0.01f) << c.what;
+        EXPECT_EQ(p.motor->lastFollow(), FPMotor::Follow::Followed) << c.what;
+    }
+}
+
 TEST_F(MotorTest, ARemoteCopyNeverCrossesAWallOrFollowsAnImpossiblePose) {
     box(world, "Wall", {2, 1, 0}, {0.4f, 4, 6});
     PlayerRig p = makePlayer(world, {0, 0, 0});
