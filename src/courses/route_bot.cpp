@@ -468,8 +468,13 @@ void RouteBot::update() {
         if (reached(p)) begin(p);
     }
     if (m_acting) {
+        // A move made against a face ahead (a wall run up, a climb, a vault) meets it square
+        // on: turning early toward the next line would bring the wall alongside instead, and a
+        // wall beside the runner is a wall run along it. Other moves lead into the next line.
+        const Move move = p.moveFor(m_keyboard);
+        const bool faceAhead = move == Move::WallRunUp || move == Move::Climb || move == Move::Vault;
         const CourseRoutePoint& next =
-            m_index + 1 < int(points.size()) ? points[std::size_t(m_index + 1)] : p;
+            !faceAhead && m_index + 1 < int(points.size()) ? points[std::size_t(m_index + 1)] : p;
         steer(next, 0.f);
         if (act(p, now - m_actStart)) advance();
     }
