@@ -345,7 +345,7 @@ struct Dresser {
     void skyline() {
         if (!theme.skyline) return;
         const Vec3 lo = bp.boundsMin, hi = bp.boundsMax;
-        const float reach = 230.f, cell = 32.f;
+        const float reach = theme.skylineReach, cell = 32.f;
         const float margin = theme.name == "street" ? 5.f : (theme.outdoor ? 12.f : 16.f);
         int placed = 0;
         for (float x = lo.x - reach; x <= hi.x + reach; x += cell)
