@@ -363,7 +363,7 @@ struct Dresser {
                 if (near < 40.f && theme.outdoor)
                     h = std::min(h, std::max(bp.highestFloor - theme.ground + rng.range(-6.f, 10.f), 8.f));
                 const Material& m = theme.material(Role::Building, unsigned(rng.below(8)));
-                PropPlacement& p = prop("building", c, 0.f, "Skyline");
+                PropPlacement& p = prop(theme.skylineKind, c, 0.f, "Skyline");
                 p.size = Vec3(half.x * 2.f, h, half.y * 2.f);
                 p.texture = m.texture;
                 p.color = m.color *
