@@ -1,7 +1,7 @@
 // Two engines, each with its network service, playing in one room through a loopback server.
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
