@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "netgame/change_sprite.hpp"
 #include "netgame/create_room.hpp"
+#include "netgame/map_picker.hpp"
 #include "netgame/network_maps.hpp"
 #include "netgame/network_player.hpp"
 #include "platform/input/input.hpp"
@@ -55,7 +57,8 @@ class NetworkedMap : public testing::TestWithParam<int> {
             if (e.path().filename() != "Menu.json")
                 fs::create_symlink(e.path(), dir.file("scenes/" + e.path().filename().string()));
         dir.write("scenes/Menu.json",
-                  R"({"objects": [{"name": "CreateGame", "components": [{"type": "CreateRoom"}]}]})");
+                  R"({"objects": [{"name": "CreateGame", "components": [{"type": "CreateRoom"},
+                     {"type": "ChangeSprite", "createRoom": "/CreateGame"}]}]})");
         fs::create_directories(dir.file("net"));
         dir.write("net/service.json", R"({"address": "127.0.0.1", "port": )" +
                                           std::to_string(server->port()) +
@@ -100,8 +103,10 @@ TEST_P(NetworkedMap, TwoPlayersPlayTenSecondsAndSeeEachOther) {
     const std::string map = pickerScene(GetParam());
     // A picks the map on the room-creation panel and creates the room; B joins it by name.
     auto* panel = worlds[0]->scene().findComponent<CreateRoom>();
+    auto* picker = worlds[0]->scene().findComponent<ChangeSprite>();
     ASSERT_NE(panel, nullptr);
-    panel->ChangeSpr(GetParam());
+    ASSERT_NE(picker, nullptr);
+    picker->ChangeSpr(GetParam());
     panel->OnClick_CreateRoom();
     ASSERT_TRUE(loop.forFrames([&] { return client(0).inRoom() && own(0) != nullptr; }, kSetUpFrames))
         << map << ": A has no runner in the room";
