@@ -23,6 +23,9 @@ struct LoadOptions {
     std::string redis;
     // Seconds into the measurement at which the last started node is killed (kill -9); 0: never.
     int killNodeAfter = 0;
+    // Each player connects to a node picked at random, so most joins (and the creates of a
+    // node past its share) are redirected to the room's node, as a load balancer would deal them.
+    bool redirects = false;
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 //   parkour-loadtest --port N            (a server already running on 127.0.0.1:N)
 //   parkour-loadtest --server build/server/parkour-server --nodes 3 --redis 127.0.0.1:6379
 //                                        (a cluster of three; each room's players on one node)
+//                    [--redirects]       (each player on a random node, sent on to its room's)
 //   parkour-loadtest --help
 //
 // Each client connects (spread over --ramp-seconds), joins its room (the first of each room
@@ -61,10 +62,12 @@ constexpr int kClientsPerSocket = 25;
 
 struct Sim {
     int index = 0, room = 0;
+    int node = 0;  // the node it is connected to (or connecting to)
     std::size_t socket = 0;
     net::PeerHandle peer;
     Phase phase = Phase::Waiting;
     int actor = 0;
+    bool redirected = false;  // its request was sent on to another node, where it is now
     double connectAt = 0, nextSend = 0, nextJoinTry = 0;
 };
 
@@ -112,6 +115,9 @@ struct Worker {
     net::Host::Traffic atStart, total;
     bool measuring = false;
     std::map<std::string, int> lost;  // sims gone, by the reason given
+    // Requests sent on to another node: followed there, and those that did not get there (the
+    // node did not answer, or the request was sent on a second time).
+    std::uint64_t redirectsFollowed = 0, redirectsFailed = 0;
 };
 
 net::Host::Traffic trafficOf(const Worker& w) {
@@ -169,8 +175,30 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
         ++w.lost[why];
         ++shared.gone;
     };
+    std::uniform_int_distribution<int> anyNode(0, cfg.nodes - 1);
+    auto connectTo = [&](Sim& s, int node) {
+        std::string error;
+        net::Host& host = *w.sockets[s.socket];
+        s.node = node;
+        s.peer = host.connect("127.0.0.1", std::uint16_t(cfg.port + node), net::kProtocolVersion, &error);
+        if (!s.peer) return leave(s, "could not connect: " + error);
+        s.phase = Phase::Connecting;
+        w.bySlot[s.socket][s.peer.slot] = int(&s - w.sims.data());
+        host.setTimeout(s.peer, 10000, 20000);
+    };
     while (!shared.stop.load()) {
-        if (shared.nodeKilled.load()) w.killSeen = true;
+        if (shared.nodeKilled.load() && !w.killSeen) {
+            w.killSeen = true;
+            // The killed node's players are gone at once: nothing is owed to them from now on,
+            // and their rooms' survivors (none: a room lives on one node) are not counted short.
+            for (auto& s : w.sims)
+                if (s.node == cfg.nodes - 1 && s.phase != Phase::Gone && s.phase != Phase::Waiting) {
+                    if (s.phase != Phase::Connecting) --shared.connected;
+                    w.sockets[s.socket]->reset(s.peer);
+                    w.bySlot[s.socket][s.peer.slot] = -1;
+                    leave(s, "its node was killed");
+                }
+        }
         if (shared.measure.load() && !w.measuring) {
             w.measuring = true;
             w.atStart = trafficOf(w);
@@ -200,7 +228,22 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
                     const double now = double(nowMicros()) * 1e-6;
                     if (std::holds_alternative<net::Welcome>(*msg)) {
                         sim->phase = Phase::Introduced;
-                        sim->nextJoinTry = now + (sim->index % cfg.roomSize == 0 ? 0 : 0.2);
+                        sim->nextJoinTry =
+                            now + (sim->redirected || sim->index % cfg.roomSize == 0 ? 0 : 0.2);
+                    } else if (auto* r = std::get_if<net::Redirect>(&*msg)) {
+                        const int node = r->port - int(cfg.port);
+                        if (sim->redirected || node < 0 || node >= cfg.nodes) {
+                            ++w.redirectsFailed;
+                            sim->phase = Phase::Introduced;  // asked again where it is
+                            sim->nextJoinTry = now + 0.1;
+                            continue;
+                        }
+                        ++w.redirectsFollowed;
+                        --shared.connected;
+                        host.disconnectNow(ev.peer, 0);
+                        w.bySlot[k][ev.peer.slot] = -1;
+                        sim->redirected = true;
+                        connectTo(*sim, node);
                     } else if (auto* j = std::get_if<net::Joined>(&*msg)) {
                         sim->actor = j->actor;
                         sim->phase = Phase::Streaming;
@@ -218,7 +261,9 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
                     }
                 } else if (ev.type == net::HostEvent::Type::Disconnect) {
                     if (sim->phase == Phase::Connecting && ev.data == 0) {
-                        leave(*sim, "no answer while connecting");
+                        if (sim->redirected) ++w.redirectsFailed;
+                        leave(*sim, sim->redirected ? "no answer from the node it was sent to"
+                                                    : "no answer while connecting");
                     } else {
                         if (sim->phase != Phase::Connecting && sim->phase != Phase::Waiting)
                             --shared.connected;
@@ -230,26 +275,17 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
         const double now = double(nowMicros()) * 1e-6;
         for (auto& s : w.sims) {
             if (s.phase == Phase::Waiting && now - start >= s.connectAt) {
-                std::string error;
-                net::Host& host = *w.sockets[s.socket];
-                // A room's players all go to its node (as the service would send them there).
-                const auto port = std::uint16_t(cfg.port + s.room % cfg.nodes);
-                s.peer = host.connect("127.0.0.1", port, net::kProtocolVersion, &error);
-                if (!s.peer) {
-                    leave(s, "could not connect: " + error);
-                    continue;
-                }
-                s.phase = Phase::Connecting;
-                w.bySlot[s.socket][s.peer.slot] = int(&s - w.sims.data());
-                host.setTimeout(s.peer, 10000, 20000);
+                // Straight to the room's node (as the service would send them there), or to
+                // any node, as a load balancer deals them, and sent on from there.
+                connectTo(s, cfg.redirects ? anyNode(rng) : s.room % cfg.nodes);
             } else if (s.phase == Phase::Introduced && now >= s.nextJoinTry) {
                 s.phase = Phase::Joining;
-                if (s.index % cfg.roomSize == 0)
-                    sendTo(*w.sockets[s.socket], s.peer,
-                           net::CreateRoom{
-                               roomName(s.room), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}},
-                           true);
-                else
+                if (s.index % cfg.roomSize == 0) {
+                    net::CreateRoom create{
+                        roomName(s.room), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}};
+                    create.placed = s.redirected;
+                    sendTo(*w.sockets[s.socket], s.peer, create, true);
+                } else
                     sendTo(*w.sockets[s.socket], s.peer, net::JoinRoom{roomName(s.room), {}, {}}, true);
             } else if (s.phase == Phase::Streaming && now >= s.nextSend) {
                 s.nextSend += 1.0 / cfg.rate;
@@ -407,7 +443,10 @@ int main(int argc, char** argv) {
     double down = 0, downPackets = 0, up = 0, upPackets = 0;
     std::uint64_t received = 0, owed = 0;
     std::map<std::string, int> lost;
+    std::uint64_t followed = 0, failed = 0;
     for (auto& w : workers) {
+        followed += w->redirectsFollowed;
+        failed += w->redirectsFailed;
         all.merge(w->latency);
         afterKill.merge(w->afterKill);
         const auto& t = w->total;
@@ -425,6 +464,10 @@ int main(int argc, char** argv) {
                 cfg.clients, connected, inRooms, cfg.roomSize, cfg.rate);
     for (auto& [why, n] : lost)
         std::printf("  lost                %d: %s\n", n, why.c_str());
+    if (cfg.redirects)
+        std::printf("redirects             %llu followed, %llu failed (players on a random node of %d)\n",
+                    static_cast<unsigned long long>(followed), static_cast<unsigned long long>(failed),
+                    cfg.nodes);
     std::printf("measured              %.1f s%s\n", elapsed, cfg.rampSeconds > 0 ? " after the ramp" : "");
     for (std::size_t n = 0; n < cpu.size(); ++n)
         std::printf("server CPU%s        %.1f %% of one core%s\n",

@@ -529,6 +529,16 @@ std::optional<NodeAddress> RedisDirectory::leastLoaded() const {
     return best->address;
 }
 
+std::vector<NodeAddress> RedisDirectory::nodes() const {
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<NodeAddress> out{m_impl->options.publicAddress};
+    for (auto& [id, node] : m_impl->view.nodes)
+        out.push_back(node.address);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 const std::string& RedisDirectory::nodeId() const {
     return m_impl->id;
 }

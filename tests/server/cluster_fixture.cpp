@@ -195,7 +195,12 @@ void Cluster::killSpawned() {
     stopChild(m_child, SIGKILL);
 }
 
-Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool joinLobby) {
+void Cluster::stopNode(std::size_t i) {
+    m_nodes[i].reset();
+}
+
+Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool joinLobby,
+                            double silenceTimeout) {
     auto peer = std::make_unique<Peer>();
     eng::net::ServiceSettings s;
     s.address = "127.0.0.1";
@@ -203,6 +208,7 @@ Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool jo
     s.region = "eu";
     s.embeddedServer = false;
     s.connectTimeout = 2.0;
+    s.silenceTimeout = silenceTimeout;
     peer->client = std::make_unique<eng::net::Client>(s);
     peer->client->setListener(&peer->rec);
     peer->client->setNickName(name);
@@ -220,7 +226,7 @@ Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool jo
 
 void Cluster::pump() {
     for (auto& n : m_nodes)
-        n->service(0);
+        if (n) n->service(0);
     for (auto& p : m_peers)
         p->client->poll();
 }

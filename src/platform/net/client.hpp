@@ -119,6 +119,9 @@ class Client final : private Outbound, private Connection::Events {
     bool messageQueueRunning() const { return m_queueRunning; }
     std::size_t pendingNotifications() const { return m_inbox.size(); }
 
+    // The service's nodes as it last named them (none when it runs as one server).
+    const std::vector<NodeAt>& serviceNodes() const { return m_clusterNodes; }
+
     using Stats = Connection::Stats;
     Stats stats() const { return m_connection.stats(); }
 
@@ -142,6 +145,14 @@ class Client final : private Outbound, private Connection::Events {
     void repeatRequest();
     void returnToOrigin();
     void failRequest(bool create, ErrorCode code, const std::string& why);
+    // The nodes a connect tries in turn: the configured address first, unless it is the node
+    // that was lost last, then the other nodes the service named (in a random order, so the
+    // players of a lost node spread over the others).
+    std::vector<NodeAt> connectOrder() const;
+    void prepareConnection();  // the settings' test conditions and silence limit, for the next open
+    // The connect under way failed: the next node of its order, or the failure is reported.
+    void connectNext();
+    void retryJoin();
 
     ServiceSettings m_settings;
     ClientListener* m_listener = nullptr;
@@ -160,6 +171,7 @@ class Client final : private Outbound, private Connection::Events {
         std::optional<JoinRoom> join;
         std::string password;
         int hops = 0;
+        bool retried = false;  // a join of a room not found yet is asked once more
     };
     RoomRequest m_request;
     std::optional<Redirect> m_redirect;  // followed once the transport's poll is over
@@ -171,6 +183,17 @@ class Client final : private Outbound, private Connection::Events {
     std::uint16_t m_originPort = 0;
     bool m_goBack = false, m_returning = false;
     int m_quietLobbyJoins = 0;  // lobby answers that only follow a move
+
+    // The service's nodes as it last named them (for the configured address they were learnt
+    // through), the node whose connection was lost last, and the rest of a connect's order.
+    std::vector<NodeAt> m_clusterNodes;
+    NodeAt m_clusterOf;
+    std::optional<NodeAt> m_lostNode;
+    std::vector<NodeAt> m_fallbacks;
+    bool m_tryNext = false;
+    // A join answered "room not found" by a node of a cluster goes once more after a moment:
+    // a room made on another node a few milliseconds ago is not known here yet.
+    double m_retryJoinAt = 0;
 
     std::string m_gameVersion, m_nickName, m_connectRegion;
     Properties m_localProperties;
