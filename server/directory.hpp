@@ -53,7 +53,7 @@ class Directory {
     virtual std::optional<RemoteRoom> find(const std::string& lobby, const std::string& name) const = 0;
     // The least loaded other node that has room for a new room, if any.
     virtual std::optional<NodeAddress> leastLoaded() const = 0;
-    // Where every node known to be up is reached, this one included, sorted.
+    // Where every node known to be up is reached: this one first, then the others, sorted.
     virtual std::vector<NodeAddress> nodes() const = 0;
 };
 

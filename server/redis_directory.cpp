@@ -531,11 +531,12 @@ std::optional<NodeAddress> RedisDirectory::leastLoaded() const {
 
 std::vector<NodeAddress> RedisDirectory::nodes() const {
     std::lock_guard lock(m_impl->mutex);
-    std::vector<NodeAddress> out{m_impl->options.publicAddress};
+    std::vector<NodeAddress> out;
     for (auto& [id, node] : m_impl->view.nodes)
-        out.push_back(node.address);
+        if (node.address != m_impl->options.publicAddress) out.push_back(node.address);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.insert(out.begin(), m_impl->options.publicAddress);
     return out;
 }
 

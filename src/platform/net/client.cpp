@@ -147,6 +147,7 @@ bool Client::startConnect(const std::string& region, std::string_view gameVersio
 void Client::prepareConnection() {
     m_connection.setConditions(m_settings.conditions);
     m_connection.setSilenceLimit(m_settings.silenceTimeout);
+    m_nodesNamedHere = false;
 }
 
 std::vector<NodeAt> Client::connectOrder() const {
@@ -154,14 +155,18 @@ std::vector<NodeAt> Client::connectOrder() const {
     std::vector<NodeAt> others;
     if (m_clusterOf == configured)
         for (auto& n : m_clusterNodes)
-            if (n != configured && n != m_lostNode) others.push_back(n);
+            if (n != configured && !lost(n)) others.push_back(n);
     std::shuffle(others.begin(), others.end(), std::minstd_rand(std::random_device{}()));
     std::vector<NodeAt> order;
-    const bool configuredLost = m_lostNode == configured && !others.empty();
+    const bool configuredLost = lost(configured) && !others.empty();
     if (!configuredLost) order.push_back(configured);
     order.insert(order.end(), others.begin(), others.end());
     if (configuredLost) order.push_back(configured);  // it may be back, or a balancer in front of the rest
     return order;
+}
+
+bool Client::lost(const NodeAt& node) const {
+    return std::find(m_lostNodes.begin(), m_lostNodes.end(), node) != m_lostNodes.end();
 }
 
 void Client::connectNext() {
@@ -490,12 +495,13 @@ void Client::received(Message message) {
     }
     if (auto* nodes = std::get_if<ClusterNodes>(&message)) {
         m_clusterNodes = std::move(nodes->nodes);
+        m_nodesNamedHere = !m_clusterNodes.empty();
         m_clusterOf = NodeAt{m_settings.address, m_settings.port};
         return;
     }
     if (!m_moving && std::holds_alternative<Welcome>(message)) {
         m_fallbacks.clear();
-        if (m_lostNode == NodeAt{m_connection.address(), m_connection.port()}) m_lostNode.reset();
+        std::erase(m_lostNodes, NodeAt{m_connection.address(), m_connection.port()});
     }
     if (auto* failed = std::get_if<JoinFailed>(&message);
         failed && !failed->create && failed->code == ErrorCode::RoomNotFound && m_request.join &&
@@ -559,8 +565,11 @@ void Client::closed(DisconnectCause cause) {
         return;
     }
     // The node went away (killed, or stopping): the next connect starts at another one.
-    if (cause == DisconnectCause::Timeout || cause == DisconnectCause::ServerClosed)
-        m_lostNode = NodeAt{m_connection.address(), m_connection.port()};
+    if (cause == DisconnectCause::Timeout || cause == DisconnectCause::ServerClosed) {
+        // Where it was reached, and where it said it is (not the same behind a load balancer).
+        m_lostNodes = {NodeAt{m_connection.address(), m_connection.port()}};
+        if (m_nodesNamedHere) m_lostNodes.push_back(m_clusterNodes.front());
+    }
     m_retryJoinAt = 0;
     m_inbox.pushDisconnect(cause);
 }

@@ -152,6 +152,7 @@ class Client final : private Outbound, private Connection::Events {
     void prepareConnection();  // the settings' test conditions and silence limit, for the next open
     // The connect under way failed: the next node of its order, or the failure is reported.
     void connectNext();
+    bool lost(const NodeAt& node) const;
     void retryJoin();
 
     ServiceSettings m_settings;
@@ -186,9 +187,11 @@ class Client final : private Outbound, private Connection::Events {
 
     // The service's nodes as it last named them (for the configured address they were learnt
     // through), the node whose connection was lost last, and the rest of a connect's order.
+    // The node that names them names itself first.
     std::vector<NodeAt> m_clusterNodes;
     NodeAt m_clusterOf;
-    std::optional<NodeAt> m_lostNode;
+    std::vector<NodeAt> m_lostNodes;
+    bool m_nodesNamedHere = false;  // the list came over this connection (its first is this node)
     std::vector<NodeAt> m_fallbacks;
     bool m_tryNext = false;
     // A join answered "room not found" by a node of a cluster goes once more after a moment:

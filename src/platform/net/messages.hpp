@@ -433,8 +433,9 @@ struct Redirect {
     }
 };
 
-// Where the nodes of the service are (this one included), sent after the welcome and again
-// when they change: a client whose node goes away reconnects to one of the others.
+// Where the nodes of the service are, the sending node first (a client behind a load balancer
+// learns which one it is on), sent after the welcome and again when they change: a client whose
+// node goes away reconnects to one of the others.
 struct NodeAt {
     std::string host;
     std::int32_t port = 0;
