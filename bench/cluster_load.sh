@@ -5,6 +5,7 @@
 # last node S seconds into the measurement and reports the others' latency from then on;
 # REDIRECTS=1 connects each player to a random node, so joins are redirected to the room's node.
 # The machine's load average is printed before and after (the figures mean little on a busy one).
+# NODE_PORT=P puts the nodes on UDP P, P+1, ... (5599 by default).
 #   [KILL_AFTER=S] [REDIRECTS=1] bench/cluster_load.sh [BUILD_DIR] [NODES] [CLIENTS] [SECONDS]
 set -euo pipefail
 build=${1:-build}
@@ -22,7 +23,7 @@ echo "load average before   $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 before=$(ticks)
 start=$(date +%s.%N)
 "$build/server/parkour-loadtest" --server "$build/server/parkour-server" --nodes "$nodes" \
-  --redis "127.0.0.1:$port" --clients "$clients" --seconds "$seconds" --ramp-seconds 3 \
+  --redis "127.0.0.1:$port" --port "${NODE_PORT:-5599}" --clients "$clients" --seconds "$seconds" --ramp-seconds 3 \
   ${KILL_AFTER:+--kill-node-after "$KILL_AFTER"} ${REDIRECTS:+--redirects} || true
 after=$(ticks)
 end=$(date +%s.%N)

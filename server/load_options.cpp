@@ -35,8 +35,9 @@ std::string_view loadOptionsHelp() {
            "  --nodes N          a cluster of N nodes on ports PORT..PORT+N-1, rooms dealt over them (1)\n"
            "  --redis HOST:PORT  the Redis the started nodes share (needed for --nodes over 1 with "
            "--server)\n"
-           "  --kill-node-after S  kill -9 the last started node S s into the measurement; the\n"
-           "                     survivors' latency from then on is reported apart (0: never)\n"
+           "  --kill-node-after S  kill -9 the last started node S s into the measurement; its\n"
+           "                     players reconnect to the others and go back into their rooms there,\n"
+           "                     and the latency from then on is reported apart (0: never)\n"
            "  --redirects        each player connects to a random node, so joins are redirected to\n"
            "                     the room's node; redirects followed and failed are reported\n"
            "  --help             this text\n";
