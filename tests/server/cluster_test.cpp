@@ -299,6 +299,32 @@ TEST_F(ClusterTest, APlayerWhoseNodeGoesAwayComesBackOnAnotherNodeAsTheSamePlaye
     EXPECT_TRUE(keeper.client->inRoom());
 }
 
+// A connect whose first node does not answer goes on to the next node the service named,
+// without a word to the player in between.
+TEST_F(ClusterTest, AConnectThatFindsItsNodeGoneTriesTheNextOne) {
+    cluster->addNode();
+    auto& b = cluster->addNode();
+    cluster->addNode();
+    auto& runner = cluster->add("Runner", cluster->port(0), false);
+    ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 3; }));
+    cluster->stopNode(0);
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("disconnected:server closed") == 1; }));
+    ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 2; }));
+    const std::size_t on = b.core().stats().peers == 1 ? 1 : 2, other = on == 1 ? 2 : 1;
+    ASSERT_EQ(cluster->node(on).core().stats().peers, 1u);
+    ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 2; }));
+    // Now its node goes too: the configured one (gone before) is asked first, does not answer,
+    // and the remaining node is.
+    cluster->stopNode(on);
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("disconnected:server closed") == 2; }));
+    ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 3; }, 5.0))
+        << ::testing::PrintToString(runner.rec.lines);
+    EXPECT_EQ(runner.rec.with("disconnected").size(), 2u);
+    EXPECT_EQ(cluster->node(other).core().stats().peers, 1u);
+}
+
 // A room made on another node a moment ago is not known here for a few milliseconds: a join
 // by its name in that window is asked once more, and lands.
 TEST_F(ClusterTest, AJoinJustBeforeARoomIsKnownHereIsAskedOnceMore) {
