@@ -407,6 +407,8 @@ TEST_F(ClusterTest, NodesPlayOnWithoutRedisAndShareAgainWhenItIsBack) {
     auto& late = cluster->add("Late", cluster->port(0));  // a node alone still serves
     ASSERT_TRUE(late.client->joinRoom("Steady"));
     ASSERT_TRUE(cluster->until([&] { return late.rec.has("joined"); }));
+    // Where the other nodes are is still known, for a player whose node goes away meanwhile.
+    EXPECT_EQ(late.client->serviceNodes().size(), 2u);
 
     std::string why;
     ASSERT_TRUE(redis->restart(why)) << why;
