@@ -200,10 +200,10 @@ void Cluster::stopNode(std::size_t i) {
 }
 
 Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool joinLobby,
-                            double silenceTimeout) {
+                            double silenceTimeout, const std::string& address) {
     auto peer = std::make_unique<Peer>();
     eng::net::ServiceSettings s;
-    s.address = "127.0.0.1";
+    s.address = address;
     s.port = port;
     s.region = "eu";
     s.embeddedServer = false;

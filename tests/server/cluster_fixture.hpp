@@ -51,9 +51,10 @@ class Cluster {
     void stopNode(std::size_t i);
 
     using Peer = Loopback::Peer;
-    // `silenceTimeout`: seconds of silence before the client takes its node as lost.
+    // `silenceTimeout`: seconds of silence before the client takes its node as lost;
+    // `address`: what the client's settings name (a balancer's name in front of the nodes, say).
     Peer& add(const std::string& name, std::uint16_t port, bool joinLobby = true,
-              double silenceTimeout = 10.0);
+              double silenceTimeout = 10.0, const std::string& address = "127.0.0.1");
     std::uint16_t port(std::size_t node) const { return m_nodes[node]->port(); }
     server::Server& node(std::size_t i) { return *m_nodes[i]; }
 

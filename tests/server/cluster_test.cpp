@@ -325,6 +325,24 @@ TEST_F(ClusterTest, AConnectThatFindsItsNodeGoneTriesTheNextOne) {
     EXPECT_EQ(cluster->node(other).core().stats().peers, 1u);
 }
 
+// Behind a balancer the client knows its node by the balancer's name; the node names itself
+// by its own address, and a connect after the loss skips it under both.
+TEST_F(ClusterTest, APlayerBehindABalancersNameSkipsTheNodeItLostUnderBothNames) {
+    cluster->addNode();
+    auto& b = cluster->addNode();
+    const std::uint16_t portA = cluster->port(0), portB = cluster->port(1);
+    auto& runner = cluster->add("Runner", portA, false, 10.0, "localhost");
+    ASSERT_TRUE(runner.rec.has("connected"));
+    ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 2; }));
+    cluster->stopNode(0);
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("disconnected:server closed") == 1; }));
+    EXPECT_EQ(runner.client->connectOrder(),
+              (std::vector<net::NodeAt>{{"127.0.0.1", portB}, {"localhost", portA}}));
+    ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 2; }));
+    EXPECT_EQ(b.core().stats().peers, 1u);
+}
+
 // A room made on another node a moment ago is not known here for a few milliseconds: a join
 // by its name in that window is asked once more, and lands.
 TEST_F(ClusterTest, AJoinJustBeforeARoomIsKnownHereIsAskedOnceMore) {

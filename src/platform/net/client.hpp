@@ -121,6 +121,10 @@ class Client final : private Outbound, private Connection::Events {
 
     // The service's nodes as it last named them (none when it runs as one server).
     const std::vector<NodeAt>& serviceNodes() const { return m_clusterNodes; }
+    // The nodes a connect would try now, in turn: the configured address first, unless it is
+    // the node that was lost last, then the other nodes the service named (in a random order,
+    // so the players of a lost node spread over the others).
+    std::vector<NodeAt> connectOrder() const;
 
     using Stats = Connection::Stats;
     Stats stats() const { return m_connection.stats(); }
@@ -145,10 +149,6 @@ class Client final : private Outbound, private Connection::Events {
     void repeatRequest();
     void returnToOrigin();
     void failRequest(bool create, ErrorCode code, const std::string& why);
-    // The nodes a connect tries in turn: the configured address first, unless it is the node
-    // that was lost last, then the other nodes the service named (in a random order, so the
-    // players of a lost node spread over the others).
-    std::vector<NodeAt> connectOrder() const;
     void prepareConnection();  // the settings' test conditions and silence limit, for the next open
     // The connect under way failed: the next node of its order, or the failure is reported.
     void connectNext();
