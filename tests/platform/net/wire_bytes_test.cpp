@@ -25,7 +25,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
-    ASSERT_EQ(net::kProtocolVersion, 5u) << "a new version: write down its bytes below";
+    ASSERT_EQ(net::kProtocolVersion, 6u) << "a new version: write down its bytes below";
     // Every kind of value: small and large integers, floats that fit in 4 bytes and one that
     // does not, bytes, nil, flags, nested arrays and a text past the short-string header.
     const net::Properties props{{"Map", "Roofs"},
@@ -73,11 +73,12 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         net::PlayerListPart{{{3, "C", {{"skin", 2}}}}},
         net::StreamBatch{{{1, {{1001, net::Bytes(28, 1)}}}, {2, {{2001, net::Bytes(2, 5)}, {2002, {}}}}}},
         net::Redirect{true, "10.0.0.2", 5056},
+        net::ClusterNodes{{{"10.0.0.3", 5057}}},
     };
     // Long encodings are cut over several lines.
     const char* expected[] = {
         // Hello
-        "960105a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
+        "960106a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
         "07070707070707070707",
         // Welcome
         "9402a26575cd012cc4200909090909090909090909090909090909090909090909090909090909090909",
@@ -90,11 +91,11 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         // RoomList
         "92069297a85a617072756e23310205c3c3c281a34d6170a5526f6f667397a1420000c2c3c380",
         // CreateRoom
-        "9907a85a617072756e233105c3c28ba34d6170a5526f6f6673a1619401a178c092c2ca40200000a3626967cf"
+        "9a07a85a617072756e233105c3c28ba34d6170a5526f6f6673a1619401a178c092c2ca40200000a3626967cf"
         "0000010000000000a362696ec403010203a164cb3fb999999999999aa166ca3f000000a46c6f6e67d9286c6c"
         "6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6ca36e6567d2ff"
         "feee90a36e696cc0a4736b696e02a174c392a34d6170a4736b696ec42a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"
-        "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a81a4736b696e01",
+        "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a81a4736b696e01c2",
         // JoinRoom
         "9408a85a617072756e2331c42a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"
         "5a5a5a5a5a5a5a5a5a5a5a81a4736b696e03",
@@ -163,6 +164,8 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         "cd07d1c402050592cd07d2c400",
         // Redirect
         "941ec3a831302e302e302e32cd13c0",
+        // ClusterNodes
+        "921f9192a831302e302e302e33cd13c1",
     };
     static_assert(std::size(messages) == std::variant_size_v<net::Message>);
     static_assert(std::size(expected) == std::size(messages));
