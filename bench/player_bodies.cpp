@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "platform/framework/animator.hpp"
@@ -31,6 +32,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 struct Room {
     eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = false}};
@@ -128,6 +135,8 @@ void BM_BodiesFrame(benchmark::State& state) {
     }
     room.renderer->waitIdle();
     double animMs = 0, renderMs = 0;
+    int stillRedraws = 0, movingRedraws = 0;
+    const double processStart = processCpuMs();
     for (auto _ : state) {
         const auto start = Clock::now();
         room.animate(1.f / 60.f);
@@ -135,11 +144,17 @@ void BM_BodiesFrame(benchmark::State& state) {
         room.engine.frame(1.0 / 60.0);
         room.renderer->waitIdle();
         renderMs += room.renderer->stats().cpuMs;
+        stillRedraws += room.renderer->stats().shadowRenders;
+        movingRedraws += room.renderer->stats().movingShadowRenders;
     }
     const double n = double(state.iterations());
+    // Every thread's CPU (ours and the rasteriser's): steadier than the wall clock on a busy machine.
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - processStart) / n;
     state.counters["anim_cpu_ms"] = animMs / n;
     state.counters["render_cpu_ms"] = renderMs / n;
     state.counters["draw_calls"] = room.renderer->stats().drawCalls;
+    state.counters["shadow_redraws"] = double(stillRedraws) / n;
+    state.counters["moving_shadow_redraws"] = double(movingRedraws) / n;
     state.counters["meshes"] = room.renderer->stats().meshes;
     state.counters["triangles"] = double(room.renderer->stats().triangles);
     state.SetLabel(room.window->glRenderer());

@@ -119,9 +119,9 @@ Camera* Camera::main(const Scene& scene) {
 // --- MeshRenderer ------------------------------------------------------------------------------
 
 namespace {
-constexpr std::string_view kMeshNames[] = {"box",        "plane",       "sphere",
-                                           "capsule",    "cylinder",    "triangles",
-                                           "low_sphere", "low_capsule", "low_cylinder"};
+constexpr std::string_view kMeshNames[] = {"box",          "plane",      "sphere",      "capsule",
+                                           "cylinder",     "triangles",  "low_sphere",  "low_capsule",
+                                           "low_cylinder", "far_sphere", "far_capsule", "far_cylinder"};
 }
 
 MeshKind meshKindFromName(std::string_view name, bool* known) {
