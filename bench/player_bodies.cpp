@@ -28,6 +28,7 @@
 #include "player/humanoid_body.hpp"
 #include "player/skin.hpp"
 #include "support/block_level.hpp"
+#include "support/rendered_window.hpp"
 
 namespace {
 
@@ -41,26 +42,11 @@ double processCpuMs() {
 
 struct Room {
     eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = false}};
-    std::unique_ptr<eng::Window> window;
-    eng::Renderer* renderer = nullptr;
+    bench::RenderedWindow screen{engine};
     std::vector<eng::Animator*> animators;
 
-    bool open() {
-        setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
-        eng::Window::useOffscreenWithoutDisplay();
-        eng::WindowOptions wo;
-        wo.width = 960;
-        wo.height = 540;
-        wo.vsync = false;
-        wo.resizable = false;
-        window = eng::Window::open(wo);
-        if (!window) return false;
-        renderer = &engine.setService(std::make_unique<eng::Renderer>(engine, *window));
-        return renderer->active();
-    }
-    ~Room() {
-        if (window) engine.setService(std::make_unique<eng::Renderer>(engine));
-    }
+    bool open() { return screen.open(); }
+    eng::Renderer* renderer() const { return screen.renderer(); }
 
     // `count` bodies in rows in front of the camera, the four skins in turn, each running at
     // its own speed (so no two are in step).
@@ -133,7 +119,7 @@ void BM_BodiesFrame(benchmark::State& state) {
         room.animate(1.f / 60.f);
         room.engine.frame(1.0 / 60.0);
     }
-    room.renderer->waitIdle();
+    room.renderer()->waitIdle();
     double animMs = 0, renderMs = 0;
     int stillRedraws = 0, movingRedraws = 0;
     const double processStart = processCpuMs();
@@ -142,22 +128,22 @@ void BM_BodiesFrame(benchmark::State& state) {
         room.animate(1.f / 60.f);
         animMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         room.engine.frame(1.0 / 60.0);
-        room.renderer->waitIdle();
-        renderMs += room.renderer->stats().cpuMs;
-        stillRedraws += room.renderer->stats().shadowRenders;
-        movingRedraws += room.renderer->stats().movingShadowRenders;
+        room.renderer()->waitIdle();
+        renderMs += room.renderer()->stats().cpuMs;
+        stillRedraws += room.renderer()->stats().shadowRenders;
+        movingRedraws += room.renderer()->stats().movingShadowRenders;
     }
     const double n = double(state.iterations());
     // Every thread's CPU (ours and the rasteriser's): steadier than the wall clock on a busy machine.
     state.counters["all_threads_cpu_ms"] = (processCpuMs() - processStart) / n;
     state.counters["anim_cpu_ms"] = animMs / n;
     state.counters["render_cpu_ms"] = renderMs / n;
-    state.counters["draw_calls"] = room.renderer->stats().drawCalls;
+    state.counters["draw_calls"] = room.renderer()->stats().drawCalls;
     state.counters["shadow_redraws"] = double(stillRedraws) / n;
     state.counters["moving_shadow_redraws"] = double(movingRedraws) / n;
-    state.counters["meshes"] = room.renderer->stats().meshes;
-    state.counters["triangles"] = double(room.renderer->stats().triangles);
-    state.SetLabel(room.window->glRenderer());
+    state.counters["meshes"] = room.renderer()->stats().meshes;
+    state.counters["triangles"] = double(room.renderer()->stats().triangles);
+    state.SetLabel(room.screen.window()->glRenderer());
 }
 // Args: bodies, and whether a city of 2,000 level boxes stands around them (whose shadows
 // must not be drawn again every frame just because the bodies move).
