@@ -140,6 +140,19 @@ MeshKind meshKindFromName(std::string_view name, bool* known) {
     return MeshKind::Box;
 }
 
+MeshKind farShapeOf(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::LowSphere:
+            return MeshKind::FarSphere;
+        case MeshKind::LowCapsule:
+            return MeshKind::FarCapsule;
+        case MeshKind::LowCylinder:
+            return MeshKind::FarCylinder;
+        default:
+            return kind;
+    }
+}
+
 std::string_view meshKindName(MeshKind kind) {
     return kMeshNames[static_cast<int>(kind)];
 }

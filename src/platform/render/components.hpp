@@ -91,6 +91,8 @@ inline constexpr int kMeshKindCount = 12;
 // "box", "plane", "sphere", "capsule", "cylinder", "triangles", "low_sphere", "low_capsule",
 // "low_cylinder", "far_sphere", "far_capsule", "far_cylinder"; unknown names read as box.
 MeshKind meshKindFromName(std::string_view name, bool* known = nullptr);
+// The far_ shape of a low_ one; any other kind is itself.
+MeshKind farShapeOf(MeshKind kind);
 std::string_view meshKindName(MeshKind kind);
 
 // Draws one mesh with one material. Built-in shapes are unit sized around the object's

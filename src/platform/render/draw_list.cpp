@@ -114,11 +114,7 @@ void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m,
     // Parts are built-in shapes only: a triangle list belongs to a MeshRenderer of its own.
     MeshKind kind = meshKindFromName(part.mesh);
     if (kind == MeshKind::Triangles) kind = MeshKind::Box;
-    if (level != Detail::Full) {
-        if (kind == MeshKind::LowSphere) kind = MeshKind::FarSphere;
-        if (kind == MeshKind::LowCapsule) kind = MeshKind::FarCapsule;
-        if (kind == MeshKind::LowCylinder) kind = MeshKind::FarCylinder;
-    }
+    if (level != Detail::Full) kind = farShapeOf(kind);
     const bool transparent = m.color.a < 0.999f;
     DrawBatch& batch = batchFor(kind, 0, texture, transparent, /*moving=*/true);
     InstanceData d;

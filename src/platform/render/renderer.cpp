@@ -195,7 +195,7 @@ struct ShadowMap {
 struct Renderer::Gpu {
     bool ok = false;
     bool gles = false;
-    GLuint lit = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
+    GLuint lit = 0, plain = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
     std::map<std::string, GLint, std::less<>> uniforms;  // "program.name" -> location
     std::array<GpuMesh, kMeshKindCount> shapes;          // Triangles' slot stays empty
     std::map<std::uint64_t, GpuMesh> custom;
@@ -231,11 +231,12 @@ struct Renderer::Gpu {
     bool init(bool useGles) {
         gles = useGles;
         lit = linkProgram(shaders::kLit, gles);
+        plain = linkProgram(shaders::kPlain, gles);
         shadow = linkProgram(shaders::kShadow, gles);
         sky = linkProgram(shaders::kSky, gles);
         particle = linkProgram(shaders::kParticle, gles);
         overlay = linkProgram(shaders::kOverlay, gles);
-        if (!lit || !shadow || !sky || !particle || !overlay) return false;
+        if (!lit || !plain || !shadow || !sky || !particle || !overlay) return false;
         for (int k = 0; k < kMeshKindCount; ++k)
             if (MeshKind(k) != MeshKind::Triangles) shapes[k].upload(makeMesh(MeshKind(k)));
         glGenBuffers(1, &instanceVbo);
@@ -291,7 +292,7 @@ struct Renderer::Gpu {
         stillShadow.destroy();
         fullShadow.destroy();
         releaseMsaa();
-        for (GLuint p : {lit, shadow, sky, particle, overlay})
+        for (GLuint p : {lit, plain, shadow, sky, particle, overlay})
             if (p) glDeleteProgram(p);
     }
 
@@ -585,7 +586,8 @@ void Renderer::render() {
         const DrawBatch& b = g.list.batches[i];
         std::size_t count = casters ? ranges[i].casterCount : ranges[i].count;
         if (count == 0) return;
-        const GpuMesh* m = g.mesh(b);
+        // A body's shadow is a few texels across: the far shapes' outline is the same.
+        const GpuMesh* m = casters && b.moving ? &g.shapes[int(farShapeOf(b.kind))] : g.mesh(b);
         if (!m || m->indexCount == 0) return;
         glBindVertexArray(m->vao);
         bindInstances(!casters   ? g.instanceVbo
@@ -693,23 +695,25 @@ void Renderer::render() {
         Vec3 groundAmbient = light ? rgb(light->groundAmbient) * ambient : Vec3(0.6f);
         Vec3 fogColor = rgb(cam->drawSky ? cam->skyHorizonColor : cam->backgroundColor);
 
-        glUseProgram(g.lit);
-        glUniformMatrix4fv(g.u(g.lit, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniformMatrix4fv(g.u(g.lit, "uLightViewProj"), 1, GL_FALSE, &lightVP[0][0]);
-        glUniform1f(g.u(g.lit, "uShadowNormalOffset"), texelWorld * 1.5f);
-        glUniform1i(g.u(g.lit, "uAlbedo"), 0);
-        glUniform1i(g.u(g.lit, "uShadowMap"), 1);
-        // One filtered tap on a CPU, four (softer) on a GPU.
-        glUniform1f(g.u(g.lit, "uShadowOn"), !shadowOn ? 0.f : g.softwareRasteriser ? 1.f : 2.f);
-        float texel = sampled ? 1.f / float(sampled->size) : 0.f;
-        glUniform2f(g.u(g.lit, "uShadowTexel"), texel, texel);
-        glUniform3fv(g.u(g.lit, "uLightDir"), 1, &toLight[0]);
-        glUniform3fv(g.u(g.lit, "uLightColor"), 1, &lightColor[0]);
-        glUniform3fv(g.u(g.lit, "uSkyAmbient"), 1, &skyAmbient[0]);
-        glUniform3fv(g.u(g.lit, "uGroundAmbient"), 1, &groundAmbient[0]);
-        glUniform3fv(g.u(g.lit, "uCameraPos"), 1, &camPos[0]);
-        glUniform3fv(g.u(g.lit, "uFogColor"), 1, &fogColor[0]);
-        glUniform1f(g.u(g.lit, "uFogDensity"), std::max(cam->fogDensity, 0.f));
+        for (GLuint p : {g.plain, g.lit}) {
+            glUseProgram(p);
+            glUniformMatrix4fv(g.u(p, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
+            glUniformMatrix4fv(g.u(p, "uLightViewProj"), 1, GL_FALSE, &lightVP[0][0]);
+            glUniform1f(g.u(p, "uShadowNormalOffset"), texelWorld * 1.5f);
+            glUniform1i(g.u(p, "uAlbedo"), 0);
+            glUniform1i(g.u(p, "uShadowMap"), 1);
+            // One filtered tap on a CPU, four (softer) on a GPU.
+            glUniform1f(g.u(p, "uShadowOn"), !shadowOn ? 0.f : g.softwareRasteriser ? 1.f : 2.f);
+            float texel = sampled ? 1.f / float(sampled->size) : 0.f;
+            glUniform2f(g.u(p, "uShadowTexel"), texel, texel);
+            glUniform3fv(g.u(p, "uLightDir"), 1, &toLight[0]);
+            glUniform3fv(g.u(p, "uLightColor"), 1, &lightColor[0]);
+            glUniform3fv(g.u(p, "uSkyAmbient"), 1, &skyAmbient[0]);
+            glUniform3fv(g.u(p, "uGroundAmbient"), 1, &groundAmbient[0]);
+            glUniform3fv(g.u(p, "uCameraPos"), 1, &camPos[0]);
+            glUniform3fv(g.u(p, "uFogColor"), 1, &fogColor[0]);
+            glUniform1f(g.u(p, "uFogDensity"), std::max(cam->fogDensity, 0.f));
+        }
         glActiveTexture(GL_TEXTURE1);
         // A sampler2DShadow must always see a depth texture, even with shadows off.
         if (!sampled) {
@@ -719,13 +723,21 @@ void Renderer::render() {
         glBindTexture(GL_TEXTURE_2D, sampled->tex);
         glActiveTexture(GL_TEXTURE0);
 
+        // Opaque untextured body parts take the cheaper program of the same look.
+        GLuint program = g.lit;
+        auto drawLit = [&](std::size_t i) {
+            const DrawBatch& b = g.list.batches[i];
+            const GLuint want = b.moving && !b.transparent && b.texture == "white" ? g.plain : g.lit;
+            if (want != program) glUseProgram(program = want);
+            if (want == g.lit) glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
+            drawBatch(i, false);
+            ++st.batches;
+        };
         auto drawPass = [&](bool transparent, bool (*skip)(const DrawBatch&)) {
             for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
                 const DrawBatch& b = g.list.batches[i];
                 if (b.transparent != transparent || ranges[i].count == 0 || (skip && skip(b))) continue;
-                glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
-                drawBatch(i, false);
-                ++st.batches;
+                drawLit(i);
             }
         };
         // Body parts are small shapes covering few pixels each: a depth pass would cost their
@@ -739,13 +751,11 @@ void Renderer::render() {
             for (std::size_t i = 0; i < g.list.batches.size(); ++i)
                 if (!g.list.batches[i].transparent && !bodyParts(g.list.batches[i])) drawBatch(i, false);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glUseProgram(g.lit);
+            glUseProgram(program = g.lit);
             for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
                 const DrawBatch& b = g.list.batches[i];
                 if (b.transparent || !bodyParts(b) || ranges[i].count == 0) continue;
-                glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
-                drawBatch(i, false);
-                ++st.batches;
+                drawLit(i);
             }
             glDepthMask(GL_FALSE);
         }
@@ -778,7 +788,7 @@ void Renderer::render() {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(g.lit);
+        glUseProgram(program = g.lit);
         drawPass(true, nullptr);
 
         g.particles.clear();
