@@ -130,6 +130,26 @@ void addText(std::vector<OverlayVertex>& v, float x, float y, float scale, const
     }
 }
 
+// A rectangle of shadow-map texels, x0,y0 inclusive to x1,y1 exclusive; empty when x1 <= x0.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const TexelRect& o) {
+        if (o.empty()) return;
+        if (empty()) {
+            *this = o;
+            return;
+        }
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+    TexelRect grownWithin(int by, int size) const {
+        return {std::max(x0 - by, 0), std::max(y0 - by, 0), std::min(x1 + by, size), std::min(y1 + by, size)};
+    }
+};
+
 // A depth texture the light's view is drawn into, and what was drawn, so an unchanged view
 // is not drawn again.
 struct ShadowMap {
@@ -139,6 +159,11 @@ struct ShadowMap {
     Mat4 viewProj{0.f};
     std::vector<std::uint64_t> layout;
     std::vector<InstanceData> casters;
+    // Counts the times it was drawn; the full map keeps the count of the still one it copies.
+    int generation = 0;
+    int copiedGeneration = -1;
+    // Where the moving casters were drawn over the still world's shadows (the full map only).
+    TexelRect movingDrawn;
 
     void ensure(int want) {
         if (want == size && tex) return;
@@ -182,6 +207,7 @@ struct ShadowMap {
         layout = std::move(drawnLayout);
         casters = drawnCasters;
         valid = true;
+        ++generation;
     }
     void destroy() {
         if (tex) glDeleteTextures(1, &tex);
@@ -549,6 +575,19 @@ void Renderer::render() {
     g.movingCasters.clear();
     const Frustum view = Frustum::fromMatrix(cam ? cam->viewProjection() : Mat4(1.f));
     const Frustum sun = Frustum::fromMatrix(lightVP);
+    // Where the moving casters fall in the shadow map, in its texels.
+    TexelRect movingArea;
+    auto markMoving = [&](Vec3 centre, float radius) {
+        const Vec4 c = lightVP * Vec4(centre, 1.f);
+        const float half = float(shadowSize) * 0.5f;
+        // The light's view is orthographic: a sphere's reach across the map is its radius
+        // times the scale of each of the map's axes.
+        const float rx = radius * glm::length(Vec3(lightVP[0][0], lightVP[1][0], lightVP[2][0])) * half;
+        const float ry = radius * glm::length(Vec3(lightVP[0][1], lightVP[1][1], lightVP[2][1])) * half;
+        const float x = (c.x + 1.f) * half, y = (c.y + 1.f) * half;
+        movingArea.add({int(std::floor(x - rx)), int(std::floor(y - ry)), int(std::ceil(x + rx)),
+                        int(std::ceil(y + ry))});
+    };
     for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
         const DrawBatch& b = g.list.batches[i];
         Range& r = ranges[i];
@@ -564,7 +603,10 @@ void Renderer::render() {
             bool caster = nextCaster < b.shadowCasters.size() && b.shadowCasters[nextCaster] == int(k);
             if (caster) {
                 ++nextCaster;
-                if (wantShadows && sun.intersectsSphere(centre, radius)) casters.push_back(d);
+                if (wantShadows && sun.intersectsSphere(centre, radius)) {
+                    casters.push_back(d);
+                    if (b.moving) markMoving(centre, radius);
+                }
             }
         }
         r.count = g.instances.size() - r.first;
@@ -625,32 +667,46 @@ void Renderer::render() {
     };
     const ShadowMap* sampled = nullptr;
     if (wantShadows && (!g.casters.empty() || !g.movingCasters.empty())) {
+        ShadowMap& still = g.stillShadow;
+        ShadowMap& full = g.fullShadow;
         std::vector<std::uint64_t> stillLayout = layoutOf(false);
-        bool stillRedrawn = false;
-        if (!g.stillShadow.holds(shadowSize, lightVP, stillLayout, g.casters)) {
-            g.stillShadow.ensure(shadowSize);
-            g.stillShadow.remember(lightVP, std::move(stillLayout), g.casters);
-            stillRedrawn = true;
+        if (!still.holds(shadowSize, lightVP, stillLayout, g.casters)) {
+            still.ensure(shadowSize);
+            still.remember(lightVP, std::move(stillLayout), g.casters);
             ++st.shadowRenders;
-            beginShadowPass(g.stillShadow);
+            beginShadowPass(still);
             glClear(GL_DEPTH_BUFFER_BIT);
             // Both sides cast: a single plane or an open mesh still throws a shadow.
             glDisable(GL_CULL_FACE);
             for (std::size_t i = 0; i < g.list.batches.size(); ++i)
                 if (!g.list.batches[i].moving) drawBatch(i, true);
         }
-        sampled = &g.stillShadow;
+        sampled = &still;
         if (!g.movingCasters.empty()) {
             std::vector<std::uint64_t> movingLayout = layoutOf(true);
-            if (stillRedrawn || !g.fullShadow.holds(shadowSize, lightVP, movingLayout, g.movingCasters)) {
-                g.fullShadow.ensure(shadowSize);
-                g.fullShadow.remember(lightVP, std::move(movingLayout), g.movingCasters);
+            // The full map is the still one as it is now, with last frame's bodies over it.
+            const bool overThisStill = full.copiedGeneration == still.generation && full.tex && full.valid &&
+                                       full.size == shadowSize && full.viewProj == lightVP;
+            if (!overThisStill || !full.holds(shadowSize, lightVP, movingLayout, g.movingCasters)) {
+                full.ensure(shadowSize);
+                full.remember(lightVP, std::move(movingLayout), g.movingCasters);
                 ++st.movingShadowRenders;
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, g.stillShadow.fbo);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fullShadow.fbo);
-                glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
-                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-                beginShadowPass(g.fullShadow);
+                // Only where the bodies were and are now can it differ from the still map.
+                TexelRect restore{0, 0, shadowSize, shadowSize};
+                if (overThisStill) {
+                    restore = full.movingDrawn;
+                    restore.add(movingArea);
+                    restore = restore.grownWithin(2, shadowSize);
+                }
+                full.movingDrawn = movingArea;
+                full.copiedGeneration = still.generation;
+                if (!restore.empty()) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, still.fbo);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, full.fbo);
+                    glBlitFramebuffer(restore.x0, restore.y0, restore.x1, restore.y1, restore.x0, restore.y0,
+                                      restore.x1, restore.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                }
+                beginShadowPass(full);
                 // Body parts are closed shapes: the faces turned from the light make the same
                 // outline at half the triangles.
                 glEnable(GL_CULL_FACE);
@@ -660,7 +716,7 @@ void Renderer::render() {
                     if (g.list.batches[i].moving) drawBatch(i, true);
                 glCullFace(GL_BACK);
             }
-            sampled = &g.fullShadow;
+            sampled = &full;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowOn = true;

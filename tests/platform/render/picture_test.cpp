@@ -186,6 +186,19 @@ TEST_F(PictureTest, AMovingBodysShadowIsDrawnOverTheKeptShadowsOfTheStillWorld) 
     EXPECT_LT(px(after, underBlock), px(after, open) - 0.15f) << "the kept shadows are still there";
     EXPECT_LT(px(after, second), px(after, open) - 0.15f) << "the body's shadow went with it";
     EXPECT_NEAR(px(after, first), px(after, open), 0.05f) << "and left nothing behind";
+
+    // The world changes while no body is about; when one comes back, it is drawn over the
+    // world as it is now, not as it was.
+    body.setActive(false);
+    s.find("Block")->transform().setPosition({-2, 2, -3});
+    renderFrame();
+    EXPECT_EQ(m_renderer->stats().shadowRenders, 1);
+    body.setActive(true);
+    const Image& back = renderFrame();
+    EXPECT_EQ(m_renderer->stats().movingShadowRenders, 1);
+    EXPECT_NEAR(px(back, underBlock), px(back, open), 0.05f) << "the block's old shadow is gone";
+    EXPECT_LT(px(back, Vec3(-2, 0, -2.8f)), px(back, open) - 0.15f) << "its new one is there";
+    EXPECT_LT(px(back, second), px(back, open) - 0.15f);
 }
 
 TEST_F(PictureTest, AntiAliasingAndTrianglesRenderWithoutErrors) {
