@@ -628,8 +628,7 @@ void Renderer::render() {
         const DrawBatch& b = g.list.batches[i];
         std::size_t count = casters ? ranges[i].casterCount : ranges[i].count;
         if (count == 0) return;
-        // A body's shadow is a few texels across: the far shapes' outline is the same.
-        const GpuMesh* m = casters && b.moving ? &g.shapes[int(farShapeOf(b.kind))] : g.mesh(b);
+        const GpuMesh* m = g.mesh(b);
         if (!m || m->indexCount == 0) return;
         glBindVertexArray(m->vao);
         bindInstances(!casters   ? g.instanceVbo
