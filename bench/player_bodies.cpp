@@ -6,9 +6,12 @@
 //
 // BM_AnimateBodies times the animation alone (the controllers, the poses, the bones), CPU only.
 // BM_BodiesFrame times whole frames (animation, gathering, drawing) until the GPU is done;
-// its counters split out the animation's and the renderer's CPU time. With
-// PARKOUR_BENCH_NO_BODY_SHADOWS set the bodies cast no shadow, which shows what redrawing the
-// shadow map every frame (anything moving that casts forces it) costs.
+// its counters split out the animation's and the renderer's CPU time, every thread's CPU
+// (all_threads_cpu_ms, steadier than the wall clock on a busy machine), and how often a frame
+// drew the still world's shadow map (shadow_redraws: kept while only bodies move) and the
+// bodies' shadows over it (moving_shadow_redraws). With PARKOUR_BENCH_NO_BODY_SHADOWS set the
+// bodies cast no shadow, which shows what their shadows cost. The bodies stand 6-14 m from the
+// camera, so at 540 lines they are drawn with the renderer's far shapes.
 
 #include <benchmark/benchmark.h>
 
