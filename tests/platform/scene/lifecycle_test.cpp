@@ -118,6 +118,45 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(world.scene().componentCount(), 0u);
 }
 
+// Components that take part in one step only, among ones that take part in all: the scene
+// stops asking them about the others, which must not change who runs when, nor leave a
+// component destroyed on its own (or one added later) out of step.
+class UpdateOnly : public Component {
+  public:
+    std::string label;
+    void update() override { g_calls.push_back(label + ":update"); }
+};
+class LateOnly : public Component {
+  public:
+    std::string label;
+    void lateUpdate() override { g_calls.push_back(label + ":late"); }
+};
+
+TEST_F(LifecycleTest, ComponentsLeavingStepsAloneKeepTheOrderOfTheRest) {
+    auto& o = world.object("O");
+    add(o, "a");
+    o.addComponent<UpdateOnly>().label = "u";
+    auto& late = o.addComponent<LateOnly>();
+    late.label = "l";
+    add(o, "b");
+    world.engine().frame(0.02);
+    const std::vector<std::string> every{"a:fixed",  "b:fixed", "a:update", "u:update",
+                                         "b:update", "a:late",  "l:late",   "b:late"};
+    for (int frame = 0; frame < 2; ++frame) {
+        g_calls.clear();
+        world.engine().frame(0.02);
+        EXPECT_EQ(g_calls, every);
+    }
+    world.scene().destroy(late);
+    world.engine().frame(0.02);
+    add(o, "c");
+    g_calls.clear();
+    world.engine().frame(0.02);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"c:start", "a:fixed", "b:fixed", "c:fixed", "a:update", "u:update",
+                                        "b:update", "c:update", "a:late", "b:late", "c:late"}));
+}
+
 // A scene change tears every object down at once; each root's handlers run in turn, and what
 // went before reads as gone to the handlers that follow.
 class Watcher : public Component {
