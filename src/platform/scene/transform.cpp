@@ -12,8 +12,14 @@ namespace eng {
 void Transform::markDirty() {
     m_dirty = true;
     ++m_version;
+    for (TransformObserver* o : m_observers)
+        o->transformChanged(*this);
     for (Transform* c : m_children)
         c->markDirty();
+}
+
+void Transform::removeObserver(TransformObserver& observer) {
+    std::erase(m_observers, &observer);
 }
 
 void Transform::setLocalPosition(Vec3 p) {

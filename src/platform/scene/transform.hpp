@@ -9,6 +9,17 @@
 namespace eng {
 
 class GameObject;
+class Transform;
+
+// Told whenever a transform's world pose changes (it moved, turned, was rescaled or
+// re-parented, or something above it did), so what follows it need not look every frame.
+class TransformObserver {
+  public:
+    virtual void transformChanged(Transform& transform) = 0;
+
+  protected:
+    ~TransformObserver() = default;
+};
 
 // Position, rotation and scale of a game object, relative to its parent. World values are
 // derived on demand and cached until something above changes.
@@ -74,6 +85,9 @@ class Transform {
     // Bumped whenever the world pose changes; colliders and renderers compare it to know
     // when to follow.
     std::uint64_t version() const { return m_version; }
+    // An observer stays until it is taken off; it must be taken off before it goes away.
+    void addObserver(TransformObserver& observer) { m_observers.push_back(&observer); }
+    void removeObserver(TransformObserver& observer);
 
   private:
     void markDirty();
@@ -87,6 +101,7 @@ class Transform {
     mutable Mat4 m_world{1.f};
     mutable bool m_dirty = true;
     std::uint64_t m_version = 1;
+    std::vector<TransformObserver*> m_observers;
 
     friend class GameObject;
     friend class Scene;
