@@ -122,6 +122,7 @@ GameObject* Scene::find(std::string_view path) const {
 }
 
 void Scene::componentAdded(Component& c) {
+    dropForgotten();
     ++m_structureVersion;
     m_components.push_back(&c);
     m_fixedUpdaters.push_back(&c);
@@ -150,6 +151,7 @@ void Scene::detachRoot(GameObject& object) {
 
 template <class F>
 void Scene::runStep(std::vector<Component*>& list, unsigned char step, F&& f) {
+    dropForgotten();
     // Components added during the pass wait for the next one (and for their start).
     const std::size_t n = list.size();
     bool dropped = false;
@@ -168,6 +170,7 @@ void Scene::runStep(std::vector<Component*>& list, unsigned char step, F&& f) {
 void Scene::runStarts() {
     // Only a component that went live since the last pass can be waiting for its start.
     if (!m_startsPending) return;
+    dropForgotten();
     m_startsPending = false;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i];
@@ -190,11 +193,24 @@ void Scene::runLateUpdate() {
     runStep(m_lateUpdaters, Component::kLateUpdateStep, [](Component& c) { c.lateUpdate(); });
 }
 
-// A component destroyed on its own leaves a hole in each list until the sweep.
+// A component destroyed on its own leaves a hole in each list until the sweep. The holes are
+// made for all the components destroyed together in one pass over the lists (hundreds go at
+// once as a level starts), before anything reads or adds to the lists, so an address freed
+// and given to a new component is never taken for the old one.
 void Scene::forgetComponent(Component* c) {
-    for (auto* list : {&m_components, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters})
-        std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+    m_forgotten.push_back(c);
     m_componentHoles = true;
+}
+
+void Scene::dropForgotten() {
+    if (m_forgotten.empty()) return;
+    std::sort(m_forgotten.begin(), m_forgotten.end(), std::less<>());
+    auto gone = [this](Component* c) {
+        return c && std::binary_search(m_forgotten.begin(), m_forgotten.end(), c, std::less<>());
+    };
+    for (auto* list : {&m_components, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters})
+        std::replace_if(list->begin(), list->end(), gone, static_cast<Component*>(nullptr));
+    m_forgotten.clear();
 }
 
 void Scene::processDestroys() {
@@ -274,6 +290,7 @@ void Scene::destroyNow(GameObject& object) {
 }
 
 void Scene::sweepRemoved() {
+    dropForgotten();
     auto lists = {&m_components, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters};
     if (!m_removedObjects) {
         if (m_componentHoles)

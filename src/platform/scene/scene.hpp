@@ -125,6 +125,7 @@ class Scene {
     template <class F>
     void runStep(std::vector<Component*>& list, unsigned char step, F&& f);
     void forgetComponent(Component* c);
+    void dropForgotten();
 
     Engine& m_engine;
     Time& m_time;
@@ -137,6 +138,7 @@ class Scene {
     // The components that may take part in each per-frame step: as m_components, less those
     // known to leave the step alone.
     std::vector<Component*> m_fixedUpdaters, m_updaters, m_lateUpdaters;
+    std::vector<Component*> m_forgotten;  // destroyed on their own, still to be taken off the lists
     std::uint64_t m_structureVersion = 0;
     bool m_startsPending = false;  // a component went live without having started yet
     std::vector<Handle<Component>> m_pendingActivation;

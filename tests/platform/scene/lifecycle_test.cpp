@@ -157,6 +157,34 @@ TEST_F(LifecycleTest, ComponentsLeavingStepsAloneKeepTheOrderOfTheRest) {
                                         "b:update", "c:update", "a:late", "b:late", "c:late"}));
 }
 
+// Components destroyed on their own leave the scene's lists together at the end of the
+// frame; one added meanwhile (by a handler) takes part from the next frame, even when it is
+// given the memory of one just destroyed.
+class SpawnsOnDestroy : public Component {
+  public:
+    void onDestroy() override {
+        auto& r = scene().find("/Other")->addComponent<Recorder>();
+        r.label = "new";
+    }
+};
+
+TEST_F(LifecycleTest, AComponentAddedWhileOthersAreDestroyedTakesPart) {
+    auto& o = world.object("O");
+    world.object("Other");
+    auto& first = add(o, "first");
+    auto& spawner = o.addComponent<SpawnsOnDestroy>();
+    add(o, "kept");
+    world.frames(1);
+    world.scene().destroy(first);
+    world.scene().destroy(spawner);
+    world.engine().frame(0.0);
+    g_calls.clear();
+    world.engine().frame(0.0);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"new:start", "kept:update", "new:update", "kept:late", "new:late"}));
+    EXPECT_EQ(world.scene().componentCount(), 2u);
+}
+
 // A scene change tears every object down at once; each root's handlers run in turn, and what
 // went before reads as gone to the handlers that follow.
 class Watcher : public Component {
