@@ -49,10 +49,11 @@ Input::~Input() = default;
 
 void Input::advance(ButtonFrame& frame, bool held, bool pressed) {
     const bool was = frame.held;
-    // A press that was released again before this sample still holds for one frame.
-    const bool now = held || (pressed && !was);
-    frame.down = now && !was;
-    frame.up = !now && was;
+    // A press that was released again before this sample still holds for one frame. (Bitwise:
+    // this runs for every key of the keyboard each frame.)
+    const bool now = held | (pressed & !was);
+    frame.down = now & !was;
+    frame.up = !now & was;
     frame.held = now;
 }
 
@@ -177,13 +178,14 @@ void Input::beginFrame() {
                       hp.first = hp.first || b.held;
                       hp.second = hp.second || b.pressed;
                   });
+        // Every key of every source: bitwise, so the loops have no branches.
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            keys[i].first = keys[i].first || st.keys()[i].held;
-            keys[i].second = keys[i].second || st.keys()[i].pressed;
+            keys[i].first = keys[i].first | st.keys()[i].held;
+            keys[i].second = keys[i].second | st.keys()[i].pressed;
         }
         for (std::size_t i = 0; i < mouse.size(); ++i) {
-            mouse[i].first = mouse[i].first || st.pointerButtons()[i].held;
-            mouse[i].second = mouse[i].second || st.pointerButtons()[i].pressed;
+            mouse[i].first = mouse[i].first | st.pointerButtons()[i].held;
+            mouse[i].second = mouse[i].second | st.pointerButtons()[i].pressed;
         }
         if (auto p = st.pointerMovedTo()) m_pointer = *p;
     }
