@@ -32,6 +32,12 @@ void Transform::setLocalRotation(Quat r) {
     markDirty();
 }
 
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat r) {
+    m_localPosition = p;
+    m_localRotation = glm::normalize(r);
+    markDirty();
+}
+
 void Transform::setLocalScale(Vec3 s) {
     m_localScale = s;
     markDirty();

@@ -37,6 +37,8 @@ class Transform {
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat r);
     void setLocalScale(Vec3 s);
+    // Both at once: what is below is told of one change instead of two (a bone posed).
+    void setLocalPositionAndRotation(Vec3 p, Quat r);
     Vec3 localEulerAngles() const { return eng::eulerAngles(m_localRotation); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
 
