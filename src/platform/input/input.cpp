@@ -178,11 +178,12 @@ void Input::beginFrame() {
                       hp.first = hp.first || b.held;
                       hp.second = hp.second || b.pressed;
                   });
-        // Every key of every source: bitwise, so the loops have no branches.
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            keys[i].first = keys[i].first | st.keys()[i].held;
-            keys[i].second = keys[i].second | st.keys()[i].pressed;
-        }
+        // Every key of every source that has keys: bitwise, so the loops have no branches.
+        if (st.keysUsed())
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                keys[i].first = keys[i].first | st.keys()[i].held;
+                keys[i].second = keys[i].second | st.keys()[i].pressed;
+            }
         for (std::size_t i = 0; i < mouse.size(); ++i) {
             mouse[i].first = mouse[i].first | st.pointerButtons()[i].held;
             mouse[i].second = mouse[i].second | st.pointerButtons()[i].pressed;
