@@ -39,8 +39,8 @@ void ac_FPParkourBodyAnimator::lateUpdate() {
     // A kick or tuck the body could not take this frame (it was dead, say) is not kept for
     // some later frame it would no longer fit.
     if (eng::Animator* a = animator()) {
-        a->resetTrigger("WallJumpKick");
-        a->resetTrigger("DoubleJumpTuck");
+        m_parkourParameters.wallJumpKick.resetTrigger(*a);
+        m_parkourParameters.doubleJumpTuck.resetTrigger(*a);
     }
 }
 
@@ -57,19 +57,20 @@ void ac_FPParkourBodyAnimator::UpdateAnimator() {
     eng::Animator* a = animator();
     const ac_FPParkour* p = m_Parkour.get();
     if (!a || !p) return;
-    a->setBool("StartLedgeGrab", p->IsLedgeGrabbing());
-    a->setBool("IsLedgeGrabbing", p->IsLedgeGrabbing());
-    a->setBool("IsLedgeHanging", p->IsHanging());
-    a->setBool("Hanging", p->IsHanging());
-    a->setFloat("ParkourHeight", p->DistancePlayerToTop);
-    a->setBool("WallRunning", p->IsWallRunning());
-    a->setBool("StartDash", p->Dashing());
-    a->setBool("IsDashing", p->Dashing());
-    a->setBool("StartGroundSlide", p->GroundSliding());
-    a->setBool("IsGroundSliding", p->GroundSliding());
-    a->setBool("StartWallHang", p->IsWallHanging());
-    a->setBool("IsWallHanging", p->IsWallHanging());
-    a->setFloat("WallAngle", p->WallAngle());
+    ParkourParameters& n = m_parkourParameters;
+    n.startLedgeGrab.setBool(*a, p->IsLedgeGrabbing());
+    n.isLedgeGrabbing.setBool(*a, p->IsLedgeGrabbing());
+    n.isLedgeHanging.setBool(*a, p->IsHanging());
+    n.hanging.setBool(*a, p->IsHanging());
+    n.parkourHeight.setFloat(*a, p->DistancePlayerToTop);
+    n.wallRunning.setBool(*a, p->IsWallRunning());
+    n.startDash.setBool(*a, p->Dashing());
+    n.isDashing.setBool(*a, p->Dashing());
+    n.startGroundSlide.setBool(*a, p->GroundSliding());
+    n.isGroundSliding.setBool(*a, p->GroundSliding());
+    n.startWallHang.setBool(*a, p->IsWallHanging());
+    n.isWallHanging.setBool(*a, p->IsWallHanging());
+    n.wallAngle.setFloat(*a, p->WallAngle());
 }
 
 void ac_FPParkourBodyAnimator::remoteAnimator(const RemoteMoveState& r) {
@@ -162,9 +163,9 @@ void ac_FPParkourBodyAnimator::OnStop_LedgeGrab() {
 }
 
 void ac_FPParkourBodyAnimator::OnStart_WallJump() {
-    if (eng::Animator* a = animator()) a->setTrigger("WallJumpKick");
+    if (eng::Animator* a = animator()) m_parkourParameters.wallJumpKick.setTrigger(*a);
 }
 
 void ac_FPParkourBodyAnimator::OnStart_DoubleJump() {
-    if (eng::Animator* a = animator()) a->setTrigger("DoubleJumpTuck");
+    if (eng::Animator* a = animator()) m_parkourParameters.doubleJumpTuck.setTrigger(*a);
 }

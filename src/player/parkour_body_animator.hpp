@@ -63,6 +63,16 @@ class ac_FPParkourBodyAnimator : public eng::BodyAnimator {
     bool suspended() const;
     void remoteAnimator(const RemoteMoveState& r);
 
+    // The parameters above, found once on the animator rather than by name every frame.
+    struct ParkourParameters {
+        eng::NamedParameter startLedgeGrab{"StartLedgeGrab"}, isLedgeGrabbing{"IsLedgeGrabbing"},
+            isLedgeHanging{"IsLedgeHanging"}, hanging{"Hanging"}, parkourHeight{"ParkourHeight"},
+            wallRunning{"WallRunning"}, startDash{"StartDash"}, isDashing{"IsDashing"},
+            startGroundSlide{"StartGroundSlide"}, isGroundSliding{"IsGroundSliding"},
+            startWallHang{"StartWallHang"}, isWallHanging{"IsWallHanging"}, wallAngle{"WallAngle"},
+            wallJumpKick{"WallJumpKick"}, doubleJumpTuck{"DoubleJumpTuck"};
+    };
+    ParkourParameters m_parkourParameters;
     std::optional<RemoteMoveState> m_remote;
     bool m_remoteYawSet = false;
 };

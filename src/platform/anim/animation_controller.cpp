@@ -7,8 +7,7 @@
 
 namespace eng {
 
-bool AnimCondition::holds(const AnimationParameters& params) const {
-    const AnimationParameters::Parameter* p = params.find(parameter);
+bool AnimCondition::holds(const AnimationParameters::Parameter* p) const {
     const bool isInt = p && p->kind == AnimationParameters::Kind::Int;
     const float number = !p                                            ? 0.f
                          : isInt                                       ? float(p->i)
@@ -89,6 +88,7 @@ bool AnimationController::addTransition(int layer, AnimTransition t) {
         out.exceptFrom.push_back(s);
     }
     out.conditions = std::move(t.conditions);
+    out.lookups.resize(out.conditions.size());
     out.blendTime = std::max(0.f, t.blendTime);
     out.exitTime = t.exitTime;
     // From-any transitions come first, each group in the order added.
@@ -114,9 +114,12 @@ const AnimationController::Transition* AnimationController::pick(const Layer& l,
             (t.to == cur || std::find(t.exceptFrom.begin(), t.exceptFrom.end(), cur) != t.exceptFrom.end()))
             continue;
         if (t.exitTime >= 0.f && l.current.time.normalized < t.exitTime) continue;
-        if (std::all_of(t.conditions.begin(), t.conditions.end(),
-                        [&](const AnimCondition& c) { return c.holds(params); }))
-            return &t;
+        bool all = true;
+        for (std::size_t i = 0; all && i < t.conditions.size(); ++i) {
+            const AnimCondition& c = t.conditions[i];
+            all = c.holds(t.lookups[i].find(params, c.parameter));
+        }
+        if (all) return &t;
     }
     return nullptr;
 }

@@ -42,7 +42,9 @@ struct AnimCondition {
     static AnimCondition trigger(std::string p) { return {std::move(p), Op::Trigger, 0}; }
 
     // Int parameters compare by their int value, others by their float (bools read 0/1).
-    bool holds(const AnimationParameters& params) const;
+    bool holds(const AnimationParameters& params) const { return holds(params.find(parameter)); }
+    // The same, given the parameter already found (null: there is none of that name).
+    bool holds(const AnimationParameters::Parameter* p) const;
 };
 
 struct AnimTransition {
@@ -100,6 +102,7 @@ class AnimationController {
         int from = -1;  // -1: any
         int to = 0;
         std::vector<AnimCondition> conditions;
+        mutable std::vector<ParameterLookup> lookups;  // one per condition
         float blendTime = 0;
         float exitTime = -1;
         std::vector<int> exceptFrom;

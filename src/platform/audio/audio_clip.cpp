@@ -40,6 +40,27 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     assert(sampleRate > 0 && (channels == 1 || channels == 2));
     // A stray half frame would read past the end in the device.
     m_samples.resize(m_samples.size() - m_samples.size() % static_cast<std::size_t>(m_channels));
+    m_frames = m_samples.size() / static_cast<std::size_t>(m_channels);
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::size_t frames, Synthesis make)
+    : m_name(std::move(name)),
+      m_sampleRate(sampleRate > 0 ? sampleRate : 1),
+      m_channels(1),
+      m_frames(frames),
+      m_make(std::move(make)) {
+    assert(sampleRate > 0);
+}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    std::call_once(m_made, [this] {
+        if (!m_make) return;
+        m_samples = m_make();
+        assert(m_samples.size() == m_frames);
+        m_samples.resize(m_frames);  // the length told before holds whatever happens
+        m_make = nullptr;
+    });
+    return m_samples;
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const std::uint8_t> bytes, std::string name,
@@ -126,7 +147,8 @@ std::shared_ptr<AudioClip> AudioClip::loadWav(const std::string& path, std::stri
 
 std::vector<std::uint8_t> AudioClip::toWav() const {
     std::vector<std::uint8_t> out;
-    const auto dataBytes = std::uint32_t(m_samples.size() * 2);
+    const std::vector<std::int16_t>& pcm = samples();
+    const auto dataBytes = std::uint32_t(pcm.size() * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     put32(out, 36 + dataBytes);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -139,7 +161,7 @@ std::vector<std::uint8_t> AudioClip::toWav() const {
     put16(out, 16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     put32(out, dataBytes);
-    for (auto s : m_samples)
+    for (auto s : pcm)
         put16(out, std::uint16_t(s));
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,13 +15,20 @@ namespace eng {
 class AudioClip {
   public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
+    // A mono clip of `frames` frames whose samples are made by `make` the first time they are
+    // asked for: a silent device (a headless run) needs only the clip's length, so no sound is
+    // worked out that nobody will hear. `make` gives `frames` samples.
+    using Synthesis = std::function<std::vector<std::int16_t>()>;
+    AudioClip(std::string name, int sampleRate, std::size_t frames, Synthesis make);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& name() const { return m_name; }
     int sampleRate() const { return m_sampleRate; }
     int channels() const { return m_channels; }
-    std::size_t frames() const { return m_samples.size() / static_cast<std::size_t>(m_channels); }
+    std::size_t frames() const { return m_frames; }
     double length() const { return double(frames()) / double(m_sampleRate); }
-    const std::vector<std::int16_t>& samples() const { return m_samples; }
+    const std::vector<std::int16_t>& samples() const;
 
     // PCM WAV, 8 or 16 bits, mono or stereo. Null, with the reason in `error`, for anything
     // else or a broken file.
@@ -37,7 +46,10 @@ class AudioClip {
     std::string m_name;
     int m_sampleRate;
     int m_channels;
-    std::vector<std::int16_t> m_samples;
+    std::size_t m_frames;
+    mutable Synthesis m_make;  // until the samples are made
+    mutable std::once_flag m_made;
+    mutable std::vector<std::int16_t> m_samples;
 };
 
 }  // namespace eng

@@ -50,8 +50,11 @@ struct Filter {
 
 using Buffer = std::vector<float>;
 
+std::size_t framesFor(float seconds) {
+    return std::size_t(seconds * kRate);
+}
 Buffer make(float seconds) {
-    return Buffer(std::size_t(seconds * kRate), 0.f);
+    return Buffer(framesFor(seconds), 0.f);
 }
 float timeAt(std::size_t i) {
     return float(i) / kRate;
@@ -366,14 +369,18 @@ const std::vector<std::string>& synthesizedSoundNames() {
     return names;
 }
 
+// The clip knows its length at once; its samples are worked out when first asked for.
 std::shared_ptr<AudioClip> synthesizeSound(std::string_view name) {
     auto it = recipes().find(name);
     if (it == recipes().end()) return nullptr;
-    Buffer buffer = make(it->second.seconds);
-    Noise noise(hashName(name));
-    it->second.make(buffer, noise);
-    return std::make_shared<AudioClip>(std::string(name), kSynthSampleRate, 1,
-                                       finish(buffer, it->second.peak));
+    const Recipe& recipe = it->second;  // the table lives as long as the program
+    return std::make_shared<AudioClip>(std::string(name), kSynthSampleRate, framesFor(recipe.seconds),
+                                       [&recipe, seed = hashName(name)] {
+                                           Buffer buffer = make(recipe.seconds);
+                                           Noise noise(seed);
+                                           recipe.make(buffer, noise);
+                                           return finish(buffer, recipe.peak);
+                                       });
 }
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 #pragma once
 
-// The game's sounds are made here, at load, rather than shipped as recordings: each name
-// below always gives the same clip (the noise is seeded by the name).
+// The game's sounds are made here rather than shipped as recordings: each name below always
+// gives the same clip (the noise is seeded by the name). A clip's samples are worked out the
+// first time they are asked for (a silent, headless device never asks).
 //
 //   footstep_<surface>_<1..3>   surface: concrete, brick, metal, wood, gravel, grass
 //   wallrun_step_<1..3>         sneaker slaps on a wall

@@ -31,8 +31,8 @@ void Animator::advance(float dt) {
         GameObject* bone = m_bones[i].get();
         if (!bone) continue;
         Transform& t = bone->transform();
-        t.setLocalPosition(m_rest[i].position + m_pose[i].offset);
-        t.setLocalRotation(m_rest[i].rotation * m_pose[i].rotation);
+        t.setLocalPositionAndRotation(m_rest[i].position + m_pose[i].offset,
+                                      m_rest[i].rotation * m_pose[i].rotation);
     }
 }
 

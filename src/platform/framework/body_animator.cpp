@@ -117,26 +117,27 @@ void BodyAnimator::UpdateAnimator() {
     Vec3 flat = v;
     flat.y = 0;
     const float speed = magnitude(flat);
-    a->setFloat("Forward", local.z);
-    a->setFloat("Strafe", local.x);
-    a->setFloat("Turn", dt > 0 ? deltaAngle(m_lastViewYaw, view.y) / dt : 0.f);
-    a->setFloat("Pitch", view.x);
+    LocomotionParameters& n = m_locomotion;
+    n.forward.setFloat(*a, local.z);
+    n.strafe.setFloat(*a, local.x);
+    n.turn.setFloat(*a, dt > 0 ? deltaAngle(m_lastViewYaw, view.y) / dt : 0.f);
+    n.pitch.setFloat(*a, view.x);
     const float vertical = clamp(v.y / kRunSpeed, -1.f, 1.f);
-    a->setFloat("VerticalMove", vertical);
+    n.verticalMove.setFloat(*a, vertical);
     if (vertical < FastFallThreshold && !m_fastFall) {
         m_fastFall = true;
         OnFastFall();
     } else if (vertical >= FastFallThreshold) {
         m_fastFall = false;
     }
-    a->setFloat("Speed", speed);
-    a->setBool("IsGrounded", m_motor ? m_motor->grounded() : true);
-    a->setBool("IsMoving", speed > 0.5f);
-    a->setBool("IsRunning", p && p->Run.active());
-    a->setBool("IsCrouching", p && p->Crouch.active());
-    a->setBool("IsJumping", p && p->Jump.active());
-    a->setBool("IsDead", p && p->Dead.active());
-    a->setBool("IsFirstPerson", firstPerson());
+    n.speed.setFloat(*a, speed);
+    n.isGrounded.setBool(*a, m_motor ? m_motor->grounded() : true);
+    n.isMoving.setBool(*a, speed > 0.5f);
+    n.isRunning.setBool(*a, p && p->Run.active());
+    n.isCrouching.setBool(*a, p && p->Crouch.active());
+    n.isJumping.setBool(*a, p && p->Jump.active());
+    n.isDead.setBool(*a, p && p->Dead.active());
+    n.isFirstPerson.setBool(*a, firstPerson());
     m_lastViewYaw = view.y;
 }
 

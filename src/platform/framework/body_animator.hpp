@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/anim/parameters.hpp"
 #include "platform/framework/fp_component.hpp"
 
 namespace eng {
@@ -56,6 +57,14 @@ class BodyAnimator : public FPComponent {
     Vec2 viewAngles() const;
     bool firstPerson() const;
 
+    // The parameters above, found once on the animator rather than by name every frame.
+    struct LocomotionParameters {
+        NamedParameter forward{"Forward"}, strafe{"Strafe"}, turn{"Turn"}, pitch{"Pitch"},
+            verticalMove{"VerticalMove"}, speed{"Speed"}, isGrounded{"IsGrounded"}, isMoving{"IsMoving"},
+            isRunning{"IsRunning"}, isCrouching{"IsCrouching"}, isJumping{"IsJumping"}, isDead{"IsDead"},
+            isFirstPerson{"IsFirstPerson"};
+    };
+    LocomotionParameters m_locomotion;
     Handle<Animator> m_animator;
     Handle<FPMotor> m_motor;
     Handle<FPCamera> m_camera;

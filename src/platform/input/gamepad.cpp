@@ -95,14 +95,16 @@ float GamepadMapping::shape(float v) const {
 }
 
 void GamepadMapping::sample(const Time& time) {
-    std::map<std::string_view, std::pair<bool, bool>> held;  // name -> held, pressed
-    std::map<std::string_view, float> levels;
+    auto& held = m_held;
+    auto& levels = m_levels;
+    held.clear();
+    levels.clear();
     for (const auto& b : buttons)
-        held.try_emplace(b.name);
+        held[b.name];
     for (const auto& t : triggers)
-        held.try_emplace(t.name);
+        held[t.name];
     for (const auto& s : sticks)
-        if (!s.look) levels.try_emplace(s.name, 0.f);
+        if (!s.look) levels[s.name];
 
     for (auto& [id, pad] : m_pads) {
         for (const auto& b : buttons) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input/input_source.hpp"
+#include "platform/input/named_values.hpp"
 
 namespace eng {
 
@@ -84,6 +85,9 @@ class GamepadMapping final : public InputSource {
     float shape(float v) const;
 
     std::map<int, Pad> m_pads;
+    // A sample's scratch: button -> held, pressed; level axis -> value.
+    NamedValues<std::pair<bool, bool>> m_held;
+    NamedValues<float> m_levels;
 };
 
 }  // namespace eng

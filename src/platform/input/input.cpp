@@ -23,19 +23,37 @@ auto find(const Map& map, std::string_view name) -> const typename Map::mapped_t
     return it == map.end() ? nullptr : &it->second;
 }
 
+// Calls f(key, into[key], value) for every entry of `from`, in its order: both maps are
+// sorted by name, so one walk does what a lookup per entry would (a name missing from `into`
+// is added with a value-initialised value, as into[key] would add it).
+template <class Into, class From, class F>
+void mergeInto(Into& into, const From& from, F&& f) {
+    auto it = into.begin();
+    for (const auto& [key, value] : from) {
+        while (it != into.end() && it->first < key)
+            ++it;
+        if (it == into.end() || key < it->first)
+            it = into.emplace_hint(it, key, typename Into::mapped_type{});
+        f(it->first, it->second, value);
+        ++it;
+    }
+}
+
 }  // namespace
 
-Input::Input(Engine& engine) : m_engine(engine) {
+Input::Input(Engine& engine)
+    : m_engine(engine), m_sources{&m_scripted, &m_keyboardMouse, &m_gamepads, &m_touchScreen, &m_virtual} {
     startRecording();
 }
 Input::~Input() = default;
 
 void Input::advance(ButtonFrame& frame, bool held, bool pressed) {
     const bool was = frame.held;
-    // A press that was released again before this sample still holds for one frame.
-    const bool now = held || (pressed && !was);
-    frame.down = now && !was;
-    frame.up = !now && was;
+    // A press that was released again before this sample still holds for one frame. (Bitwise:
+    // this runs for every key of the keyboard each frame.)
+    const bool now = held | (pressed & !was);
+    frame.down = now & !was;
+    frame.up = !now & was;
     frame.held = now;
 }
 
@@ -118,6 +136,7 @@ bool Input::anyKeyDown() const {
 InputSource& Input::addSource(std::unique_ptr<InputSource> source) {
     InputSource& ref = *source;
     m_extra.push_back(std::move(source));
+    m_sources.push_back(&ref);
     return ref;
 }
 
@@ -132,48 +151,51 @@ void Input::removeSource(InputSource& source) {
             t.source = nullptr;
         }
     m_extra.erase(it);
-}
-
-std::vector<InputSource*> Input::sources() {
-    std::vector<InputSource*> all{&m_scripted, &m_keyboardMouse, &m_gamepads, &m_touchScreen, &m_virtual};
-    for (auto& s : m_extra)
-        all.push_back(s.get());
-    return all;
+    std::erase(m_sources, &source);
 }
 
 void Input::beginFrame() {
     const Time& time = m_engine.time();
-    const auto all = sources();
+    // This frame's sources, as they stand now (a source added or removed meanwhile waits).
+    m_frameSources = m_sources;
+    const auto& all = m_frameSources;
     for (InputSource* s : all)
         if (s->enabled) s->sample(time);
 
-    // Named buttons and keys: held by any source.
-    std::map<std::string, std::pair<bool, bool>, std::less<>> buttons;
-    for (const auto& [name, frame] : m_buttons)
-        buttons.try_emplace(name);
+    // Named buttons and keys: held by any source. Every name ever seen, at rest to begin with
+    // (the list is kept from frame to frame; m_buttons has the same names, and any added since).
+    ButtonInputs& buttons = m_frameButtons;
+    mergeInto(buttons, m_buttons, [](const std::string&, std::pair<bool, bool>&, const ButtonFrame&) {});
+    for (auto& [name, hp] : buttons)
+        hp = {false, false};
     std::array<std::pair<bool, bool>, kKeyCount> keys{};
     MouseInputs mouse{};
     for (InputSource* s : all) {
         if (!s->enabled) continue;
         const SourceState& st = s->state();
-        for (const auto& [name, b] : st.buttons()) {
-            auto& [held, pressed] = buttons[name];
-            held = held || b.held;
-            pressed = pressed || b.pressed;
-        }
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            keys[i].first = keys[i].first || st.keys()[i].held;
-            keys[i].second = keys[i].second || st.keys()[i].pressed;
-        }
+        mergeInto(buttons, st.buttons(),
+                  [](const std::string&, std::pair<bool, bool>& hp, const SourceState::Button& b) {
+                      hp.first = hp.first || b.held;
+                      hp.second = hp.second || b.pressed;
+                  });
+        // Every key of every source that has keys: bitwise, so the loops have no branches.
+        if (st.keysUsed())
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                keys[i].first = keys[i].first | st.keys()[i].held;
+                keys[i].second = keys[i].second | st.keys()[i].pressed;
+            }
         for (std::size_t i = 0; i < mouse.size(); ++i) {
-            mouse[i].first = mouse[i].first || st.pointerButtons()[i].held;
-            mouse[i].second = mouse[i].second || st.pointerButtons()[i].pressed;
+            mouse[i].first = mouse[i].first | st.pointerButtons()[i].held;
+            mouse[i].second = mouse[i].second | st.pointerButtons()[i].pressed;
         }
         if (auto p = st.pointerMovedTo()) m_pointer = *p;
     }
     // The back key: "Cancel", Escape and the phone's back key are one.
     {
-        auto& cancel = buttons[std::string(kBackButton)];
+        auto cancelAt = buttons.find(kBackButton);
+        if (cancelAt == buttons.end())
+            cancelAt = buttons.emplace(std::string(kBackButton), std::pair{false, false}).first;
+        auto& cancel = cancelAt->second;
         auto& escape = keys[static_cast<std::size_t>(Key::Escape)];
         const auto& back = keys[static_cast<std::size_t>(Key::Back)];
         const bool held = cancel.first || escape.first || back.first;
@@ -185,8 +207,10 @@ void Input::beginFrame() {
     // The frame played now (playAxes moves on to the next).
     const std::size_t playFrame = m_playIndex;
     if (m_playing) playButtons(buttons, keys, mouse);
-    for (auto& [name, hp] : buttons)
-        advance(m_buttons[name], hp.first, hp.second);
+    mergeInto(m_buttons, buttons,
+              [](const std::string&, ButtonFrame& frame, const std::pair<bool, bool>& hp) {
+                  advance(frame, hp.first, hp.second);
+              });
     for (std::size_t i = 0; i < keys.size(); ++i)
         advance(m_keys[i], keys[i].first, keys[i].second);
     for (std::size_t i = 0; i < mouse.size(); ++i)
@@ -197,18 +221,16 @@ void Input::beginFrame() {
         axis.raw = 0.f;
     for (InputSource* s : all) {
         if (!s->enabled) continue;
-        for (const auto& [name, v] : s->state().axes()) {
-            AxisFrame& a = m_axes[name];
+        mergeInto(m_axes, s->state().axes(), [](const std::string&, AxisFrame& a, float v) {
             if (std::fabs(v) > std::fabs(a.raw)) a.raw = v;
-        }
+        });
     }
     for (InputSource* s : all) {
         if (!s->enabled) continue;
-        for (const auto& [name, v] : s->state().deltas()) {
-            AxisFrame& a = m_axes[name];
+        mergeInto(m_axes, s->state().deltas(), [](const std::string&, AxisFrame& a, float v) {
             a.movement = true;
             a.raw += v;
-        }
+        });
     }
     if (m_playing) playAxes();
     const float step = kAxisEaseSpeed * time.unscaledDeltaTime();
@@ -349,21 +371,20 @@ void Input::record(const ButtonInputs& buttons, const KeyInputs& keys, const Mou
     }
     InputFrame f;
     f.delta = m_engine.time().frameDelta();
-    for (const auto& [name, hp] : buttons) {
-        bool& was = m_recordedHeld[name];
-        if (hp.first != was || hp.second) f.buttons.push_back({name, hp.first, hp.second});
-        was = hp.first;
-    }
+    mergeInto(m_recordedHeld, buttons,
+              [&](const std::string& name, bool& was, const std::pair<bool, bool>& hp) {
+                  if (hp.first != was || hp.second) f.buttons.push_back({name, hp.first, hp.second});
+                  was = hp.first;
+              });
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (keys[i].first != m_recordedKeys[i] || keys[i].second)
             f.keys.push_back({int(i), keys[i].first, keys[i].second});
         m_recordedKeys[i] = keys[i].first;
     }
-    for (const auto& [name, a] : m_axes) {
-        float& was = m_recordedAxes[name];
+    mergeInto(m_recordedAxes, m_axes, [&](const std::string& name, float& was, const AxisFrame& a) {
         if (a.raw != was) f.axes.push_back({name, a.raw, a.movement || isMovementAxis(name)});
         was = a.raw;
-    }
+    });
     if (m_pointer != m_recordedPointer) f.pointer = m_recordedPointer = m_pointer;
     for (std::size_t i = 0; i < mouse.size(); ++i) {
         if (mouse[i].first != m_recordedMouse[i] || mouse[i].second)

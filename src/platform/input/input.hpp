@@ -149,7 +149,6 @@ class Input final : public Subsystem {
     void playPointer(std::size_t frame, double now);
     void playAxes();
     void record(const ButtonInputs& buttons, const KeyInputs& keys, const MouseInputs& mouse);
-    std::vector<InputSource*> sources();
     void sampleTouches(const std::vector<InputSource*>& all, double now);
     int freeFingerId() const;
 
@@ -160,6 +159,9 @@ class Input final : public Subsystem {
     TouchMapping m_touchScreen;
     VirtualInput m_virtual;
     std::vector<std::unique_ptr<InputSource>> m_extra;
+    std::vector<InputSource*> m_sources;  // the five above, then the extra ones in the order added
+    std::vector<InputSource*> m_frameSources;
+    ButtonInputs m_frameButtons;  // a frame's merged named buttons, kept to spare its allocations
 
     std::map<std::string, ButtonFrame, std::less<>> m_buttons;
     std::map<std::string, AxisFrame, std::less<>> m_axes;

@@ -55,6 +55,7 @@ void SourceState::setKey(Key key, bool held) {
     Button& b = m_keys[static_cast<std::size_t>(i)];
     if (held && !b.held) b.pressed = true;
     b.held = held;
+    m_keysUsed = true;
 }
 
 bool SourceState::key(Key key) const {
@@ -91,8 +92,9 @@ void SourceState::releaseAll() {
 void SourceState::clearSample() {
     for (auto& [name, b] : m_buttons)
         b.pressed = false;
-    for (auto& k : m_keys)
-        k.pressed = false;
+    if (m_keysUsed)
+        for (auto& k : m_keys)
+            k.pressed = false;
     for (auto& b : m_pointerButtons)
         b.pressed = false;
     m_deltas.clear();

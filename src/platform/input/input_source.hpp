@@ -62,6 +62,8 @@ class SourceState {
     const std::map<std::string, float, std::less<>>& axes() const { return m_axes; }
     const std::map<std::string, float, std::less<>>& deltas() const { return m_deltas; }
     const std::array<Button, kKeyCount>& keys() const { return m_keys; }
+    // False while no key has ever been set (most sources have no keys): all of them are up.
+    bool keysUsed() const { return m_keysUsed; }
     const std::array<Button, kMouseButtonCount>& pointerButtons() const { return m_pointerButtons; }
     std::optional<Vec2> pointerMovedTo() const {
         return m_pointerMoved ? std::optional<Vec2>(m_pointer) : std::nullopt;
@@ -75,6 +77,7 @@ class SourceState {
     std::map<std::string, float, std::less<>> m_axes;
     std::map<std::string, float, std::less<>> m_deltas;
     std::array<Button, kKeyCount> m_keys{};
+    bool m_keysUsed = false;
     std::array<Button, kMouseButtonCount> m_pointerButtons{};
     Vec2 m_pointer{0, 0};
     bool m_pointerMoved = false;

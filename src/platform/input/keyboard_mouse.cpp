@@ -1,7 +1,6 @@
 #include "platform/input/keyboard_mouse.hpp"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 #include <utility>
 
@@ -88,7 +87,8 @@ void KeyboardMouseMapping::sample(const Time&) {
     const auto& mouse = m_state.pointerButtons();
     auto keyAt = [&](Key k) -> const SourceState::Button& { return keys[static_cast<std::size_t>(k)]; };
     // Several bindings may name the same button; it is held while any of them is.
-    std::map<std::string_view, std::pair<bool, bool>> merged;
+    auto& merged = m_merged;
+    merged.clear();
     for (const auto& binding : buttons) {
         auto& [held, pressed] = merged[binding.name];
         for (Key k : binding.keys) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/input/input_source.hpp"
+#include "platform/input/named_values.hpp"
 
 namespace eng {
 
@@ -59,6 +60,7 @@ class KeyboardMouseMapping final : public InputSource {
   private:
     Vec2 toReference(Vec2 pixels) const;
 
+    NamedValues<std::pair<bool, bool>> m_merged;  // button -> held, pressed (a sample's scratch)
     Vec2 m_windowSize = kReferenceResolution;
     Vec2 m_position{0, 0};
     bool m_mouseTouchActive = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/scene/transform.hpp"
 
 namespace eng {
 class Collider;
@@ -44,7 +45,21 @@ struct ShapeParams {
 };
 
 // The Bullet side of one registered collider.
-struct Body {
+struct Body final : TransformObserver {
+    Body(Collider& c, std::vector<Collider*>& movedList) : collider(c), moved(movedList) {}
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+    // The collider's transform changed: it goes on the world's list of colliders to follow at
+    // the next sync (once until then).
+    void transformChanged(Transform&) override {
+        if (queued) return;
+        queued = true;
+        moved.push_back(&collider);
+    }
+
+    Collider& collider;
+    std::vector<Collider*>& moved;
+    bool queued = false;  // on the moved list
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;

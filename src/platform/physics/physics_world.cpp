@@ -77,6 +77,10 @@ Vec3 rawParams(Collider& c) {
     return Vec3(0.f);
 }
 
+std::uint64_t meshRevision(Collider& c) {
+    return c.kind() == ColliderKind::Mesh ? static_cast<MeshCollider&>(c).revision() : 0;
+}
+
 std::unique_ptr<btCollisionShape> buildShape(Collider& c, const ShapeParams& p,
                                              std::unique_ptr<btTriangleMesh>& mesh) {
     mesh.reset();
@@ -139,6 +143,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m_impl(std::make_
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : m_colliders) {
+        if (c->m_body) c->transform().removeObserver(*c->m_body);
         if (c->m_body && c->m_body->inWorld) m_impl->world->removeCollisionObject(&c->m_body->object);
         c->m_body.reset();
         c->m_world = nullptr;
@@ -154,10 +159,11 @@ void PhysicsWorld::add(Collider& c) {
     if (c.m_world) return;
     idOf(c);
     c.m_world = this;
-    c.m_body = std::make_unique<Body>();
+    c.m_body = std::make_unique<Body>(c, m_moved);
     c.m_body->object.setUserPointer(&c);
     c.m_body->index = m_colliders.size();
     m_colliders.push_back(&c);
+    c.transform().addObserver(*c.m_body);
     if (c.kind() == ColliderKind::Controller) {
         c.m_body->dynamic = true;
         m_dynamic.push_back(&c);
@@ -171,6 +177,8 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     if (c.m_world != this || !c.m_body) return;
     Body& b = *c.m_body;
+    c.transform().removeObserver(b);
+    if (b.queued) m_moved.erase(std::find(m_moved.begin(), m_moved.end(), &c));
     if (b.inWorld) m_impl->world->removeCollisionObject(&b.object);
     const std::size_t i = b.index;
     m_colliders[i] = m_colliders.back();
@@ -196,8 +204,7 @@ void PhysicsWorld::syncCollider(Collider& c, bool checkFields) {
     const bool moved = t.version() != b.transformVersion;
     if (!moved && !checkFields && b.shape) return;
     const Vec3 raw = rawParams(c);
-    const std::uint64_t revision =
-        c.kind() == ColliderKind::Mesh ? static_cast<MeshCollider&>(c).revision() : 0;
+    const std::uint64_t revision = meshRevision(c);
     if (!moved && raw == b.rawA && c.center == b.rawCenter && revision == b.rawRevision && b.shape) return;
 
     ++m_changes;
@@ -232,11 +239,29 @@ void PhysicsWorld::syncCollider(Collider& c, bool checkFields) {
 }
 
 // Poses are followed at every sync; edited fields (a size, a radius) once a frame, which
-// halves the cost of a step in a level of thousands of colliders that never change.
+// halves the cost of a step in a level of thousands of colliders that never change. Either
+// way the colliders are brought up to date in the order they were registered.
 void PhysicsWorld::syncAll() {
-    const bool fields = m_checkFields;
-    for (std::size_t i = 0; i < m_colliders.size(); ++i)
-        syncCollider(*m_colliders[i], fields);
+    if (m_checkFields) {
+        for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+            Collider& c = *m_colliders[i];
+            const Body& b = *c.m_body;
+            // Not told of a move since the last full sync, so its pose is as last synced.
+            if (!b.queued && rawParams(c) == b.rawA && c.center == b.rawCenter &&
+                meshRevision(c) == b.rawRevision && b.shape)
+                continue;
+            syncCollider(c, true);
+        }
+    } else {
+        // Only a collider whose transform changed can need anything.
+        std::sort(m_moved.begin(), m_moved.end(),
+                  [](const Collider* a, const Collider* b) { return a->m_body->index < b->m_body->index; });
+        for (Collider* c : m_moved)
+            syncCollider(*c, false);
+    }
+    for (Collider* c : m_moved)
+        c->m_body->queued = false;
+    m_moved.clear();
     m_needFullSync = false;
     m_checkFields = false;
     // Colliders added one by one (a level loading) leave a lopsided tree: rebuild it once.

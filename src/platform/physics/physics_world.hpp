@@ -117,6 +117,9 @@ class PhysicsWorld final : public Subsystem {
     std::unique_ptr<physics_detail::WorldImpl> m_impl;
     std::vector<Collider*> m_colliders;  // registered, in registration order
     std::vector<Collider*> m_dynamic;    // registered colliders that have moved at least once
+    // Registered colliders whose transform changed since the last full sync (told by the
+    // transforms): the only ones a sync that looks at poses alone needs to visit.
+    std::vector<Collider*> m_moved;
     std::unordered_set<std::uint64_t> m_ignored;
     std::unordered_map<std::uint64_t, TriggerPair> m_triggerPairs;
     std::uint32_t m_nextId = 1;

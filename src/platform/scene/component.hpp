@@ -45,9 +45,12 @@ class Component : public Object {
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The three per-frame steps. These base versions do nothing but tell the scene that the
+    // component leaves the step alone, so the scene stops calling it there (a scene holds
+    // hundreds of components that never take part in a frame). An override never calls them.
+    virtual void fixedUpdate() { m_steps &= ~kFixedUpdateStep; }
+    virtual void update() { m_steps &= ~kUpdateStep; }
+    virtual void lateUpdate() { m_steps &= ~kLateUpdateStep; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
@@ -70,7 +73,12 @@ class Component : public Object {
     friend class Scene;
     void refreshLive();
 
+    static constexpr unsigned char kFixedUpdateStep = 1, kUpdateStep = 2, kLateUpdateStep = 4;
+
     GameObject* m_gameObject = nullptr;
+    // The per-frame steps the component may still take part in (a bit goes once it turns out
+    // not to override that step).
+    unsigned char m_steps = kFixedUpdateStep | kUpdateStep | kLateUpdateStep;
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -69,25 +71,36 @@ class Engine {
         if (T* existing = findService<T>()) return *existing;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        m_services.push_back({typeid(T), std::move(owned)});
+        m_services.push_back({&typeid(T), std::move(owned)});
+        ++m_servicesVersion;
         return ref;
     }
     template <class T>
     T* findService() const {
+        // A type's description is most often one object, so addresses are compared first: a
+        // comparison of descriptions compares their names, as strings, when they come from
+        // different libraries (and services are looked up many times a frame).
+        const std::type_info& wanted = typeid(T);
         for (auto& [type, s] : m_services)
-            if (type == typeid(T)) return static_cast<T*>(s.get());
+            if (type == &wanted) return static_cast<T*>(s.get());
+        for (auto& [type, s] : m_services)
+            if (*type == wanted) return static_cast<T*>(s.get());
         return nullptr;
     }
+    // Goes up whenever a service is added or replaced, so a lookup that found nothing need
+    // not be repeated until it moves.
+    std::uint64_t servicesVersion() const { return m_servicesVersion; }
     // Installs a service made elsewhere (an audio device chosen at start, a renderer).
     template <class T>
     T& setService(std::unique_ptr<T> service) {
+        ++m_servicesVersion;
         for (auto& [type, s] : m_services)
-            if (type == typeid(T)) {
+            if (*type == typeid(T)) {
                 s = std::move(service);
                 return static_cast<T&>(*s);
             }
         T& ref = *service;
-        m_services.push_back({typeid(T), std::move(service)});
+        m_services.push_back({&typeid(T), std::move(service)});
         return ref;
     }
 
@@ -101,7 +114,8 @@ class Engine {
     EngineOptions m_options;
     Time m_time;
     Trace m_trace;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> m_services;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<Subsystem>>> m_services;
+    std::uint64_t m_servicesVersion = 0;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<SceneManager> m_scenes;

@@ -122,8 +122,12 @@ GameObject* Scene::find(std::string_view path) const {
 }
 
 void Scene::componentAdded(Component& c) {
+    dropForgotten();
     ++m_structureVersion;
     m_components.push_back(&c);
+    m_fixedUpdaters.push_back(&c);
+    m_updaters.push_back(&c);
+    m_lateUpdaters.push_back(&c);
     if (m_batchDepth > 0)
         m_pendingActivation.push_back(Handle<Component>(c));
     else
@@ -146,18 +150,27 @@ void Scene::detachRoot(GameObject& object) {
 }
 
 template <class F>
-void Scene::forEachLive(F&& f) {
+void Scene::runStep(std::vector<Component*>& list, unsigned char step, F&& f) {
+    dropForgotten();
     // Components added during the pass wait for the next one (and for their start).
-    const std::size_t n = m_components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c && c->m_live && c->m_started) f(*c);
+    const std::size_t n = list.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->m_live || !c->m_started) continue;
+        f(*c);
+        if (!(c->m_steps & step)) {
+            list[i] = nullptr;
+            dropped = true;
+        }
     }
+    if (dropped) std::erase(list, nullptr);
 }
 
 void Scene::runStarts() {
     // Only a component that went live since the last pass can be waiting for its start.
     if (!m_startsPending) return;
+    dropForgotten();
     m_startsPending = false;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i];
@@ -169,15 +182,35 @@ void Scene::runStarts() {
 }
 
 void Scene::runFixedUpdate() {
-    forEachLive([](Component& c) { c.fixedUpdate(); });
+    runStep(m_fixedUpdaters, Component::kFixedUpdateStep, [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::runUpdate() {
-    forEachLive([](Component& c) { c.update(); });
+    runStep(m_updaters, Component::kUpdateStep, [](Component& c) { c.update(); });
 }
 
 void Scene::runLateUpdate() {
-    forEachLive([](Component& c) { c.lateUpdate(); });
+    runStep(m_lateUpdaters, Component::kLateUpdateStep, [](Component& c) { c.lateUpdate(); });
+}
+
+// A component destroyed on its own leaves a hole in each list until the sweep. The holes are
+// made for all the components destroyed together in one pass over the lists (hundreds go at
+// once as a level starts), before anything reads or adds to the lists, so an address freed
+// and given to a new component is never taken for the old one.
+void Scene::forgetComponent(Component* c) {
+    m_forgotten.push_back(c);
+    m_componentHoles = true;
+}
+
+void Scene::dropForgotten() {
+    if (m_forgotten.empty()) return;
+    std::sort(m_forgotten.begin(), m_forgotten.end(), std::less<>());
+    auto gone = [this](Component* c) {
+        return c && std::binary_search(m_forgotten.begin(), m_forgotten.end(), c, std::less<>());
+    };
+    for (auto* list : {&m_components, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters})
+        std::replace_if(list->begin(), list->end(), gone, static_cast<Component*>(nullptr));
+    m_forgotten.clear();
 }
 
 void Scene::processDestroys() {
@@ -201,7 +234,7 @@ void Scene::processDestroys() {
             c->onDestroy();
             m_routines.stopAll(*c);
             auto& list = c->m_gameObject->m_components;
-            std::replace(m_components.begin(), m_components.end(), c, static_cast<Component*>(nullptr));
+            forgetComponent(c);
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
         auto objects = std::move(m_pendingDestroy);
@@ -257,12 +290,19 @@ void Scene::destroyNow(GameObject& object) {
 }
 
 void Scene::sweepRemoved() {
+    dropForgotten();
+    auto lists = {&m_components, &m_fixedUpdaters, &m_updaters, &m_lateUpdaters};
     if (!m_removedObjects) {
-        std::erase(m_components, nullptr);  // components destroyed on their own
+        if (m_componentHoles)
+            for (auto* list : lists)
+                std::erase(*list, nullptr);  // components destroyed on their own
+        m_componentHoles = false;
         return;
     }
     m_removedObjects = false;
-    std::erase_if(m_components, [](Component* c) { return !c || c->m_gameObject->m_removed; });
+    m_componentHoles = false;
+    for (auto* list : lists)
+        std::erase_if(*list, [](Component* c) { return !c || c->m_gameObject->m_removed; });
     std::erase_if(m_roots, [](Transform* t) { return t->gameObject().m_removed; });
     auto removed =
         std::stable_partition(m_objects.begin(), m_objects.end(), [](auto& o) { return !o->m_removed; });

@@ -113,7 +113,6 @@ class Scene {
     friend class Component;
     friend class Transform;
 
-    void registerComponent(Component& c);
     void componentAdded(Component& c);
     void activateBatch();
     void destroyNow(GameObject& object);
@@ -121,8 +120,12 @@ class Scene {
     void sweepRemoved();
     void attachRoot(GameObject& object);
     void detachRoot(GameObject& object);
+    // Runs one per-frame step on the live, started components of its list, in creation order,
+    // and lets go of those that turn out to leave the step alone.
     template <class F>
-    void forEachLive(F&& f);
+    void runStep(std::vector<Component*>& list, unsigned char step, F&& f);
+    void forgetComponent(Component* c);
+    void dropForgotten();
 
     Engine& m_engine;
     Time& m_time;
@@ -132,6 +135,10 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Transform*> m_roots;
     std::vector<Component*> m_components;  // creation order; null once destroyed
+    // The components that may take part in each per-frame step: as m_components, less those
+    // known to leave the step alone.
+    std::vector<Component*> m_fixedUpdaters, m_updaters, m_lateUpdaters;
+    std::vector<Component*> m_forgotten;  // destroyed on their own, still to be taken off the lists
     std::uint64_t m_structureVersion = 0;
     bool m_startsPending = false;  // a component went live without having started yet
     std::vector<Handle<Component>> m_pendingActivation;
@@ -141,6 +148,7 @@ class Scene {
     std::vector<Handle<GameObject>> m_persistent;
     int m_batchDepth = 0;
     bool m_removedObjects = false;  // destroyNow ran since the last sweep
+    bool m_componentHoles = false;  // a component destroyed on its own left a null in the lists
     bool m_clearing = false;
 };
 

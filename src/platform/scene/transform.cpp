@@ -12,8 +12,14 @@ namespace eng {
 void Transform::markDirty() {
     m_dirty = true;
     ++m_version;
+    for (TransformObserver* o : m_observers)
+        o->transformChanged(*this);
     for (Transform* c : m_children)
         c->markDirty();
+}
+
+void Transform::removeObserver(TransformObserver& observer) {
+    std::erase(m_observers, &observer);
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -22,6 +28,12 @@ void Transform::setLocalPosition(Vec3 p) {
 }
 
 void Transform::setLocalRotation(Quat r) {
+    m_localRotation = glm::normalize(r);
+    markDirty();
+}
+
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat r) {
+    m_localPosition = p;
     m_localRotation = glm::normalize(r);
     markDirty();
 }

@@ -9,6 +9,17 @@
 namespace eng {
 
 class GameObject;
+class Transform;
+
+// Told whenever a transform's world pose changes (it moved, turned, was rescaled or
+// re-parented, or something above it did), so what follows it need not look every frame.
+class TransformObserver {
+  public:
+    virtual void transformChanged(Transform& transform) = 0;
+
+  protected:
+    ~TransformObserver() = default;
+};
 
 // Position, rotation and scale of a game object, relative to its parent. World values are
 // derived on demand and cached until something above changes.
@@ -26,6 +37,8 @@ class Transform {
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat r);
     void setLocalScale(Vec3 s);
+    // Both at once: what is below is told of one change instead of two (a bone posed).
+    void setLocalPositionAndRotation(Vec3 p, Quat r);
     Vec3 localEulerAngles() const { return eng::eulerAngles(m_localRotation); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
 
@@ -74,6 +87,9 @@ class Transform {
     // Bumped whenever the world pose changes; colliders and renderers compare it to know
     // when to follow.
     std::uint64_t version() const { return m_version; }
+    // An observer stays until it is taken off; it must be taken off before it goes away.
+    void addObserver(TransformObserver& observer) { m_observers.push_back(&observer); }
+    void removeObserver(TransformObserver& observer);
 
   private:
     void markDirty();
@@ -87,6 +103,7 @@ class Transform {
     mutable Mat4 m_world{1.f};
     mutable bool m_dirty = true;
     std::uint64_t m_version = 1;
+    std::vector<TransformObserver*> m_observers;
 
     friend class GameObject;
     friend class Scene;

@@ -42,8 +42,15 @@ UIService::UIService(Engine& engine)
 
 UIService::~UIService() = default;
 
+Renderer* UIService::renderer() const {
+    if (m_noRendererAt == m_engine.servicesVersion()) return nullptr;
+    Renderer* r = m_engine.findService<Renderer>();
+    if (!r) m_noRendererAt = m_engine.servicesVersion();
+    return r;
+}
+
 Vec2 UIService::screenSize() const {
-    if (auto* r = m_engine.findService<Renderer>(); r && r->active() && r->width() > 0 && r->height() > 0)
+    if (auto* r = renderer(); r && r->active() && r->width() > 0 && r->height() > 0)
         return {float(r->width()), float(r->height())};
     return m_screen;
 }
@@ -317,8 +324,7 @@ void UIService::setFocus(InputField* field) {
     m_focus.reset(field);
     if (old) old->focusChanged(false);
     if (field) field->focusChanged(true);
-    if (auto* r = m_engine.findService<Renderer>(); r && r->window())
-        r->window()->setTextInput(field != nullptr);
+    if (auto* r = renderer(); r && r->window()) r->window()->setTextInput(field != nullptr);
 }
 
 void UIService::typeText(std::string_view utf8) {
@@ -447,7 +453,7 @@ bool UIService::hasGlyphs(std::string_view utf8) {
 
 void UIService::attachToRenderer() {
     if (m_attached) return;
-    auto* r = m_engine.findService<Renderer>();
+    auto* r = renderer();
     if (!r || !r->active()) return;
     m_attached = true;
     m_gpu->gl = std::make_unique<detail::GlBackend>(r->glslVersion(), m_engine.assetsDir());

@@ -29,6 +29,7 @@ class Canvas;
 class InputField;
 class ListChooser;
 class Painter;
+class Renderer;
 
 // One laid-out object of a canvas, in drawing order.
 struct UiNode {
@@ -175,6 +176,10 @@ class UIService : public Subsystem, public DeviceEventSink {
     std::unique_ptr<Gpu> m_gpu;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_attached = false;
+    // The engine's renderer, or null; a lookup that found none is not repeated until the
+    // engine's services change (a headless run asks every frame).
+    Renderer* renderer() const;
+    mutable std::uint64_t m_noRendererAt = ~std::uint64_t(0);
 };
 
 }  // namespace eng

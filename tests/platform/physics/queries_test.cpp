@@ -278,6 +278,35 @@ TEST_F(Queries, CollidersFollowTheirObjects) {
                 1e-3f);
 }
 
+// Syncs between steps visit only the colliders whose transforms said they changed: a move
+// of a parent reaches the collider below it, and a collider that leaves the world with its
+// move still pending, or comes back, is neither lost nor kept.
+TEST_F(Queries, MovesToldByTransformsReachTheQueries) {
+    auto& parent = world.object("Parent", Vec3(0, 0, 0));
+    auto& child = box("Child", Vec3(10, 0, 0), Vec3(1, 1, 1));
+    child.transform().setParent(&parent.transform());
+    auto& leaving = box("Leaving", Vec3(0, 0, 10), Vec3(1, 1, 1));
+    auto& doomed = box("Doomed", Vec3(0, 0, -10), Vec3(1, 1, 1));
+    world.steps(1);
+
+    parent.transform().setPosition(Vec3(5, 0, 0));
+    leaving.transform().setPosition(Vec3(0, 0, 20));
+    leaving.setEnabled(false);
+    doomed.transform().setPosition(Vec3(0, 0, -20));
+    world.scene().destroy(doomed.gameObject());
+    world.steps(1);
+    EXPECT_NEAR(physics().raycast(Vec3(0, 0, 0), Vec3(1, 0, 0)).distance, 14.5f, 1e-4f);
+    EXPECT_FALSE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, 1)));
+    EXPECT_FALSE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, -1)));
+
+    leaving.setEnabled(true);
+    EXPECT_NEAR(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, 1)).distance, 19.5f, 1e-4f);
+    leaving.transform().setPosition(Vec3(0, 0, 30));
+    world.steps(1);
+    EXPECT_NEAR(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, 1)).distance, 29.5f, 1e-4f);
+    EXPECT_EQ(physics().colliderCount(), 2u);
+}
+
 TEST_F(Queries, DisabledInactiveAndDestroyedCollidersAreNotHit) {
     auto& b = box("Wall", Vec3(5, 0, 0), Vec3(1, 1, 1));
     auto hit = physics().raycast(Vec3(0, 0, 0), Vec3(1, 0, 0));

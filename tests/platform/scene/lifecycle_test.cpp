@@ -118,6 +118,73 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(world.scene().componentCount(), 0u);
 }
 
+// Components that take part in one step only, among ones that take part in all: the scene
+// stops asking them about the others, which must not change who runs when, nor leave a
+// component destroyed on its own (or one added later) out of step.
+class UpdateOnly : public Component {
+  public:
+    std::string label;
+    void update() override { g_calls.push_back(label + ":update"); }
+};
+class LateOnly : public Component {
+  public:
+    std::string label;
+    void lateUpdate() override { g_calls.push_back(label + ":late"); }
+};
+
+TEST_F(LifecycleTest, ComponentsLeavingStepsAloneKeepTheOrderOfTheRest) {
+    auto& o = world.object("O");
+    add(o, "a");
+    o.addComponent<UpdateOnly>().label = "u";
+    auto& late = o.addComponent<LateOnly>();
+    late.label = "l";
+    add(o, "b");
+    world.engine().frame(0.02);
+    const std::vector<std::string> every{"a:fixed",  "b:fixed", "a:update", "u:update",
+                                         "b:update", "a:late",  "l:late",   "b:late"};
+    for (int frame = 0; frame < 2; ++frame) {
+        g_calls.clear();
+        world.engine().frame(0.02);
+        EXPECT_EQ(g_calls, every);
+    }
+    world.scene().destroy(late);
+    world.engine().frame(0.02);
+    add(o, "c");
+    g_calls.clear();
+    world.engine().frame(0.02);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"c:start", "a:fixed", "b:fixed", "c:fixed", "a:update", "u:update",
+                                        "b:update", "c:update", "a:late", "b:late", "c:late"}));
+}
+
+// Components destroyed on their own leave the scene's lists together at the end of the
+// frame; one added meanwhile (by a handler) takes part from the next frame, even when it is
+// given the memory of one just destroyed.
+class SpawnsOnDestroy : public Component {
+  public:
+    void onDestroy() override {
+        auto& r = scene().find("/Other")->addComponent<Recorder>();
+        r.label = "new";
+    }
+};
+
+TEST_F(LifecycleTest, AComponentAddedWhileOthersAreDestroyedTakesPart) {
+    auto& o = world.object("O");
+    world.object("Other");
+    auto& first = add(o, "first");
+    auto& spawner = o.addComponent<SpawnsOnDestroy>();
+    add(o, "kept");
+    world.frames(1);
+    world.scene().destroy(first);
+    world.scene().destroy(spawner);
+    world.engine().frame(0.0);
+    g_calls.clear();
+    world.engine().frame(0.0);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"new:start", "kept:update", "new:update", "kept:late", "new:late"}));
+    EXPECT_EQ(world.scene().componentCount(), 2u);
+}
+
 // A scene change tears every object down at once; each root's handlers run in turn, and what
 // went before reads as gone to the handlers that follow.
 class Watcher : public Component {
