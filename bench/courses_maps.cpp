@@ -30,6 +30,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/window/window.hpp"
+#include "support/rendered_window.hpp"
 
 namespace {
 
@@ -79,24 +80,9 @@ void simulate(benchmark::State& state, const std::string& map, courses::PlayerVa
 
 struct Window {
     eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = false}};
-    std::unique_ptr<eng::Window> window;
-    eng::Renderer* renderer = nullptr;
-    bool open() {
-        setenv("LP_NUM_THREADS", "2", 0);
-        eng::Window::useOffscreenWithoutDisplay();
-        eng::WindowOptions wo;
-        wo.width = 960;
-        wo.height = 540;
-        wo.vsync = false;
-        wo.resizable = false;
-        window = eng::Window::open(wo);
-        if (!window) return false;
-        renderer = &engine.setService(std::make_unique<eng::Renderer>(engine, *window));
-        return renderer->active();
-    }
-    ~Window() {
-        if (window) engine.setService(std::make_unique<eng::Renderer>(engine));
-    }
+    bench::RenderedWindow screen{engine};
+    bool open() { return screen.open(); }
+    eng::Renderer* renderer() const { return screen.renderer(); }
 };
 
 void render(benchmark::State& state, const std::string& map) {
@@ -108,7 +94,7 @@ void render(benchmark::State& state, const std::string& map) {
     if (!bot) return state.SkipWithError("the map has no route");
     for (int i = 0; i < 10; ++i)
         w.engine.frame(1.0 / 60.0);  // textures and shaders settle
-    w.renderer->waitIdle();
+    w.renderer()->waitIdle();
     int frames = 0, maxDraws = 0;
     std::int64_t triangles = 0;
     double real = 0;
@@ -118,8 +104,8 @@ void render(benchmark::State& state, const std::string& map) {
         w.engine.frame(1.0 / 60.0);
         real += std::chrono::duration<double>(Clock::now() - start).count();
         ++frames;
-        maxDraws = std::max(maxDraws, w.renderer->stats().drawCalls);
-        triangles = std::max(triangles, w.renderer->stats().triangles);
+        maxDraws = std::max(maxDraws, w.renderer()->stats().drawCalls);
+        triangles = std::max(triangles, w.renderer()->stats().triangles);
         if (bot->done()) {
             state.PauseTiming();
             courses::loadMap(w.engine, map, courses::PlayerVariant::AsTheMapSays);
@@ -128,11 +114,11 @@ void render(benchmark::State& state, const std::string& map) {
             if (!bot) break;
         }
     }
-    w.renderer->waitIdle();
+    w.renderer()->waitIdle();
     state.counters["fps"] = frames / std::max(real, 1e-9);
     state.counters["draw_calls"] = maxDraws;
     state.counters["triangles"] = double(triangles);
-    state.SetLabel(w.window->glRenderer());
+    state.SetLabel(w.screen.window()->glRenderer());
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -25,6 +25,7 @@
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/window/window.hpp"
+#include "support/rendered_window.hpp"
 
 namespace {
 
@@ -33,32 +34,17 @@ constexpr int kFramesPerLap = 90;
 
 struct Level1 {
     eng::Engine engine;
-    std::unique_ptr<eng::Window> window;
-    eng::Renderer* renderer = nullptr;
+    bench::RenderedWindow screen{engine};
     ac_FPParkour* parkour = nullptr;
     eng::MotorState saved;
     eng::Vec3 position{0.f};
     eng::Quat rotation{1, 0, 0, 0};
 
     explicit Level1(bool rendered) : engine(eng::EngineOptions{.memoryPrefs = true, .headless = !rendered}) {}
-    ~Level1() {
-        // GL objects go while the context is there.
-        if (window) engine.setService(std::make_unique<eng::Renderer>(engine));
-    }
 
-    bool openWindow() {
-        setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
-        eng::Window::useOffscreenWithoutDisplay();
-        eng::WindowOptions wo;
-        wo.width = 960;
-        wo.height = 540;
-        wo.vsync = false;
-        wo.resizable = false;
-        window = eng::Window::open(wo);
-        if (!window) return false;
-        renderer = &engine.setService(std::make_unique<eng::Renderer>(engine, *window));
-        return renderer->active();
-    }
+    bool openWindow() { return screen.open(); }
+    // None headless.
+    eng::Renderer* renderer() const { return screen.renderer(); }
 
     // Timed play of a level whose free run was finished, past the countdown, at full speed.
     bool start() {
@@ -83,32 +69,32 @@ struct Level1 {
 
 void runFrames(benchmark::State& state, Level1& level) {
     // The frames of the run-up may still be queued in the rasteriser.
-    if (level.renderer) level.renderer->waitIdle();
+    if (level.renderer()) level.renderer()->waitIdle();
     int frame = 0;
     int shadowRenders = 0;
     for (auto _ : state) {
         if (++frame % kFramesPerLap == 0) {
             state.PauseTiming();
-            if (level.renderer) level.renderer->waitIdle();
+            if (level.renderer()) level.renderer()->waitIdle();
             level.rewind();
             state.ResumeTiming();
         }
         level.engine.frame(1.0 / 60.0);
-        if (level.renderer) {
-            level.renderer->waitIdle();
-            shadowRenders += level.renderer->stats().shadowRenders;
+        if (level.renderer()) {
+            level.renderer()->waitIdle();
+            shadowRenders += level.renderer()->stats().shadowRenders;
         }
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["objects"] = double(level.engine.scene().objects().size());
-    if (level.renderer) {
-        const eng::RenderStats& st = level.renderer->stats();
+    if (level.renderer()) {
+        const eng::RenderStats& st = level.renderer()->stats();
         state.counters["draw_calls"] = st.drawCalls;
         state.counters["triangles"] = double(st.triangles);
         state.counters["visible"] = st.visible;
         state.counters["render_cpu_ms"] = st.cpuMs;
         state.counters["shadow_redraws"] = double(shadowRenders) / double(state.iterations());
-        state.SetLabel(level.window->glRenderer());
+        state.SetLabel(level.screen.window()->glRenderer());
     }
 }
 

@@ -6,14 +6,18 @@
 //
 // BM_AnimateBodies times the animation alone (the controllers, the poses, the bones), CPU only.
 // BM_BodiesFrame times whole frames (animation, gathering, drawing) until the GPU is done;
-// its counters split out the animation's and the renderer's CPU time. With
-// PARKOUR_BENCH_NO_BODY_SHADOWS set the bodies cast no shadow, which shows what redrawing the
-// shadow map every frame (anything moving that casts forces it) costs.
+// its counters split out the animation's and the renderer's CPU time, every thread's CPU
+// (all_threads_cpu_ms, steadier than the wall clock on a busy machine), and how often a frame
+// drew the still world's shadow map (shadow_redraws: kept while only bodies move) and the
+// bodies' shadows over it (moving_shadow_redraws). With PARKOUR_BENCH_NO_BODY_SHADOWS set the
+// bodies cast no shadow, which shows what their shadows cost. The bodies stand 6-14 m from the
+// camera, so at 540 lines they are drawn with the renderer's far shapes.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "platform/framework/animator.hpp"
@@ -27,33 +31,25 @@
 #include "player/humanoid_body.hpp"
 #include "player/skin.hpp"
 #include "support/block_level.hpp"
+#include "support/rendered_window.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct Room {
     eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = false}};
-    std::unique_ptr<eng::Window> window;
-    eng::Renderer* renderer = nullptr;
+    bench::RenderedWindow screen{engine};
     std::vector<eng::Animator*> animators;
 
-    bool open() {
-        setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
-        eng::Window::useOffscreenWithoutDisplay();
-        eng::WindowOptions wo;
-        wo.width = 960;
-        wo.height = 540;
-        wo.vsync = false;
-        wo.resizable = false;
-        window = eng::Window::open(wo);
-        if (!window) return false;
-        renderer = &engine.setService(std::make_unique<eng::Renderer>(engine, *window));
-        return renderer->active();
-    }
-    ~Room() {
-        if (window) engine.setService(std::make_unique<eng::Renderer>(engine));
-    }
+    bool open() { return screen.open(); }
+    eng::Renderer* renderer() const { return screen.renderer(); }
 
     // `count` bodies in rows in front of the camera, the four skins in turn, each running at
     // its own speed (so no two are in step).
@@ -126,23 +122,31 @@ void BM_BodiesFrame(benchmark::State& state) {
         room.animate(1.f / 60.f);
         room.engine.frame(1.0 / 60.0);
     }
-    room.renderer->waitIdle();
+    room.renderer()->waitIdle();
     double animMs = 0, renderMs = 0;
+    int stillRedraws = 0, movingRedraws = 0;
+    const double processStart = processCpuMs();
     for (auto _ : state) {
         const auto start = Clock::now();
         room.animate(1.f / 60.f);
         animMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         room.engine.frame(1.0 / 60.0);
-        room.renderer->waitIdle();
-        renderMs += room.renderer->stats().cpuMs;
+        room.renderer()->waitIdle();
+        renderMs += room.renderer()->stats().cpuMs;
+        stillRedraws += room.renderer()->stats().shadowRenders;
+        movingRedraws += room.renderer()->stats().movingShadowRenders;
     }
     const double n = double(state.iterations());
+    // Every thread's CPU (ours and the rasteriser's): steadier than the wall clock on a busy machine.
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - processStart) / n;
     state.counters["anim_cpu_ms"] = animMs / n;
     state.counters["render_cpu_ms"] = renderMs / n;
-    state.counters["draw_calls"] = room.renderer->stats().drawCalls;
-    state.counters["meshes"] = room.renderer->stats().meshes;
-    state.counters["triangles"] = double(room.renderer->stats().triangles);
-    state.SetLabel(room.window->glRenderer());
+    state.counters["draw_calls"] = room.renderer()->stats().drawCalls;
+    state.counters["shadow_redraws"] = double(stillRedraws) / n;
+    state.counters["moving_shadow_redraws"] = double(movingRedraws) / n;
+    state.counters["meshes"] = room.renderer()->stats().meshes;
+    state.counters["triangles"] = double(room.renderer()->stats().triangles);
+    state.SetLabel(room.screen.window()->glRenderer());
 }
 // Args: bodies, and whether a city of 2,000 level boxes stands around them (whose shadows
 // must not be drawn again every frame just because the bodies move).

@@ -24,31 +24,16 @@
 #include "platform/scene/scene.hpp"
 #include "platform/window/window.hpp"
 #include "support/block_level.hpp"
+#include "support/rendered_window.hpp"
 
 namespace {
 
 struct Rig {
     eng::Engine engine{eng::EngineOptions{.memoryPrefs = true, .headless = false}};
-    std::unique_ptr<eng::Window> window;
-    eng::Renderer* renderer = nullptr;
+    bench::RenderedWindow screen{engine};
 
-    bool open() {
-        setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
-        eng::Window::useOffscreenWithoutDisplay();
-        eng::WindowOptions wo;
-        wo.width = 960;
-        wo.height = 540;
-        wo.vsync = false;
-        wo.resizable = false;
-        window = eng::Window::open(wo);
-        if (!window) return false;
-        renderer = &engine.setService(std::make_unique<eng::Renderer>(engine, *window));
-        return renderer->active();
-    }
-    ~Rig() {
-        // GL objects go while the context is there.
-        if (window) engine.setService(std::make_unique<eng::Renderer>(engine));
-    }
+    bool open() { return screen.open(); }
+    eng::Renderer* renderer() const { return screen.renderer(); }
 };
 
 // `walk`: the camera moves 6 m/s down the street and turns a little every frame, so the
@@ -59,7 +44,7 @@ void runFrames(benchmark::State& state, Rig& rig, bool walk = false, bool pipeli
     eng::Camera* cam = eng::Camera::main(rig.engine.scene());
     for (int i = 0; i < 5; ++i)
         rig.engine.frame(1.0 / 60.0);  // textures and shaders settle
-    rig.renderer->waitIdle();
+    rig.renderer()->waitIdle();
     double cpu = 0;
     int shadowRenders = 0;
     int frame = 0;
@@ -71,12 +56,12 @@ void runFrames(benchmark::State& state, Rig& rig, bool walk = false, bool pipeli
         }
         ++frame;
         rig.engine.frame(1.0 / 60.0);
-        if (!pipelined) rig.renderer->waitIdle();
-        cpu += rig.renderer->stats().cpuMs;
-        shadowRenders += rig.renderer->stats().shadowRenders;
+        if (!pipelined) rig.renderer()->waitIdle();
+        cpu += rig.renderer()->stats().cpuMs;
+        shadowRenders += rig.renderer()->stats().shadowRenders;
     }
-    rig.renderer->waitIdle();
-    const eng::RenderStats& st = rig.renderer->stats();
+    rig.renderer()->waitIdle();
+    const eng::RenderStats& st = rig.renderer()->stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["triangles"] = double(st.triangles);
     state.counters["meshes"] = st.meshes;
@@ -84,7 +69,7 @@ void runFrames(benchmark::State& state, Rig& rig, bool walk = false, bool pipeli
     state.counters["shadow_redraws"] = double(shadowRenders) / double(state.iterations());
     state.counters["render_cpu_ms"] = cpu / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(rig.window->glRenderer());
+    state.SetLabel(rig.screen.window()->glRenderer());
 }
 
 void BM_RenderSandbox(benchmark::State& state) {

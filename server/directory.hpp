@@ -21,6 +21,7 @@ struct NodeAddress {
     std::string host;
     std::uint16_t port = 0;
     bool operator==(const NodeAddress&) const = default;
+    auto operator<=>(const NodeAddress&) const = default;
 };
 // "HOST:PORT" or "[IPV6]:PORT" (the last colon separates the port); null when malformed.
 std::optional<NodeAddress> parseNodeAddress(const std::string& text);
@@ -52,6 +53,8 @@ class Directory {
     virtual std::optional<RemoteRoom> find(const std::string& lobby, const std::string& name) const = 0;
     // The least loaded other node that has room for a new room, if any.
     virtual std::optional<NodeAddress> leastLoaded() const = 0;
+    // Where every node known to be up is reached: this one first, then the others, sorted.
+    virtual std::vector<NodeAddress> nodes() const = 0;
 };
 
 }  // namespace server

@@ -35,8 +35,11 @@ std::string_view loadOptionsHelp() {
            "  --nodes N          a cluster of N nodes on ports PORT..PORT+N-1, rooms dealt over them (1)\n"
            "  --redis HOST:PORT  the Redis the started nodes share (needed for --nodes over 1 with "
            "--server)\n"
-           "  --kill-node-after S  kill -9 the last started node S s into the measurement; the\n"
-           "                     survivors' latency from then on is reported apart (0: never)\n"
+           "  --kill-node-after S  kill -9 the last started node S s into the measurement; its\n"
+           "                     players reconnect to the others and go back into their rooms there,\n"
+           "                     and the latency from then on is reported apart (0: never)\n"
+           "  --redirects        each player connects to a random node, so joins are redirected to\n"
+           "                     the room's node; redirects followed and failed are reported\n"
            "  --help             this text\n";
 }
 
@@ -47,6 +50,10 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
         const std::string_view name = args[i];
         if (name == "--help" || name == "-h") {
             o.help = true;
+            continue;
+        }
+        if (name == "--redirects") {
+            o.redirects = true;
             continue;
         }
         const bool known = name == "--clients" || name == "--room-size" || name == "--rate" ||
@@ -107,6 +114,10 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
     }
     if (o.killNodeAfter > 0 && (o.nodes < 2 || o.serverPath.empty() || o.killNodeAfter >= o.seconds)) {
         error = "--kill-node-after wants started --nodes (two or more) and a time within --seconds";
+        return std::nullopt;
+    }
+    if (o.redirects && o.nodes < 2) {
+        error = "--redirects wants a cluster (--nodes 2 or more)";
         return std::nullopt;
     }
     if (int(o.port) + o.nodes - 1 > int(std::numeric_limits<std::uint16_t>::max())) {

@@ -21,8 +21,12 @@ struct LoadOptions {
     // turn. Started servers join the cluster at `redis` (HOST:PORT), which more than one needs.
     int nodes = 1;
     std::string redis;
-    // Seconds into the measurement at which the last started node is killed (kill -9); 0: never.
+    // Seconds into the measurement at which the last started node is killed (kill -9); its
+    // players then connect to the other nodes and make or join their rooms again. 0: never.
     int killNodeAfter = 0;
+    // Each player connects to a node picked at random, so most joins (and the creates of a
+    // node past its share) are redirected to the room's node, as a load balancer would deal them.
+    bool redirects = false;
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 //   parkour-loadtest --port N            (a server already running on 127.0.0.1:N)
 //   parkour-loadtest --server build/server/parkour-server --nodes 3 --redis 127.0.0.1:6379
 //                                        (a cluster of three; each room's players on one node)
+//                    [--redirects]       (each player on a random node, sent on to its room's)
 //   parkour-loadtest --help
 //
 // Each client connects (spread over --ramp-seconds), joins its room (the first of each room
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -52,6 +54,9 @@ std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// How long after a node's kill its players are taken to have moved to the others.
+constexpr std::int64_t kSettleMicros = 4'000'000;
+
 enum class Phase { Waiting, Connecting, Introduced, Joining, Streaming, Gone };
 
 // Players a client socket: a server sharing its port over several transport hosts has the
@@ -61,10 +66,13 @@ constexpr int kClientsPerSocket = 25;
 
 struct Sim {
     int index = 0, room = 0;
+    int node = 0;  // the node it is connected to (or connecting to)
     std::size_t socket = 0;
     net::PeerHandle peer;
     Phase phase = Phase::Waiting;
     int actor = 0;
+    bool redirected = false;  // its request was sent on to another node, where it is now
+    bool rejoining = false;   // its node was killed: on its way into its room on another node
     double connectAt = 0, nextSend = 0, nextJoinTry = 0;
 };
 
@@ -99,6 +107,10 @@ struct Shared {
     std::vector<std::atomic<int>> members;
     std::atomic<int> connected{0}, streaming{0}, gone{0};
     std::atomic<bool> stop{false}, measure{false}, nodeKilled{false};
+    // The killed node's players, sent to the other nodes: how many, how many are back in a
+    // room, and when the last one got there (microseconds, as nowMicros).
+    std::atomic<int> rejoining{0}, rejoined{0};
+    std::atomic<std::int64_t> lastRejoinAt{0};
 };
 
 struct Worker {
@@ -107,11 +119,16 @@ struct Worker {
     std::vector<Sim> sims;
     std::vector<std::vector<int>> bySlot;  // per socket, the sim on each of its slots
     Histogram latency, afterKill;          // afterKill: from the node's kill on
+    Histogram settled;                     // from 4 s after the kill on, its players moved
+    std::int64_t killSeenAt = 0;
     bool killSeen = false;
     std::uint64_t posesReceived = 0, posesOwed = 0;  // while measuring
     net::Host::Traffic atStart, total;
     bool measuring = false;
     std::map<std::string, int> lost;  // sims gone, by the reason given
+    // Requests sent on to another node: followed there, and those that did not get there (the
+    // node did not answer, or the request was sent on a second time).
+    std::uint64_t redirectsFollowed = 0, redirectsFailed = 0;
 };
 
 net::Host::Traffic trafficOf(const Worker& w) {
@@ -151,6 +168,7 @@ void received(Worker& w, const net::Stream& stream) {
         std::memcpy(&sent, e.data.data(), 8);
         w.latency.add(nowMicros() - sent);
         if (w.killSeen) w.afterKill.add(nowMicros() - sent);
+        if (w.killSeen && nowMicros() - w.killSeenAt >= kSettleMicros) w.settled.add(nowMicros() - sent);
         ++w.posesReceived;
     }
 }
@@ -169,8 +187,47 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
         ++w.lost[why];
         ++shared.gone;
     };
+    // Once the last node is killed, nobody goes there any more.
+    auto pickNode = [&](const Sim& s) {
+        const int live = shared.nodeKilled.load() ? cfg.nodes - 1 : cfg.nodes;
+        return cfg.redirects ? std::uniform_int_distribution<int>(0, live - 1)(rng) : s.room % live;
+    };
+    auto connectTo = [&](Sim& s, int node) {
+        std::string error;
+        net::Host& host = *w.sockets[s.socket];
+        s.node = node;
+        s.peer = host.connect("127.0.0.1", std::uint16_t(cfg.port + node), net::kProtocolVersion, &error);
+        if (!s.peer) return leave(s, "could not connect: " + error);
+        s.phase = Phase::Connecting;
+        w.bySlot[s.socket][s.peer.slot] = int(&s - w.sims.data());
+        host.setTimeout(s.peer, 10000, 20000);
+    };
     while (!shared.stop.load()) {
-        if (shared.nodeKilled.load()) w.killSeen = true;
+        if (shared.nodeKilled.load() && !w.killSeen) {
+            w.killSeen = true;
+            w.killSeenAt = nowMicros();
+            // The killed node's players lose their room at once (nothing is owed to them from
+            // then on) and, as the game's client does when its node goes silent, connect to
+            // another node and make or join their room again there, over the next second.
+            const double sinceStart = double(nowMicros()) * 1e-6 - start;
+            std::uniform_real_distribution<double> within(0, 1.0);
+            for (auto& s : w.sims)
+                if (s.node == cfg.nodes - 1 && s.phase != Phase::Gone && s.phase != Phase::Waiting) {
+                    if (s.phase != Phase::Connecting) --shared.connected;
+                    if (s.phase == Phase::Streaming) {
+                        --shared.members[std::size_t(s.room)];
+                        --shared.streaming;
+                    }
+                    w.sockets[s.socket]->reset(s.peer);
+                    w.bySlot[s.socket][s.peer.slot] = -1;
+                    s.peer = {};
+                    s.phase = Phase::Waiting;
+                    s.redirected = false;
+                    s.rejoining = true;
+                    s.connectAt = sinceStart + within(rng);
+                    ++shared.rejoining;
+                }
+        }
         if (shared.measure.load() && !w.measuring) {
             w.measuring = true;
             w.atStart = trafficOf(w);
@@ -200,10 +257,29 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
                     const double now = double(nowMicros()) * 1e-6;
                     if (std::holds_alternative<net::Welcome>(*msg)) {
                         sim->phase = Phase::Introduced;
-                        sim->nextJoinTry = now + (sim->index % cfg.roomSize == 0 ? 0 : 0.2);
+                        sim->nextJoinTry =
+                            now + (sim->redirected || sim->index % cfg.roomSize == 0 ? 0 : 0.2);
+                    } else if (auto* r = std::get_if<net::Redirect>(&*msg)) {
+                        const int node = r->port - int(cfg.port);
+                        if (sim->redirected || node < 0 || node >= cfg.nodes) {
+                            ++w.redirectsFailed;
+                            sim->phase = Phase::Introduced;  // asked again where it is
+                            sim->nextJoinTry = now + 0.1;
+                            continue;
+                        }
+                        ++w.redirectsFollowed;
+                        --shared.connected;
+                        host.disconnectNow(ev.peer, 0);
+                        w.bySlot[k][ev.peer.slot] = -1;
+                        sim->redirected = true;
+                        connectTo(*sim, node);
                     } else if (auto* j = std::get_if<net::Joined>(&*msg)) {
                         sim->actor = j->actor;
                         sim->phase = Phase::Streaming;
+                        if (std::exchange(sim->rejoining, false)) {
+                            ++shared.rejoined;
+                            shared.lastRejoinAt = nowMicros();
+                        }
                         sim->nextSend = now + phase(rng);
                         ++shared.members[std::size_t(sim->room)];
                         ++shared.streaming;
@@ -218,7 +294,9 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
                     }
                 } else if (ev.type == net::HostEvent::Type::Disconnect) {
                     if (sim->phase == Phase::Connecting && ev.data == 0) {
-                        leave(*sim, "no answer while connecting");
+                        if (sim->redirected) ++w.redirectsFailed;
+                        leave(*sim, sim->redirected ? "no answer from the node it was sent to"
+                                                    : "no answer while connecting");
                     } else {
                         if (sim->phase != Phase::Connecting && sim->phase != Phase::Waiting)
                             --shared.connected;
@@ -230,26 +308,17 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
         const double now = double(nowMicros()) * 1e-6;
         for (auto& s : w.sims) {
             if (s.phase == Phase::Waiting && now - start >= s.connectAt) {
-                std::string error;
-                net::Host& host = *w.sockets[s.socket];
-                // A room's players all go to its node (as the service would send them there).
-                const auto port = std::uint16_t(cfg.port + s.room % cfg.nodes);
-                s.peer = host.connect("127.0.0.1", port, net::kProtocolVersion, &error);
-                if (!s.peer) {
-                    leave(s, "could not connect: " + error);
-                    continue;
-                }
-                s.phase = Phase::Connecting;
-                w.bySlot[s.socket][s.peer.slot] = int(&s - w.sims.data());
-                host.setTimeout(s.peer, 10000, 20000);
+                // Straight to the room's node (as the service would send them there), or to
+                // any node, as a load balancer deals them, and sent on from there.
+                connectTo(s, pickNode(s));
             } else if (s.phase == Phase::Introduced && now >= s.nextJoinTry) {
                 s.phase = Phase::Joining;
-                if (s.index % cfg.roomSize == 0)
-                    sendTo(*w.sockets[s.socket], s.peer,
-                           net::CreateRoom{
-                               roomName(s.room), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}},
-                           true);
-                else
+                if (s.index % cfg.roomSize == 0) {
+                    net::CreateRoom create{
+                        roomName(s.room), std::uint8_t(cfg.roomSize), true, true, {}, {}, {}, {}};
+                    create.placed = s.redirected;
+                    sendTo(*w.sockets[s.socket], s.peer, create, true);
+                } else
                     sendTo(*w.sockets[s.socket], s.peer, net::JoinRoom{roomName(s.room), {}, {}}, true);
             } else if (s.phase == Phase::Streaming && now >= s.nextSend) {
                 s.nextSend += 1.0 / cfg.rate;
@@ -387,9 +456,11 @@ int main(int argc, char** argv) {
         cpuStart.push_back(processCpuSeconds(pid));
     const auto t0 = Clock::now();
     shared.measure = true;
+    std::int64_t killedAt = 0;
     if (cfg.killNodeAfter > 0) {
         std::this_thread::sleep_for(std::chrono::seconds(cfg.killNodeAfter));
         kill(serverPids.back(), SIGKILL);
+        killedAt = nowMicros();
         shared.nodeKilled = true;
         std::this_thread::sleep_for(std::chrono::seconds(cfg.seconds - cfg.killNodeAfter));
     } else {
@@ -403,13 +474,17 @@ int main(int argc, char** argv) {
     for (std::size_t n = 0; n < serverPids.size(); ++n)
         cpu.push_back(processCpuSeconds(serverPids[n]) - cpuStart[n]);
 
-    Histogram all, afterKill;
+    Histogram all, afterKill, settled;
     double down = 0, downPackets = 0, up = 0, upPackets = 0;
     std::uint64_t received = 0, owed = 0;
     std::map<std::string, int> lost;
+    std::uint64_t followed = 0, failed = 0;
     for (auto& w : workers) {
+        followed += w->redirectsFollowed;
+        failed += w->redirectsFailed;
         all.merge(w->latency);
         afterKill.merge(w->afterKill);
+        settled.merge(w->settled);
         const auto& t = w->total;
         down += double(t.receivedBytes - w->atStart.receivedBytes);
         downPackets += double(t.receivedPackets - w->atStart.receivedPackets);
@@ -425,6 +500,10 @@ int main(int argc, char** argv) {
                 cfg.clients, connected, inRooms, cfg.roomSize, cfg.rate);
     for (auto& [why, n] : lost)
         std::printf("  lost                %d: %s\n", n, why.c_str());
+    if (cfg.redirects)
+        std::printf("redirects             %llu followed, %llu failed (players on a random node of %d)\n",
+                    static_cast<unsigned long long>(followed), static_cast<unsigned long long>(failed),
+                    cfg.nodes);
     std::printf("measured              %.1f s%s\n", elapsed, cfg.rampSeconds > 0 ? " after the ramp" : "");
     for (std::size_t n = 0; n < cpu.size(); ++n)
         std::printf("server CPU%s        %.1f %% of one core%s\n",
@@ -437,10 +516,23 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(all.count));
     if (cfg.killNodeAfter > 0)
         std::printf(
-            "after node %d killed  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples, %d s, the others' "
-            "players)\n",
+            "after node %d killed  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples, %d s, on the "
+            "other "
+            "nodes, theirs and the moved)\n",
             cfg.nodes, afterKill.percentile(0.5), afterKill.percentile(0.99), afterKill.percentile(0.999),
             static_cast<unsigned long long>(afterKill.count), cfg.seconds - cfg.killNodeAfter);
+    if (cfg.killNodeAfter > 0 && settled.count > 0)
+        std::printf(
+            "from 4 s after it     p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  (%llu samples, its players "
+            "moved)\n",
+            settled.percentile(0.5), settled.percentile(0.99), settled.percentile(0.999),
+            static_cast<unsigned long long>(settled.count));
+    if (cfg.killNodeAfter > 0)
+        std::printf(
+            "its players           %d back in rooms on the others (of %d), the last %.2f s after the kill "
+            "(they reconnect over 1 s)\n",
+            shared.rejoined.load(), shared.rejoining.load(),
+            shared.rejoined.load() ? double(shared.lastRejoinAt.load() - killedAt) * 1e-6 : 0.0);
     std::printf("poses delivered       %.2f %% (%llu of %llu owed to the rooms' members)\n",
                 100.0 * double(received) / double(std::max<std::uint64_t>(1, owed)),
                 static_cast<unsigned long long>(received), static_cast<unsigned long long>(owed));

@@ -141,6 +141,9 @@ struct RedisDirectory::Impl {
     bool othersChanged = false;  // another node said it wrote: read before the period is up
 
     std::atomic<bool> up{false};
+    // The nodes as last read while Redis answered: still where players may go if this node
+    // goes away while Redis is away too (the others may well be up).
+    mutable std::vector<NodeAddress> lastNodes;
     std::mutex claimMutex;
     Context claimContext;
     std::thread worker, listener;
@@ -527,6 +530,19 @@ std::optional<NodeAddress> RedisDirectory::leastLoaded() const {
         if (node.hasRoom && (!best || share(node) < share(*best))) best = &node;
     if (!best) return std::nullopt;
     return best->address;
+}
+
+std::vector<NodeAddress> RedisDirectory::nodes() const {
+    std::lock_guard lock(m_impl->mutex);
+    if (!m_impl->up && !m_impl->lastNodes.empty()) return m_impl->lastNodes;
+    std::vector<NodeAddress> out;
+    for (auto& [id, node] : m_impl->view.nodes)
+        if (node.address != m_impl->options.publicAddress) out.push_back(node.address);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.insert(out.begin(), m_impl->options.publicAddress);
+    if (m_impl->up) m_impl->lastNodes = out;
+    return out;
 }
 
 const std::string& RedisDirectory::nodeId() const {

@@ -50,6 +50,7 @@ class RedisDirectory final : public Directory {
     std::vector<RemoteRoom> rooms(const std::string& lobby) const override;
     std::optional<RemoteRoom> find(const std::string& lobby, const std::string& name) const override;
     std::optional<NodeAddress> leastLoaded() const override;
+    std::vector<NodeAddress> nodes() const override;
 
     const std::string& nodeId() const;
     // Whether the worker has Redis now.

@@ -55,7 +55,13 @@ struct Server::Impl final : Outbox {
     std::unique_ptr<Service> core;
     double lastTick = 0, lastRelay = 0;
 
-    ~Impl() override { core.reset(); }
+    ~Impl() override {
+        // A node that stops tells its players at once, so they go to another node instead of
+        // waiting for their connection to time out.
+        for (auto& [id, link] : peers)
+            hosts[link.host]->disconnectNow(link.handle, std::uint32_t(ErrorCode::ShuttingDown));
+        core.reset();
+    }
 
     // Per host, the peers of the send under way it holds (kept from send to send).
     struct HostShare {

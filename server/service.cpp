@@ -226,6 +226,14 @@ void Service::on(Request& r, Hello& m) {
     peer.lobby = lobbyKey(m.region, m.gameVersion);
     peer.publicKey = m.publicKey;
     sendTo(peer.id, Welcome{peer.region, std::int32_t(peer.id), m_keys.publicKey()});
+    if (m_directory) {
+        if (auto nodes = m_directory->nodes(); nodes != m_clusterNodes) {
+            m_clusterNodes = std::move(nodes);
+            tellNodes();  // news for everyone, this player included
+        } else {
+            tellNodes(peer.id);
+        }
+    }
 }
 
 void Service::on(Request&, Ping&) {}
@@ -254,7 +262,7 @@ void Service::on(Request& r, CreateRoom& m) {
     if (peer.room) return fail(ErrorCode::NotAllowed, "already in a room");
     if (int(peer.creates.count(now)) >= m_options.roomCreatesPerMinute)
         return fail(ErrorCode::RateLimited, "too many rooms created");
-    if (m_directory && !hasRoomHere()) {
+    if (m_directory && !hasRoomHere() && !m.placed) {
         // Another node makes it: the client asks there again, with the same request.
         if (auto node = m_directory->leastLoaded()) {
             sendTo(peer.id, Redirect{true, node->host, node->port});
@@ -757,6 +765,20 @@ bool Service::hasRoomHere() const {
            double(m_peers.size()) < m_options.placementShare * double(m_options.maxPeers);
 }
 
+// Where the cluster's nodes are, to one peer or (0) to every introduced one: a player whose
+// node goes away reconnects to another of them.
+void Service::tellNodes(PeerId only) {
+    eng::net::ClusterNodes m;
+    for (auto& n : m_clusterNodes)
+        if (m.nodes.size() < eng::net::Limits::kMaxClusterNodes) m.nodes.push_back({n.host, n.port});
+    if (only) return sendTo(only, m);
+    const auto bytes = eng::net::encode(m);
+    std::vector<PeerId> to;
+    for (auto& [id, p] : m_peers)
+        if (p.introduced) to.push_back(id);
+    post(to, eng::net::kReliableChannel, bytes);
+}
+
 void Service::setDirectory(Directory* directory) {
     m_directory = directory;
     m_directoryVersion = directory ? directory->version() - 1 : 0;  // the lists are rebuilt
@@ -821,6 +843,10 @@ void Service::tick(double now) {
             m_directoryVersion = version;
             for (auto& [key, lobby] : m_lobbies)
                 lobby.dirty = true;
+            if (auto nodes = m_directory->nodes(); nodes != m_clusterNodes) {
+                m_clusterNodes = std::move(nodes);
+                tellNodes();
+            }
         }
     }
     for (auto it = m_lobbies.begin(); it != m_lobbies.end();) {

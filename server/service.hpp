@@ -237,6 +237,7 @@ class Service {
     eng::net::RoomSummary summaryOf(const Room& room) const;
     // Whether a new room is best made on this node (a cluster places it elsewhere otherwise).
     bool hasRoomHere() const;
+    void tellNodes(PeerId only = 0);
     Room* roomOf(const Peer& peer);
     bool mergeProperties(eng::net::Properties& into, const eng::net::Properties& changes) const;
 
@@ -269,6 +270,7 @@ class Service {
     std::uint64_t m_generatedNames = 0;
     Directory* m_directory = nullptr;
     std::uint64_t m_directoryVersion = 0;
+    std::vector<NodeAddress> m_clusterNodes;  // as last told to the players
     Stats m_stats;
 };
 

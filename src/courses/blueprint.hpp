@@ -79,6 +79,7 @@ struct Mover {
     int block = -1;
     eng::Vec3 end{0.f};
     float speed = 1.5f;
+    bool waitsForButton = false;  // stays where it starts until its floor button is stepped on
 };
 
 struct RoutePoint {

@@ -345,7 +345,7 @@ struct Dresser {
     void skyline() {
         if (!theme.skyline) return;
         const Vec3 lo = bp.boundsMin, hi = bp.boundsMax;
-        const float reach = 230.f, cell = 32.f;
+        const float reach = theme.skylineReach, cell = 32.f;
         const float margin = theme.name == "street" ? 5.f : (theme.outdoor ? 12.f : 16.f);
         int placed = 0;
         for (float x = lo.x - reach; x <= hi.x + reach; x += cell)
@@ -363,7 +363,7 @@ struct Dresser {
                 if (near < 40.f && theme.outdoor)
                     h = std::min(h, std::max(bp.highestFloor - theme.ground + rng.range(-6.f, 10.f), 8.f));
                 const Material& m = theme.material(Role::Building, unsigned(rng.below(8)));
-                PropPlacement& p = prop("building", c, 0.f, "Skyline");
+                PropPlacement& p = prop(theme.skylineKind, c, 0.f, "Skyline");
                 p.size = Vec3(half.x * 2.f, h, half.y * 2.f);
                 p.texture = m.texture;
                 p.color = m.color *

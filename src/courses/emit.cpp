@@ -134,6 +134,8 @@ struct Emitter {
                 mp["startPos"] = vec(b.centre);
                 mp["endPos"] = vec(m.end);
                 mp["speed"] = m.speed;
+                // Disabled, it does not set off at the start: its button starts it.
+                if (m.waitsForButton) mp["enabled"] = false;
                 add(o, std::move(mp));
             }
             groups[g]["children"].push(std::move(o));

@@ -384,9 +384,10 @@ struct Layout {
                        c.at.y - 0.4f, c.at.y, Role::Platform);
         const Vec3 end = b.centre;
         b.centre = end + c.right() * offset.x + Vec3(0.f, offset.y, 0.f) + c.forward() * offset.z;
-        bp.movers.push_back({int(bp.blocks.size()) - 1, end, p.number("speed", 1.5f)});
+        const bool button = p.flag("button", false);
+        bp.movers.push_back({int(bp.blocks.size()) - 1, end, p.number("speed", 1.5f), button});
         const float near = len * 0.5f - size.y * 0.5f;
-        if (p.flag("button", false)) {
+        if (button) {
             Volume v;
             v.kind = VolumeKind::Button;
             v.position = c.point(0.f, 0.f, -3.f);

@@ -17,13 +17,16 @@ const std::vector<Color> kFabrics = {{0.22f, 0.32f, 0.55f, 1.f},
                                      {0.62f, 0.20f, 0.18f, 1.f},
                                      {0.20f, 0.45f, 0.40f, 1.f}};
 
+// A screen on its stand. Small parts: they throw no shadow (a software rasteriser pays for
+// every triangle twice when they do, and at running speed nobody sees a monitor's shadow).
 void monitor(Kit& k, Vec3 at, float yaw) {
     const float s = std::sin(yaw * eng::kDeg2Rad), c = std::cos(yaw * eng::kDeg2Rad);
     auto rot = [&](Vec3 v) { return Vec3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c); };
-    k.box(at + rot(Vec3(0, 0.01f, 0)), Vec3(0.22f, 0.02f, 0.16f), kDarkMetal, Vec3(0, yaw, 0));
-    k.box(at + rot(Vec3(0, 0.14f, 0.02f)), Vec3(0.04f, 0.26f, 0.03f), kDarkMetal, Vec3(0, yaw, 0));
+    k.box(at + rot(Vec3(0, 0.1f, 0.02f)), Vec3(0.2f, 0.2f, 0.1f), kDarkMetal, Vec3(0, yaw, 0)).shadows =
+        false;
     k.box(at + rot(Vec3(0, 0.36f, 0)), Vec3(0.58f, 0.36f, 0.03f), paint({0.08f, 0.08f, 0.09f, 1.f}),
-          Vec3(0, yaw, 0));
+          Vec3(0, yaw, 0))
+        .shadows = false;
     // The picture, a hair in front of the frame, facing the chair.
     k.box(at + rot(Vec3(0, 0.365f, -0.017f)), Vec3(0.54f, 0.31f, 0.005f),
           glow({0.45f, 0.62f, 0.85f, 1.f}, 0.85f), Vec3(0, yaw, 0));
@@ -36,23 +39,23 @@ void desk(Kit& k) {
         k.box({x * (w * 0.5f - 0.03f), 0.36f, 0}, {0.04f, 0.72f, 0.74f}, kMetal);
     k.box({0, 0.45f, 0.36f}, {w - 0.1f, 0.45f, 0.02f}, kMetal);
     monitor(k, {k.range(-0.2f, 0.2f), 0.75f, 0.15f}, 0);
-    if (k.random() > 0.5f) monitor(k, {0.5f, 0.75f, 0.12f}, -20);
-    k.box({0, 0.76f, -0.15f}, {0.44f, 0.02f, 0.14f}, paint({0.15f, 0.15f, 0.16f, 1.f}));
-    if (k.random() > 0.4f)
-        k.cylinder({-w * 0.35f, 0.75f, -0.2f}, 0.04f, 0.1f, paint({0.9f, 0.9f, 0.88f, 1.f}));
+    if (k.random() > 0.7f) monitor(k, {0.5f, 0.75f, 0.12f}, -20);
+    k.box({0, 0.76f, -0.15f}, {0.44f, 0.02f, 0.14f}, paint({0.15f, 0.15f, 0.16f, 1.f})).shadows = false;
     if (k.random() > 0.5f)
-        k.box({w * 0.3f, 0.77f, -0.2f}, {0.3f, 0.04f, 0.22f}, paint({0.95f, 0.95f, 0.93f, 1.f}));
+        k.box({w * 0.3f, 0.77f, -0.2f}, {0.3f, 0.04f, 0.22f}, paint({0.95f, 0.95f, 0.93f, 1.f})).shadows =
+            false;
     k.solid({0, 0.38f, 0}, {w, 0.76f, 0.8f});
 }
 
+// Seat and back on a stem over a crossed base: the base and stem throw no shadow.
 void chair(Kit& k) {
     const Look fabric = paint(k.pickOf(kFabrics));
     const float yaw = k.range(-30, 30);
     k.box({0, 0.47f, 0}, {0.5f, 0.08f, 0.48f}, fabric, {0, yaw, 0});
     k.box({0, 0.82f, 0.24f}, {0.46f, 0.55f, 0.07f}, fabric, {-8, yaw, 0});
-    k.cylinder({0, 0.08f, 0}, 0.03f, 0.36f, kDarkMetal);
-    for (float a : {0.f, 72.f, 144.f, 216.f, 288.f})
-        k.box({0, 0.06f, 0}, {0.06f, 0.04f, 0.62f}, kDarkMetal, {0, a, 0});
+    k.box({0, 0.25f, 0}, {0.06f, 0.4f, 0.06f}, kDarkMetal).shadows = false;
+    for (float a : {45.f, 135.f})
+        k.box({0, 0.04f, 0}, {0.06f, 0.04f, 0.62f}, kDarkMetal, {0, yaw + a, 0}).shadows = false;
     k.solid({0, 0.5f, 0}, {0.55f, 1.f, 0.55f});
 }
 

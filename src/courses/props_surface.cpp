@@ -21,15 +21,25 @@ Look lookOf(const Kit& k, const char* fallbackTexture) {
     return l;
 }
 
-// A building of `size` standing on its base: the body in the scene's facade look, a cornice, a
-// roof with clutter, and (at night) some windows lit.
-void building(Kit& k) {
+// A building's body in the scene's facade look, its cornice and a darker plinth at street level.
+Vec3 buildingBody(Kit& k) {
     const Vec3 s = k.sized({16.f, 30.f, 16.f});
     k.box({0, s.y * 0.5f, 0}, s, lookOf(k, "windows"));
     k.box({0, s.y + 0.2f, 0}, {s.x + 0.5f, 0.4f, s.z + 0.5f}, kConcrete);
-    // A plinth at street level in a darker tone.
     k.box({0, 1.6f, 0}, {s.x + 0.12f, 3.2f, s.z + 0.12f},
           {"concrete", k.request.color * 0.75f, 0, {0.5f, 0.5f}});
+    return s;
+}
+
+// A building seen only from below its roof (through an office's windows): the body alone.
+void towerBlock(Kit& k) {
+    buildingBody(k);
+}
+
+// A building of `size` standing on its base: the body, a roof with clutter, and (at night)
+// some windows lit.
+void building(Kit& k) {
+    const Vec3 s = buildingBody(k);
     const int clutter = 1 + k.pick(3);
     for (int i = 0; i < clutter; ++i) {
         const float x = k.range(-0.35f, 0.35f) * s.x, z = k.range(-0.35f, 0.35f) * s.z;
@@ -85,10 +95,8 @@ void parapet(Kit& k) {
 
 const std::vector<RecipeEntry>& surfaceRecipes() {
     static const std::vector<RecipeEntry> list = {
-        {"building", building},
-        {"patch", patch},
-        {"strip", strip},
-        {"parapet", parapet},
+        {"building", building}, {"tower_block", towerBlock}, {"patch", patch},
+        {"strip", strip},       {"parapet", parapet},
     };
     return list;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "courses/level_clock.hpp"
+#include "level/move_platform.hpp"
 #include "parkour/fp_parkour.hpp"
 #include "parkour/fp_parkour_mobile.hpp"
 #include "platform/core/log.hpp"
@@ -97,6 +98,21 @@ std::vector<int> RouteBot::movesMissed() const {
     for (std::size_t i = 0; i < m_seen.size(); ++i)
         if (!m_seen[i] && int(i) <= m_lastBegun) out.push_back(int(i));
     return out;
+}
+
+// A player waits at the edge until the platform it is to jump onto has come in and settled: a
+// platform whose place lies near this point and that is not there yet is not to be jumped on.
+bool RouteBot::platformAheadInPlace(const CourseRoutePoint& p) const {
+    constexpr float kNear = 16.f;      // metres from the point to the platform's place
+    constexpr float kSettled = 0.05f;  // metres short of its place that a jump can take
+    for (const MovePlatform* m : scene().findComponents<MovePlatform>()) {
+        const eng::Transform& t = m->transform();
+        const eng::Transform* parent = t.parent();
+        const Vec3 place = parent ? parent->transformPoint(m->endPos) : m->endPos;
+        if (eng::distance(place, p.position) > kNear) continue;
+        if (eng::distance(t.localPosition(), m->endPos) > kSettled) return false;
+    }
+    return true;
 }
 
 // Marks the move of the point last begun as made when the player is seen making it.
@@ -276,7 +292,7 @@ bool RouteBot::act(const CourseRoutePoint& p, double t) {
             return m_secondJumpDone;
         case Move::Wait:
             m_want.vertical = 0;
-            return t > 0.3;
+            return t > 0.3 && platformAheadInPlace(p);
         case Move::WallRunLeft:
         case Move::WallRunRight: {
             const float side = p.moveFor(m_keyboard) == Move::WallRunLeft ? -1.f : 1.f;
@@ -452,8 +468,13 @@ void RouteBot::update() {
         if (reached(p)) begin(p);
     }
     if (m_acting) {
+        // A move made against a face ahead (a wall run up, a climb, a vault) meets it square
+        // on: turning early toward the next line would bring the wall alongside instead, and a
+        // wall beside the runner is a wall run along it. Other moves lead into the next line.
+        const Move move = p.moveFor(m_keyboard);
+        const bool faceAhead = move == Move::WallRunUp || move == Move::Climb || move == Move::Vault;
         const CourseRoutePoint& next =
-            m_index + 1 < int(points.size()) ? points[std::size_t(m_index + 1)] : p;
+            !faceAhead && m_index + 1 < int(points.size()) ? points[std::size_t(m_index + 1)] : p;
         steer(next, 0.f);
         if (act(p, now - m_actStart)) advance();
     }

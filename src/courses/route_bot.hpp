@@ -86,6 +86,7 @@ class RouteBot : public eng::Component {
     };
 
     bool findPlayer();
+    bool platformAheadInPlace(const CourseRoutePoint& p) const;
     void observe();
     void begin(const CourseRoutePoint& p);
     bool act(const CourseRoutePoint& p, double t);

@@ -123,6 +123,10 @@ Theme office() {
     t.ceiling = 4.5f;
     t.skyline = true;  // seen through the glass
     t.skylineHeight = 60;
+    // Seen only through the windows, and past the first blocks mostly hidden by the nearer ones.
+    t.skylineReach = 150;
+    // All of them rise above the floors, so nobody sees their roofs: no roof clutter to draw.
+    t.skylineKind = "tower_block";
     t.materials = {
         {Role::Roof, {mat("carpet", rgb(0.70f, 0.74f, 0.82f), {0.5f, 0.5f})}},
         {Role::Floor,
@@ -157,6 +161,8 @@ Theme office() {
 Theme warehouse() {
     Theme t = office();
     t.name = "warehouse";
+    t.skylineReach = 230;
+    t.skylineKind = "building";
     t.ceiling = 9;
     t.skylineHeight = 20;
     t.materials[Role::Floor] = {mat("concrete", rgb(0.70f, 0.70f, 0.68f), {0.3f, 0.3f})};

@@ -41,7 +41,9 @@ struct Theme {
     float ceiling = 6;         // indoors: the ceiling's height above the highest floor
     bool skyline = true;       // buildings all around, out to the fog
     float skylineHeight = 30;  // typical height of those buildings above the ground
-    bool litWindows = false;   // the skyline's windows glow (night)
+    float skylineReach = 230;  // metres out from the course the buildings go; fewer is cheaper to draw
+    std::string skylineKind = "building";  // the prop those buildings are
+    bool litWindows = false;               // the skyline's windows glow (night)
     // Each role has one or more materials; blocks pick among them by the course's seed.
     std::map<Role, std::vector<Material>> materials;
     ThemeSky sky;

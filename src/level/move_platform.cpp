@@ -23,17 +23,25 @@ void MovePlatform::start() {
 
 void MovePlatform::OpenClosePlatform() {
     move = true;
-    startRoutine(moveRoutine());
+    // A second call while the platform is on its way does not double its pace.
+    if (!routineRunning(m_moving)) m_moving = startRoutine(moveRoutine());
 }
 
 Routine MovePlatform::moveRoutine() {
     Transform& t = transform();
     while (move) {
-        const Vec3 before = t.localPosition();
-        t.setLocalPosition(lerp(before, endPos, time().deltaTime() * speed));
-        // Arrived; or a step that changed nothing (no speed, a paused frame, or steps too
-        // small for a float to show), after which every further step would change nothing too.
-        if (sameVector(t.localPosition(), endPos) || t.localPosition() == before) move = false;
+        const float step = float(time().deltaTime()) * speed;
+        if (speed <= 0.f) break;
+        // A paused frame moves nothing and the move goes on after it.
+        if (step > 0.f) {
+            const Vec3 before = t.localPosition();
+            t.setLocalPosition(lerp(before, endPos, step));
+            // Arrived; or a step too small for a float to show, after which every further step
+            // would change nothing too.
+            if (sameVector(t.localPosition(), endPos) || t.localPosition() == before) break;
+        }
+        co_await nextFrame();
     }
+    move = false;
     co_await nextFrame();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// A platform that moves to `endPos` (in its parent's space). The approach runs inside the
-// frame the move starts in, so the platform is there at once; whoever stands on it rides
-// along (the character controller follows the ground it stands on).
+// A platform that moves to `endPos` (in its parent's space), closing `speed` of the remaining
+// distance a second: one step a frame, fast at first and settling softly, so a player sees it
+// come. Whoever stands on it rides along (the character controller follows the ground it stands
+// on). A platform left disabled in the scene stays where it is until its button calls.
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/routine.hpp"
@@ -22,4 +23,5 @@ class MovePlatform : public eng::Component {
 
   private:
     eng::Routine moveRoutine();
+    eng::RoutineId m_moving;
 };

@@ -1,6 +1,7 @@
 #include "race/ghost.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/framework/animator.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -55,34 +56,48 @@ TrackPoint trackAt(const std::vector<TrackPoint>& track, float time) {
     return p;
 }
 
+float GhostRunner::visibilityAt(float distanceToPlayer) {
+    return std::clamp((distanceToPlayer - kHiddenWithin) / (kClearBeyond - kHiddenWithin), 0.f, 1.f);
+}
+
 void GhostRunner::update() {
+    const RaceService* race = engine().findService<RaceService>();
+    std::optional<TrackPoint> p;
+    if (race && !m_track.empty()) {
+        p = trackAt(m_track, float(race->runTime()));
+        transform().setPosition(p->position);
+        transform().setRotation(eng::euler(0.f, p->yaw, 0.f));
+    }
+    if (!m_player) m_player.reset(scene().findWithTag("Player"));
+    const float visibility =
+        m_player ? visibilityAt(eng::distance(transform().position(), m_player->transform().position()))
+                 : 1.f;
     // Every frame: the body sets its skin's materials when it starts, and again when the skin
     // changes.
-    makeGhostly(gameObject());
-    const RaceService* race = engine().findService<RaceService>();
-    if (!race || m_track.empty()) return;
-    const TrackPoint p = trackAt(m_track, float(race->runTime()));
-    transform().setPosition(p.position);
-    transform().setRotation(eng::euler(0.f, p.yaw, 0.f));
+    makeGhostly(gameObject(), visibility);
+    if (!p) return;
     // The body plays the recorded moves: its animator gets them before it advances (by itself,
     // in the late step, now that no body animator advances it).
     for (eng::Animator* a : gameObject().getComponentsInChildren<eng::Animator>(true)) {
         a->autoUpdate = true;
-        applyMoveState(p.move, *a);
+        applyMoveState(p->move, *a);
     }
 }
 
-void GhostRunner::makeGhostly(eng::GameObject& body) {
+void GhostRunner::makeGhostly(eng::GameObject& body, float visibility) {
+    eng::Color color = kGhostColor;
+    color.a *= visibility;
     for (eng::SkinnedMeshRenderer* r : body.getComponentsInChildren<eng::SkinnedMeshRenderer>(true)) {
         std::vector<eng::Material> list = r->materials();
         for (eng::Material& m : list) {
             if (m.drawsNothing) continue;
-            m.color = kGhostColor;
+            m.color = color;
             m.texture.clear();
             m.emission = 0.35f;
         }
         r->setMaterials(std::move(list));
         r->castShadows = false;
+        r->setEnabled(visibility > 0.f);
     }
 }
 

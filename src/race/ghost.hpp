@@ -8,6 +8,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/scene/game_object.hpp"
 #include "race/replay.hpp"
 
 namespace eng {
@@ -33,13 +34,22 @@ class GhostRunner : public eng::Component {
   public:
     static constexpr eng::Color kGhostColor{0.55f, 0.85f, 1.f, 0.35f};
 
+    // A ghost on the player's own line would fill the first-person view: it fades out as it
+    // comes within kClearBeyond metres of the player and is not drawn within kHiddenWithin.
+    static constexpr float kHiddenWithin = 0.8f;
+    static constexpr float kClearBeyond = 2.5f;
+    // How much of the ghost shows (0 to 1) at a distance from the player.
+    static float visibilityAt(float distanceToPlayer);
+
     void setRun(const Replay& run) { m_track = run.track; }
     void update() override;
-    // Turns every body part of the ghost into the see-through ghost material.
-    static void makeGhostly(eng::GameObject& body);
+    // Turns every body part of the ghost into the see-through ghost material, as much of it
+    // shown as `visibility` says (nothing drawn at 0).
+    static void makeGhostly(eng::GameObject& body, float visibility = 1.f);
 
   private:
     std::vector<TrackPoint> m_track;
+    eng::Handle<eng::GameObject> m_player;
 };
 
 // On a toggle of the options panel: shows whether the ghost races, and switches it (off: the

@@ -54,6 +54,10 @@ TEST(Ghost, StartsOnGoAndRunsWhereTheBestRunRan) {
     }
     GameObject* ghost = run.race.ghost();
     ASSERT_NE(ghost, nullptr);
+    // At "GO" it stands where the player stands: not drawn, so it does not fill the view.
+    run.world.frames(1);
+    for (SkinnedMeshRenderer* r : ghost->getComponentsInChildren<SkinnedMeshRenderer>(true))
+        EXPECT_FALSE(r->enabled());
     // Frame by frame, on the recorded track: at every recorded point exactly.
     int onPoints = 0;
     for (int i = 0; i < 6 * 60; ++i) {
@@ -68,18 +72,24 @@ TEST(Ghost, StartsOnGoAndRunsWhereTheBestRunRan) {
             }
     }
     EXPECT_GT(onPoints, 60);
-    // See-through, also once the body has put on its skin.
+    // Ahead of the player who fell into the gap: the ghost is further along the course.
+    run.world.seconds(4);
+    const float player = run.world.scene().findWithTag("Player")->transform().position().z;
+    EXPECT_GT(ghost->transform().position().z, player);
+    // See-through, also once the body has put on its skin; drawn fully once apart from the
+    // player.
+    const float apart = distance(ghost->transform().position(),
+                                 run.world.scene().findWithTag("Player")->transform().position());
+    ASSERT_GT(apart, race::GhostRunner::kClearBeyond);
     EXPECT_FALSE(ghost->getComponentsInChildren<SkinnedMeshRenderer>().empty());
-    for (SkinnedMeshRenderer* r : ghost->getComponentsInChildren<SkinnedMeshRenderer>())
+    for (SkinnedMeshRenderer* r : ghost->getComponentsInChildren<SkinnedMeshRenderer>(true)) {
+        EXPECT_TRUE(r->enabled());
         for (const Material& m : r->materials()) {
             if (!m.drawsNothing) {
                 EXPECT_EQ(m.color, race::GhostRunner::kGhostColor);
             }
         }
-    // Ahead of the player who fell into the gap: the ghost is further along the course.
-    run.world.seconds(4);
-    const float player = run.world.scene().findWithTag("Player")->transform().position().z;
-    EXPECT_GT(ghost->transform().position().z, player);
+    }
 }
 
 namespace {
@@ -139,6 +149,10 @@ TEST(Ghost, BodyPlaysTheMovesOfTheRecordedRun) {
         run.world.frames(1);
     GameObject* ghost = run.race.ghost();
     ASSERT_NE(ghost, nullptr);
+    // At "GO" it stands where the player stands: not drawn, so it does not fill the view.
+    run.world.frames(1);
+    for (SkinnedMeshRenderer* r : ghost->getComponentsInChildren<SkinnedMeshRenderer>(true))
+        EXPECT_FALSE(r->enabled());
     EXPECT_EQ(ghost->getComponentInChildren<BodyAnimator>(true), nullptr);
     std::set<std::string> ghostStates;
     for (int i = 0; i < 60 * 60 && !run.race.finished(); ++i) {

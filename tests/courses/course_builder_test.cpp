@@ -177,6 +177,7 @@ TEST(CourseBuilder, PitsStairsPlatformsAndTurns) {
     auto buttons = volumes(bp, VolumeKind::Button);
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->platform, 0);
+    EXPECT_TRUE(bp.movers[0].waitsForButton) << "a platform with a button waits for it";
     // After the turn the track runs toward +x.
     const Block* after = nullptr;
     for (const Block& r : bp.blocks)

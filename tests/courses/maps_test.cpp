@@ -16,6 +16,8 @@
 #include "courses/course_route.hpp"
 #include "courses/map_loader.hpp"
 #include "courses/route_bot.hpp"
+#include "level/button_trigger.hpp"
+#include "level/move_platform.hpp"
 #include "platform/core/json_value.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/scene/engine.hpp"
@@ -266,6 +268,31 @@ TEST(Maps, Roofs2sHiddenDoorwayLeadsToTheBonusAreaAndItsEndBackOntoTheCourse) {
     EXPECT_LT(eng::distance(onCourse, back->transform().position()), 1.5f)
         << "the bonus exit did not bring the player back";
     EXPECT_LT(std::abs(onCourse.y - start.y), 1.f);
+}
+
+// Escape's platforms wait out of place (below the roofs, off to the side) until a runner steps
+// on their floor buttons, then come into place over a second or two, where the runner sees them.
+TEST(Maps, EscapesPlatformsComeIntoPlaceWhenTheirButtonsArePressedAndNotBefore) {
+    test::World world;
+    ASSERT_TRUE(loadMap(world.engine(), "Escape", PlayerVariant::Touch));
+    world.seconds(3.0);
+    eng::GameObject* player = world.scene().find("/Player");
+    ASSERT_NE(player, nullptr);
+    const auto buttons = world.scene().findComponents<ButtonTrigger>();
+    ASSERT_EQ(buttons.size(), 2u);
+    for (ButtonTrigger* button : buttons) {
+        MovePlatform* platform = button->platform.get();
+        ASSERT_NE(platform, nullptr);
+        auto away = [&] { return eng::distance(platform->transform().localPosition(), platform->endPos); };
+        const float before = away();
+        EXPECT_GT(before, 3.f) << "the platform came before its button was pressed";
+        player->transform().setPosition(button->transform().position() + eng::Vec3(0.f, 0.1f, 0.f));
+        world.frames(15);
+        EXPECT_LT(away(), before - 0.5f) << "the button did not start its platform";
+        EXPECT_GT(away(), 0.3f) << "the platform jumped into place instead of coming";
+        world.seconds(3.0);
+        EXPECT_LT(away(), 0.05f) << "the platform did not settle in place";
+    }
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ using eng::Vec3;
 
 TEST(Prop, EveryKindBuildsAndSeedsMakeCopiesDiffer) {
     // Far scenery and flat dressing have nothing to stand in the way.
-    const std::vector<std::string> flat = {"building",      "crane",  "patch",
-                                           "ceiling_light", "window", "helipad"};
+    const std::vector<std::string> flat = {"building",      "tower_block", "crane",  "patch",
+                                           "ceiling_light", "window",      "helipad"};
     int varied = 0;
     for (const std::string& kind : Prop::kinds()) {
         SCOPED_TRACE(kind);

@@ -17,14 +17,17 @@ namespace {
 
 class Platforms : public LevelFixture {};
 
-TEST_F(Platforms, APlatformArrivesInTheFrameItStartsAndEndsWithoutSpeedToo) {
+TEST_F(Platforms, APlatformClosesOnItsEndAFrameAtATimeAndStopsThere) {
     struct Case {
         const char* name;
         float speed;
-        Vec3 start, end, expected;
-    } cases[] = {{"moves", 5.f, {0, 0, 0}, {0, 4, 0}, {0, 4, 0}},
-                 {"already there", 5.f, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
-                 {"no speed: stays, and the frame ends", 0.f, {0, 0, 0}, {0, 4, 0}, {0, 0, 0}}};
+        Vec3 start, end;
+        Vec3 afterOneFrame;
+        bool calledAgain;  // a second call on the way does not double the pace
+    } cases[] = {{"moves", 6.f, {0, 0, 0}, {0, 4, 0}, {0, 0.4f, 0}, false},
+                 {"called again on the way", 6.f, {0, 0, 0}, {0, 4, 0}, {0, 0.4f, 0}, true},
+                 {"already there", 6.f, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, false},
+                 {"no speed: stays, and the move ends", 0.f, {0, 0, 0}, {0, 4, 0}, {0, 0, 0}, false}};
     for (const Case& c : cases) {
         test::World w;
         GameObject& parent = w.object("Building", Vec3(10, 0, 0));
@@ -38,8 +41,17 @@ TEST_F(Platforms, APlatformArrivesInTheFrameItStartsAndEndsWithoutSpeedToo) {
             p->speed = c.speed;
         }
         w.frames(1);
-        const Vec3 at = p->transform().localPosition();
-        EXPECT_LT(glm::length(at - c.expected), 1e-3f) << c.name;
+        EXPECT_LT(glm::length(p->transform().localPosition() - c.afterOneFrame), 1e-3f) << c.name;
+        if (c.calledAgain) p->OpenClosePlatform();
+        w.frames(1);
+        // A tenth of the way left a frame at this speed: 0.4 m, then 0.36 m.
+        if (c.speed > 0.f && c.start != c.end) {
+            EXPECT_NEAR(p->transform().localPosition().y, 0.76f, 1e-3f) << c.name;
+            EXPECT_TRUE(p->move) << c.name;
+        }
+        w.seconds(3.0);
+        const Vec3 settled = c.speed > 0.f ? c.end : c.start;
+        EXPECT_LT(glm::length(p->transform().localPosition() - settled), 1e-3f) << c.name;
         EXPECT_FALSE(p->move) << c.name;
     }
 }
@@ -67,14 +79,24 @@ TEST_F(Platforms, APlayerStandingOnAPlatformRidesAlong) {
     const float feet = player.transform().position().y;
     lift->endPos = Vec3(2, 3, 0);
     lift->OpenClosePlatform();
-    capsule.move(Vec3(0, -0.01f, 0));
+    float halfway = 0.f;
+    for (int f = 0; f < 120; ++f) {
+        world.frames(1);
+        capsule.move(Vec3(0, -0.01f, 0));
+        if (f == 4) halfway = player.transform().position().y - feet;
+    }
+    EXPECT_GT(halfway, 1.f);
+    EXPECT_LT(halfway, 2.9f) << "on the way up after a few frames, not there at once";
     EXPECT_NEAR(player.transform().position().x, 2.f, 0.05f);
     EXPECT_NEAR(player.transform().position().y, feet + 3.f, 0.05f);
 }
 
 TEST_F(Platforms, AFloorButtonStartsItsPlatformAndSinksWhileHeld) {
+    // Left disabled, the platform waits for its button instead of setting off at the start.
     auto& lift = world.object("Lift").addComponent<MovePlatform>();
     lift.speed = 10.f;
+    lift.endPos = Vec3(0, 9, 0);
+    lift.setEnabled(false);
     world.frames(1);
     auto& pad = volume<ButtonTrigger>("Pad", Vec3(0, 0, 0));
     GameObject& cap = world.object("Cap", Vec3(0, 1, 0));
@@ -83,10 +105,10 @@ TEST_F(Platforms, AFloorButtonStartsItsPlatformAndSinksWhileHeld) {
     pad.endPos = Vec3(0, 0.5f, 0);
     pad.speed = 0.5f;
     BoxCollider& player = mover("Player", Vec3(0, 0, -5));
-    world.frames(1);
-    lift.endPos = Vec3(0, 9, 0);
+    world.seconds(1.0);
+    EXPECT_EQ(lift.transform().position().y, 0.f);
     moveTo(player, Vec3(0.f));  // enter: the platform goes
-    EXPECT_NEAR(lift.transform().position().y, 9.f, 1e-3f);
+    EXPECT_TRUE(lift.move);
     world.steps(1);
     const float firstStep = cap.transform().position().y;
     EXPECT_LT(firstStep, 1.f);
@@ -96,6 +118,8 @@ TEST_F(Platforms, AFloorButtonStartsItsPlatformAndSinksWhileHeld) {
     moveTo(player, Vec3(0, 0, -5));
     world.steps(5);
     EXPECT_NEAR(cap.transform().position().y, 0.5f, 1e-3f);  // it never comes back by itself
+    world.seconds(2.0);
+    EXPECT_NEAR(lift.transform().position().y, 9.f, 1e-3f);
 }
 
 TEST_F(Platforms, TeleportHintsAndTheOneShotSoundTrigger) {

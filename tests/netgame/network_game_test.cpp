@@ -27,6 +27,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "player/parkour_body_animator.hpp"
 #include "server/server.hpp"
+#include "support/loopback_frames.hpp"
 #include "support/world.hpp"
 
 namespace fs = std::filesystem;
@@ -73,6 +74,7 @@ class NetworkGame : public ::testing::Test {
         for (int i = 0; i < 2; ++i) {
             worlds[i] = std::make_unique<test::World>(
                 eng::EngineOptions{.assetsDir = dir.path(), .memoryPrefs = true});
+            loop.add(*worlds[i]);
             auto& prefs = worlds[i]->engine().service<eng::Preferences>();
             prefs.setString("Mode", "network");
             worlds[i]->engine().scenes().loadNow("Menu");
@@ -99,21 +101,8 @@ class NetworkGame : public ::testing::Test {
     NetworkPlayer* remote(int i) { return playerOf(i, client(1 - i).localActor()); }
     std::string sceneOf(int i) { return worlds[i]->engine().scenes().currentName(); }
 
-    bool until(const std::function<bool()>& done, double seconds = 5.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            server->service(0);
-            for (auto& w : worlds)
-                w->frames(1);
-            if (done()) return true;
-            server->service(1);
-        }
-        return done();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            until([] { return true; });
-    }
+    bool until(const std::function<bool()>& done, double seconds = 5.0) { return loop.until(done, seconds); }
+    void frames(int n) { loop.frames(n); }
 
     // A (skin 2) creates a password room on level1 as the lobby does; B (skin 3) joins with it.
     void playTogether() {
@@ -133,6 +122,7 @@ class NetworkGame : public ::testing::Test {
     test::TempDir dir;
     std::unique_ptr<server::Server> server;
     std::unique_ptr<test::World> worlds[2];
+    test::LoopbackFrames loop{[this](int waitMs) { server->service(waitMs); }};
 };
 
 bool shows(NetworkPlayer* p, int skin) {

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace test {
@@ -34,6 +37,25 @@ std::string findRedis() {
     for (const char* p : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
         if (access(p, X_OK) == 0) return p;
     return {};
+}
+
+// Whether something on this machine holds UDP `port` (the system's own table of sockets).
+bool udpPortBound(std::uint16_t port) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, ":%04X ", unsigned(port));
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            // "sl local_address rem_address ...": the local address is the second field.
+            std::istringstream fields(line);
+            std::string slot, local;
+            fields >> slot >> local;
+            if ((local + " ").find(hex) != std::string::npos) return true;
+        }
+    }
+    return false;
 }
 
 void stopChild(pid_t& pid, int signal) {
@@ -178,8 +200,10 @@ server::Server& Cluster::addNode(server::Options options) {
 }
 
 std::uint16_t Cluster::spawnNode() {
-    // A UDP port nobody holds now (the same number is very likely free for UDP too).
-    const std::uint16_t port = freeTcpPort();
+    // A port nobody holds now, for TCP and for UDP.
+    std::uint16_t port = freeTcpPort();
+    for (int tries = 0; tries < 20 && udpPortBound(port); ++tries)
+        port = freeTcpPort();
     const std::string p = std::to_string(port), redis = "127.0.0.1:" + std::to_string(m_redisPort),
                       pub = "127.0.0.1:" + p;
     m_child = fork();
@@ -188,6 +212,11 @@ std::uint16_t Cluster::spawnNode() {
               "--redis", redis.c_str(), "--public-address", pub.c_str(), nullptr);
         _exit(127);
     }
+    // A busy machine may take a while to start it: its socket is waited for, so a client's
+    // connect does not give up on a node that is still loading.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!udpPortBound(port) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return port;
 }
 
@@ -195,14 +224,20 @@ void Cluster::killSpawned() {
     stopChild(m_child, SIGKILL);
 }
 
-Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool joinLobby) {
+void Cluster::stopNode(std::size_t i) {
+    m_nodes[i].reset();
+}
+
+Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool joinLobby,
+                            double silenceTimeout, const std::string& address) {
     auto peer = std::make_unique<Peer>();
     eng::net::ServiceSettings s;
-    s.address = "127.0.0.1";
+    s.address = address;
     s.port = port;
     s.region = "eu";
     s.embeddedServer = false;
     s.connectTimeout = 2.0;
+    s.silenceTimeout = silenceTimeout;
     peer->client = std::make_unique<eng::net::Client>(s);
     peer->client->setListener(&peer->rec);
     peer->client->setNickName(name);
@@ -220,7 +255,7 @@ Cluster::Peer& Cluster::add(const std::string& name, std::uint16_t port, bool jo
 
 void Cluster::pump() {
     for (auto& n : m_nodes)
-        n->service(0);
+        if (n) n->service(0);
     for (auto& p : m_peers)
         p->client->poll();
 }

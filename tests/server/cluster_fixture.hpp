@@ -47,8 +47,14 @@ class Cluster {
     std::uint16_t spawnNode();
     void killSpawned();  // kill -9
 
+    // Stops node `i` as a clean shutdown does (its number is not reused).
+    void stopNode(std::size_t i);
+
     using Peer = Loopback::Peer;
-    Peer& add(const std::string& name, std::uint16_t port, bool joinLobby = true);
+    // `silenceTimeout`: seconds of silence before the client takes its node as lost;
+    // `address`: what the client's settings name (a balancer's name in front of the nodes, say).
+    Peer& add(const std::string& name, std::uint16_t port, bool joinLobby = true,
+              double silenceTimeout = 10.0, const std::string& address = "127.0.0.1");
     std::uint16_t port(std::size_t node) const { return m_nodes[node]->port(); }
     server::Server& node(std::size_t i) { return *m_nodes[i]; }
 

@@ -9,6 +9,7 @@
 
 #include "cluster_fixture.hpp"
 #include "platform/net/protocol.hpp"
+#include "service_fixture.hpp"
 
 namespace net = eng::net;
 using test::Cluster;
@@ -224,6 +225,190 @@ TEST_F(ClusterTest, AKilledNodesRoomsLeaveTheListsAndTheOthersKeepServing) {
     EXPECT_TRUE(local.client->inRoom());
 }
 
+// A node that goes away takes its room, not its players: a clean stop tells them at once (long
+// before their connection could time out), a killed node is found silent, and the next
+// connect goes to another node the service named, as the same player.
+TEST_F(ClusterTest, APlayerWhoseNodeGoesAwayComesBackOnAnotherNodeAsTheSamePlayer) {
+    auto& survivor = cluster->addNode();
+    auto& keeper = cluster->add("Keeper", cluster->port(0));
+    ASSERT_TRUE(keeper.client->createRoom("Anchor"));
+    ASSERT_TRUE(cluster->until([&] { return keeper.client->inRoom(); }));
+    auto& watcher = cluster->add("Watcher", cluster->port(0));
+
+    struct Case {
+        const char* how;
+        bool kill;
+        double silenceTimeout;  // the stop must be told well before this could run out
+        const char* cause;
+    };
+    const Case cases[] = {{"stopped", false, 10.0, "disconnected:server closed"},
+                          {"killed", true, 1.0, "disconnected:timeout"}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string again = std::string("Again ") + c.how;
+        std::uint16_t doomedPort = 0;
+        std::size_t doomedNode = 0;
+        if (c.kill) {
+            doomedPort = cluster->spawnNode();
+        } else {
+            cluster->addNode();
+            doomedNode = 1;
+            doomedPort = cluster->port(doomedNode);
+        }
+        auto& runner = cluster->add(std::string("Runner ") + c.how, doomedPort, false, c.silenceTimeout);
+        ASSERT_TRUE(runner.rec.has("connected")) << "the node did not start";
+        // Its node names every node of the service, the survivor included.
+        ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 2; }, 4.0));
+        runner.client->localPlayerProperties() = {{"skin", 7 + round}};
+        ASSERT_TRUE(runner.client->createRoom(std::string("Doomed ") + c.how));
+        ASSERT_TRUE(cluster->until([&] { return runner.client->inRoom(); }));
+
+        const auto lost = std::chrono::steady_clock::now();
+        if (c.kill)
+            cluster->killSpawned();
+        else
+            cluster->stopNode(doomedNode);
+        ASSERT_TRUE(cluster->until([&] { return !runner.rec.with("disconnected").empty(); }, 5.0));
+        EXPECT_EQ(runner.rec.with("disconnected"), (std::vector<std::string>{c.cause}));
+        if (!c.kill) {
+            EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(1));
+        }
+
+        // The settings still name the lost node: the connect goes to the survivor instead.
+        ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+        ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 2; }))
+            << ::testing::PrintToString(runner.rec.lines);
+        ASSERT_TRUE(runner.client->createRoom(again));
+        ASSERT_TRUE(cluster->until([&] { return runner.client->inRoom(); }));
+        EXPECT_TRUE(survivor.core().findRoom("eu", "1.20", again));
+        ASSERT_TRUE(cluster->until([&] { return lists(watcher, again); }));
+        ASSERT_TRUE(watcher.client->joinRoom(again));
+        ASSERT_TRUE(cluster->until([&] { return watcher.client->inRoom(); }));
+        const net::Room* room = watcher.client->currentRoom();
+        auto r = std::find_if(room->players.begin(), room->players.end(),
+                              [&](auto& p) { return p.nickName == std::string("Runner ") + c.how; });
+        ASSERT_NE(r, room->players.end()) << "the name did not come along";
+        EXPECT_EQ(r->customProperties, (net::Properties{{"skin", 7 + round}}));
+        ASSERT_TRUE(watcher.client->leaveRoom());
+        ASSERT_TRUE(
+            cluster->until([&] { return watcher.client->state() == net::ClientState::ConnectedToMaster; }));
+        ASSERT_TRUE(watcher.client->joinLobby());
+        ++round;
+    }
+    EXPECT_TRUE(keeper.client->inRoom());
+}
+
+// A connect whose first node does not answer goes on to the next node the service named,
+// without a word to the player in between.
+TEST_F(ClusterTest, AConnectThatFindsItsNodeGoneTriesTheNextOne) {
+    cluster->addNode();
+    auto& b = cluster->addNode();
+    cluster->addNode();
+    auto& runner = cluster->add("Runner", cluster->port(0), false);
+    ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 3; }));
+    cluster->stopNode(0);
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("disconnected:server closed") == 1; }));
+    ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 2; }));
+    const std::size_t on = b.core().stats().peers == 1 ? 1 : 2, other = on == 1 ? 2 : 1;
+    ASSERT_EQ(cluster->node(on).core().stats().peers, 1u);
+    ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 2; }));
+    // Now its node goes too: the configured one (gone before) is asked first, does not answer,
+    // and the remaining node is.
+    cluster->stopNode(on);
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("disconnected:server closed") == 2; }));
+    ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 3; }, 5.0))
+        << ::testing::PrintToString(runner.rec.lines);
+    EXPECT_EQ(runner.rec.with("disconnected").size(), 2u);
+    EXPECT_EQ(cluster->node(other).core().stats().peers, 1u);
+}
+
+// Behind a balancer the client knows its node by the balancer's name; the node names itself
+// by its own address, and a connect after the loss skips it under both.
+TEST_F(ClusterTest, APlayerBehindABalancersNameSkipsTheNodeItLostUnderBothNames) {
+    cluster->addNode();
+    auto& b = cluster->addNode();
+    const std::uint16_t portA = cluster->port(0), portB = cluster->port(1);
+    auto& runner = cluster->add("Runner", portA, false, 10.0, "localhost");
+    ASSERT_TRUE(runner.rec.has("connected"));
+    ASSERT_TRUE(cluster->until([&] { return runner.client->serviceNodes().size() == 2; }));
+    cluster->stopNode(0);
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("disconnected:server closed") == 1; }));
+    EXPECT_EQ(runner.client->connectOrder(),
+              (std::vector<net::NodeAt>{{"127.0.0.1", portB}, {"localhost", portA}}));
+    ASSERT_TRUE(runner.client->connectUsingSettings("1.20"));
+    ASSERT_TRUE(cluster->until([&] { return runner.rec.count("connected") == 2; }));
+    EXPECT_EQ(b.core().stats().peers, 1u);
+}
+
+// A room made on another node a moment ago is not known here for a few milliseconds: a join
+// by its name in that window is asked once more, and lands.
+TEST_F(ClusterTest, AJoinJustBeforeARoomIsKnownHereIsAskedOnceMore) {
+    auto& a = cluster->addNode();
+    cluster->addNode();
+    auto& host = cluster->add("Host", cluster->port(0));
+    auto& early = cluster->add("Early", cluster->port(1));
+    ASSERT_TRUE(early.client->joinRoom("Fresh"));
+    cluster->settle(0.05);  // node B has answered: not found, yet
+    ASSERT_TRUE(host.client->createRoom("Fresh"));
+    ASSERT_TRUE(cluster->until([&] { return early.client->inRoom(); }))
+        << ::testing::PrintToString(early.rec.lines);
+    EXPECT_TRUE(a.core().findRoom("eu", "1.20", "Fresh"));
+    EXPECT_TRUE(early.rec.with("joinFailed").empty());
+}
+
+namespace {
+
+// A directory that always sends new rooms to one other node, whatever its load.
+struct OtherNodeDirectory final : server::Directory {
+    void publish(const std::string&, const net::RoomSummary&) override {}
+    void withdraw(const std::string&, const std::string&) override {}
+    bool claim(const std::string&, const std::string&) override { return true; }
+    void reportLoad(std::size_t, std::size_t, bool) override {}
+    std::uint64_t version() const override { return 1; }
+    std::vector<server::RemoteRoom> rooms(const std::string&) const override { return {}; }
+    std::optional<server::RemoteRoom> find(const std::string&, const std::string&) const override {
+        return std::nullopt;
+    }
+    std::optional<server::NodeAddress> leastLoaded() const override {
+        return server::NodeAddress{"10.0.0.9", 5055};
+    }
+    std::vector<server::NodeAddress> nodes() const override {
+        return {{"10.0.0.1", 5055}, {"10.0.0.9", 5055}};
+    }
+};
+
+}  // namespace
+
+// The node a create was sent to may have filled since its load was shared: a create that was
+// placed already is made there while the node can hold it at all, never sent on a second time.
+TEST(ClusterPlacement, APlacedCreateIsMadeWhereItArrivesEvenPastThePlacementShare) {
+    server::Options options;
+    options.maxPeers = 2;  // two players are past 90 % of it
+    test::ServiceDriver net(options);
+    OtherNodeDirectory directory;
+    net.service().setDirectory(&directory);
+    net.connect(1);
+    net.connect(2);
+    net.service().tick(1.0);
+    // Every player hears where the nodes are.
+    auto told = net.received<net::ClusterNodes>(1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().nodes, (std::vector<net::NodeAt>{{"10.0.0.1", 5055}, {"10.0.0.9", 5055}}));
+
+    net.feed(1, net::CreateRoom{"Sent on", 5, true, true, {}, {}, {}, {}});
+    ASSERT_EQ(net.received<net::Redirect>(1).size(), 1u);
+    EXPECT_FALSE(net.service().findRoom("eu", "1.20", "Sent on"));
+    net::CreateRoom placed{"Kept", 5, true, true, {}, {}, {}, {}};
+    placed.placed = true;
+    net.feed(2, placed);
+    EXPECT_TRUE(net.received<net::Redirect>(2).empty());
+    EXPECT_TRUE(net.service().findRoom("eu", "1.20", "Kept"));
+    EXPECT_EQ(net.received<net::Joined>(2).size(), 1u);
+}
+
 TEST_F(ClusterTest, NodesPlayOnWithoutRedisAndShareAgainWhenItIsBack) {
     auto& a = cluster->addNode();
     cluster->addNode();
@@ -240,6 +425,8 @@ TEST_F(ClusterTest, NodesPlayOnWithoutRedisAndShareAgainWhenItIsBack) {
     auto& late = cluster->add("Late", cluster->port(0));  // a node alone still serves
     ASSERT_TRUE(late.client->joinRoom("Steady"));
     ASSERT_TRUE(cluster->until([&] { return late.rec.has("joined"); }));
+    // Where the other nodes are is still known, for a player whose node goes away meanwhile.
+    EXPECT_EQ(late.client->serviceNodes().size(), 2u);
 
     std::string why;
     ASSERT_TRUE(redis->restart(why)) << why;

@@ -35,6 +35,11 @@ TEST(LoadOptions, EveryOptionIsReadAndTheRestKeepTheirDefaults) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->nodes, 3);
     EXPECT_EQ(c->redis, "127.0.0.1:6379");
+    EXPECT_FALSE(c->redirects);
+    auto r = parse({"--nodes", "2", "--redirects", "--clients", "10"});
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->redirects);
+    EXPECT_EQ(r->clients, 10);  // a flag takes no value: the next option is read as one
 
     auto d = parse({});
     ASSERT_TRUE(d);
@@ -50,7 +55,7 @@ TEST(LoadOptions, HelpListsEveryOption) {
     const std::string help(server::loadOptionsHelp());
     for (const char* name :
          {"--clients", "--room-size", "--rate", "--seconds", "--ramp-seconds", "--threads", "--port",
-          "--server", "--server-cpu", "--nodes", "--redis", "--kill-node-after", "--help"})
+          "--server", "--server-cpu", "--nodes", "--redis", "--kill-node-after", "--redirects", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
@@ -71,6 +76,7 @@ TEST(LoadOptions, WhatCannotBeMeantIsRefusedNamingTheOption) {
         {{"--rate", "20", "5"}, "5"},                         // a stray value
         {{"--nodes", "3", "--server", "/bin/s"}, "--redis"},  // started nodes that share nothing
         {{"--nodes", "3", "--port", "65534"}, "--nodes"},     // nodes past the last port
+        {{"--redirects"}, "--redirects"},                     // one node has nowhere to send a player
     };
     for (const auto& c : cases) {
         std::string error;

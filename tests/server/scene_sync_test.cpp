@@ -1,7 +1,7 @@
 // Two engines, each with its network service, playing in one room through a loopback server.
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "platform/net/view_stream.hpp"
 #include "platform/scene/registry.hpp"
 #include "server/server.hpp"
+#include "support/loopback_frames.hpp"
 #include "support/world.hpp"
 
 namespace net = eng::net;
@@ -90,6 +91,7 @@ class SceneSync : public ::testing::Test {
         for (auto& w : worlds) {
             w = std::make_unique<test::World>(
                 eng::EngineOptions{.assetsDir = dir.path(), .memoryPrefs = true});
+            loop.add(*w);
             w->engine().scenes().loadNow("Menu");
             auto& s = service(*w);
             s.client().setAutomaticallySyncScene(true);
@@ -112,21 +114,8 @@ class SceneSync : public ::testing::Test {
     }
 
     // Frames on both engines (and the server between them) until `done` holds.
-    bool until(const std::function<bool()>& done, double seconds = 3.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            server->service(0);
-            for (auto& w : worlds)
-                w->frames(1);
-            if (done()) return true;
-            server->service(1);
-        }
-        return done();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            until([] { return true; });
-    }
+    bool until(const std::function<bool()>& done, double seconds = 3.0) { return loop.until(done, seconds); }
+    void frames(int n) { loop.frames(n); }
 
     // A creates "R" and loads the arena at once, as the lobby does; B joins.
     void playTogether() {
@@ -148,6 +137,7 @@ class SceneSync : public ::testing::Test {
     test::TempDir dir;
     std::unique_ptr<server::Server> server;
     std::unique_ptr<test::World> worlds[2];
+    test::LoopbackFrames loop{[this](int waitMs) { server->service(waitMs); }};
 };
 
 }  // namespace

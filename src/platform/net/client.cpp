@@ -1,11 +1,29 @@
 #include "platform/net/client.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <utility>
 
 #include "platform/core/log.hpp"
 
 namespace eng::net {
+namespace {
+
+double secondsNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string text(const NodeAt& node) {
+    return node.host + ":" + std::to_string(node.port);
+}
+
+// How long a join of a room not found waits before it is asked once more: at least a
+// node's slowest read of what the other nodes host.
+constexpr double kJoinRetrySeconds = 0.3;
+
+}  // namespace
 
 std::string_view stateName(ClientState state) {
     switch (state) {
@@ -100,19 +118,67 @@ bool Client::startConnect(const std::string& region, std::string_view gameVersio
     }
     std::string address = m_settings.address;
     std::uint16_t port = m_settings.port;
+    m_fallbacks.clear();
     if (m_localServer) {
         address = "127.0.0.1";
         port = m_localServer->port();
+    } else {
+        m_fallbacks = connectOrder();
+        std::reverse(m_fallbacks.begin(), m_fallbacks.end());  // taken from the back
+        address = m_fallbacks.back().host;
+        port = std::uint16_t(m_fallbacks.back().port);
+        m_fallbacks.pop_back();
     }
-    const bool probe = !m_localServer && m_localServerFactory && m_settings.embeddedServer &&
+    const bool configured = address == m_settings.address && port == m_settings.port;
+    const bool probe = !m_localServer && configured && m_localServerFactory && m_settings.embeddedServer &&
                        isLoopbackAddress(m_settings.address);
-    m_connection.setConditions(m_settings.conditions);
+    if (!configured)
+        Log::info("net",
+                  "connecting to " + address + ":" + std::to_string(port) + ", another node of the service");
+    prepareConnection();
     if (!m_connection.open(address, port, probe ? m_settings.loopbackProbeTimeout : m_settings.connectTimeout,
                            probe))
         return false;
     m_connectRegion = region;
     m_room.state = ClientState::Connecting;
     return true;
+}
+
+void Client::prepareConnection() {
+    m_connection.setConditions(m_settings.conditions);
+    m_connection.setSilenceLimit(m_settings.silenceTimeout);
+    m_nodesNamedHere = false;
+}
+
+std::vector<NodeAt> Client::connectOrder() const {
+    const NodeAt configured{m_settings.address, m_settings.port};
+    std::vector<NodeAt> others;
+    if (m_clusterOf == configured)
+        for (auto& n : m_clusterNodes)
+            if (n != configured && !lost(n)) others.push_back(n);
+    std::shuffle(others.begin(), others.end(), std::minstd_rand(std::random_device{}()));
+    std::vector<NodeAt> order;
+    const bool configuredLost = lost(configured) && !others.empty();
+    if (!configuredLost) order.push_back(configured);
+    order.insert(order.end(), others.begin(), others.end());
+    if (configuredLost) order.push_back(configured);  // it may be back, or a balancer in front of the rest
+    return order;
+}
+
+bool Client::lost(const NodeAt& node) const {
+    return std::find(m_lostNodes.begin(), m_lostNodes.end(), node) != m_lostNodes.end();
+}
+
+void Client::connectNext() {
+    while (!m_fallbacks.empty()) {
+        const NodeAt next = m_fallbacks.back();
+        m_fallbacks.pop_back();
+        Log::info("net", "no service at " + m_connection.address() + ":" +
+                             std::to_string(m_connection.port()) + "; trying " + text(next));
+        prepareConnection();
+        if (m_connection.open(next.host, std::uint16_t(next.port), m_settings.connectTimeout, false)) return;
+    }
+    m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);
 }
 
 void Client::opened() {
@@ -135,6 +201,8 @@ void Client::disconnect() {
     const ClientState state = m_room.state;
     if (state == ClientState::Disconnected || state == ClientState::Disconnecting) return;
     m_room.state = ClientState::Disconnecting;
+    m_fallbacks.clear();
+    m_tryNext = false;
     if (m_offline || !m_connection.active()) {
         m_offlineRoom.disconnect();
         return;
@@ -239,6 +307,7 @@ bool Client::createRoom(std::string_view name, RoomOptions options) {
         return true;
     }
     m_request = RoomRequest{m, std::nullopt, password, 0};
+    m_retryJoinAt = 0;
     if (!send(m)) return false;
     m_room.state = ClientState::Joining;
     return true;
@@ -261,6 +330,7 @@ bool Client::joinRoom(std::string_view name, std::string_view password) {
         return true;
     }
     m_request = RoomRequest{std::nullopt, m, std::string(password), 0};
+    m_retryJoinAt = 0;
     if (!send(m)) return false;
     m_room.state = ClientState::Joining;
     return true;
@@ -408,6 +478,8 @@ void Client::poll() {
     if (m_redirect) followRedirect(*std::exchange(m_redirect, std::nullopt));
     if (std::exchange(m_goBack, false)) returnToOrigin();
     if (std::exchange(m_repeat, false)) repeatRequest();
+    if (std::exchange(m_tryNext, false)) connectNext();
+    if (m_retryJoinAt > 0 && secondsNow() >= m_retryJoinAt) retryJoin();
     while (m_queueRunning && !m_inbox.empty()) {
         Incoming item = m_inbox.pop();
         deliver(item);
@@ -419,6 +491,23 @@ void Client::poll() {
 void Client::received(Message message) {
     if (auto* r = std::get_if<Redirect>(&message)) {
         m_redirect = std::move(*r);
+        return;
+    }
+    if (auto* nodes = std::get_if<ClusterNodes>(&message)) {
+        m_clusterNodes = std::move(nodes->nodes);
+        m_nodesNamedHere = !m_clusterNodes.empty();
+        m_clusterOf = NodeAt{m_settings.address, m_settings.port};
+        return;
+    }
+    if (!m_moving && std::holds_alternative<Welcome>(message)) {
+        m_fallbacks.clear();
+        std::erase(m_lostNodes, NodeAt{m_connection.address(), m_connection.port()});
+    }
+    if (auto* failed = std::get_if<JoinFailed>(&message);
+        failed && !failed->create && failed->code == ErrorCode::RoomNotFound && m_request.join &&
+        !m_request.retried && m_request.hops == 0 && !m_clusterNodes.empty()) {
+        m_request.retried = true;
+        m_retryJoinAt = secondsNow() + kJoinRetrySeconds;
         return;
     }
     if (m_moving && std::holds_alternative<Welcome>(message)) {
@@ -448,12 +537,13 @@ void Client::followRedirect(const Redirect& r) {
     if (m_request.hops >= 1)
         return failRequest(r.create, ErrorCode::RoomNotFound, "the service sent the request on twice");
     ++m_request.hops;
+    if (m_request.create) m_request.create->placed = true;  // made there, not sent on again
     m_originAddress = m_connection.address();
     m_originPort = m_connection.port();
     Log::info("net", "the room is served at " + r.host + ":" + std::to_string(r.port) + "; moving there");
     m_connection.drop();
     m_quietLobbyJoins = 0;
-    m_connection.setConditions(m_settings.conditions);
+    prepareConnection();
     if (!m_connection.open(r.host, std::uint16_t(r.port), m_settings.connectTimeout, false)) {
         m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);
         return;
@@ -466,13 +556,37 @@ void Client::closed(DisconnectCause cause) {
         m_goBack = true;
         return;
     }
-    m_moving = m_returning = false;
+    const bool moving = std::exchange(m_moving, false);
+    m_returning = false;
+    // Not welcomed yet: the next node of the connect's order is tried (after this poll).
+    if (!moving && m_room.state == ClientState::Connecting && cause != DisconnectCause::ClientRequest &&
+        !m_fallbacks.empty()) {
+        m_tryNext = true;
+        return;
+    }
+    // The node went away (killed, or stopping): the next connect starts at another one.
+    if (cause == DisconnectCause::Timeout || cause == DisconnectCause::ServerClosed) {
+        // Where it was reached, and where it said it is (not the same behind a load balancer).
+        m_lostNodes = {NodeAt{m_connection.address(), m_connection.port()}};
+        if (m_nodesNamedHere) m_lostNodes.push_back(m_clusterNodes.front());
+    }
+    m_retryJoinAt = 0;
     m_inbox.pushDisconnect(cause);
+}
+
+void Client::retryJoin() {
+    m_retryJoinAt = 0;
+    if (m_room.state != ClientState::Joining || !m_request.join) return;  // given up meanwhile
+    Bytes sealed;
+    if (!sealPassword(m_request.password, sealed))
+        return failRequest(false, ErrorCode::BadMessage, "the password cannot be sent again");
+    m_request.join->sealedPassword = std::move(sealed);
+    if (!send(*m_request.join)) failRequest(false, ErrorCode::NotAllowed, "the join could not be sent again");
 }
 
 void Client::returnToOrigin() {
     Log::warn("net", "the room's node did not answer; back to " + m_originAddress);
-    m_connection.setConditions(m_settings.conditions);
+    prepareConnection();
     if (!m_connection.open(m_originAddress, m_originPort, m_settings.connectTimeout, false)) {
         m_moving = false;
         m_inbox.pushDisconnect(DisconnectCause::ConnectFailed);

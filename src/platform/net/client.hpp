@@ -119,6 +119,13 @@ class Client final : private Outbound, private Connection::Events {
     bool messageQueueRunning() const { return m_queueRunning; }
     std::size_t pendingNotifications() const { return m_inbox.size(); }
 
+    // The service's nodes as it last named them (none when it runs as one server).
+    const std::vector<NodeAt>& serviceNodes() const { return m_clusterNodes; }
+    // The nodes a connect would try now, in turn: the configured address first, unless it is
+    // the node that was lost last, then the other nodes the service named (in a random order,
+    // so the players of a lost node spread over the others).
+    std::vector<NodeAt> connectOrder() const;
+
     using Stats = Connection::Stats;
     Stats stats() const { return m_connection.stats(); }
     Host::Traffic wireTraffic() const { return m_connection.wireTraffic(); }
@@ -143,6 +150,11 @@ class Client final : private Outbound, private Connection::Events {
     void repeatRequest();
     void returnToOrigin();
     void failRequest(bool create, ErrorCode code, const std::string& why);
+    void prepareConnection();  // the settings' test conditions and silence limit, for the next open
+    // The connect under way failed: the next node of its order, or the failure is reported.
+    void connectNext();
+    bool lost(const NodeAt& node) const;
+    void retryJoin();
 
     ServiceSettings m_settings;
     ClientListener* m_listener = nullptr;
@@ -161,6 +173,7 @@ class Client final : private Outbound, private Connection::Events {
         std::optional<JoinRoom> join;
         std::string password;
         int hops = 0;
+        bool retried = false;  // a join of a room not found yet is asked once more
     };
     RoomRequest m_request;
     std::optional<Redirect> m_redirect;  // followed once the transport's poll is over
@@ -172,6 +185,19 @@ class Client final : private Outbound, private Connection::Events {
     std::uint16_t m_originPort = 0;
     bool m_goBack = false, m_returning = false;
     int m_quietLobbyJoins = 0;  // lobby answers that only follow a move
+
+    // The service's nodes as it last named them (for the configured address they were learnt
+    // through), the node whose connection was lost last, and the rest of a connect's order.
+    // The node that names them names itself first.
+    std::vector<NodeAt> m_clusterNodes;
+    NodeAt m_clusterOf;
+    std::vector<NodeAt> m_lostNodes;
+    bool m_nodesNamedHere = false;  // the list came over this connection (its first is this node)
+    std::vector<NodeAt> m_fallbacks;
+    bool m_tryNext = false;
+    // A join answered "room not found" by a node of a cluster goes once more after a moment:
+    // a room made on another node a few milliseconds ago is not known here yet.
+    double m_retryJoinAt = 0;
 
     std::string m_gameVersion, m_nickName, m_connectRegion;
     Properties m_localProperties;

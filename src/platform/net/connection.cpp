@@ -1,5 +1,6 @@
 #include "platform/net/connection.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -16,7 +17,6 @@ double nowSeconds() {
 }
 
 constexpr double kKeepAliveSeconds = 20.0;
-constexpr std::uint32_t kPeerTimeoutMinimumMs = 5000, kPeerTimeoutMaximumMs = 10000;
 
 }  // namespace
 
@@ -141,7 +141,7 @@ void Connection::poll(Events& events) {
                 m_up = true;
                 m_connecting = false;
                 m_probing = false;
-                m_host->setTimeout(m_peer, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+                m_host->setTimeout(m_peer, m_silenceLimitMs / 2, m_silenceLimitMs);
                 events.opened();
                 break;
             case HostEvent::Type::Receive:
@@ -220,6 +220,8 @@ void Connection::lost(const HostEvent& ev, Events& events) {
         cause = DisconnectCause::ClientRequest;
     else if (!wasUp)
         cause = DisconnectCause::ConnectFailed;
+    else if (ev.data == std::uint32_t(ErrorCode::ShuttingDown))
+        cause = DisconnectCause::ServerClosed;
     else if (ev.data != 0)
         cause = DisconnectCause::Refused;
     else
@@ -227,6 +229,10 @@ void Connection::lost(const HostEvent& ev, Events& events) {
     if (ev.data != 0 && !m_closeRequested)
         Log::warn("net", "the server closed the connection: " + std::string(errorName(ErrorCode(ev.data))));
     events.closed(cause);
+}
+
+void Connection::setSilenceLimit(double seconds) {
+    m_silenceLimitMs = std::uint32_t(std::clamp(seconds, 0.2, 600.0) * 1000);
 }
 
 void Connection::flush() {

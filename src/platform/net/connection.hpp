@@ -72,6 +72,9 @@ class Connection {
     // default.
     void setConditions(const LinkConditions& conditions);
     const LinkConditions& conditions() const { return m_conditions; }
+    // Seconds the service may stay silent before the connection is taken as lost (from the
+    // next open()): between half of it and all of it, as the transport tells.
+    void setSilenceLimit(double seconds);
 
   private:
     void receive(std::span<const std::uint8_t> bytes, Events& events);
@@ -88,6 +91,7 @@ class Connection {
     double m_deadline = 0, m_lastSend = 0;
     bool m_up = false, m_connecting = false, m_probing = false, m_closeRequested = false;
     Stats m_stats;
+    std::uint32_t m_silenceLimitMs = 10000;
     LinkConditions m_conditions;
     DelayLine m_outgoing, m_incoming;  // used only while the conditions are active
 };

@@ -120,6 +120,9 @@ struct CreateRoom {
     std::vector<std::string> lobbyKeys;
     Bytes sealedPassword;  // sealed with the session's keys; empty for an open room
     Properties playerProperties;
+    // Asked again at the node the service chose for it: made there if that node can hold it
+    // at all, never sent on again (its load may have grown since the choice was made).
+    bool placed = false;
     template <class F>
     void fields(F& f) {
         f("room name", name, Limits::kMaxRoomName);
@@ -130,6 +133,7 @@ struct CreateRoom {
         f("lobby keys", lobbyKeys, MaxCount{Limits::kMaxProperties}, Limits::kMaxKey);
         f("password", sealedPassword, kMaxSealedPassword);
         f("player properties", playerProperties);
+        f("placed", placed);
     }
 };
 
@@ -429,12 +433,35 @@ struct Redirect {
     }
 };
 
+// Where the nodes of the service are, the sending node first (a client behind a load balancer
+// learns which one it is on), sent after the welcome and again when they change: a client whose
+// node goes away reconnects to one of the others.
+struct NodeAt {
+    std::string host;
+    std::int32_t port = 0;
+    template <class F>
+    void fields(F& f) {
+        f("host", host, Limits::kMaxHostName, kNotEmpty);
+        f("port", port, Range{1, 65535});
+    }
+    bool operator==(const NodeAt&) const = default;
+};
+
+struct ClusterNodes {
+    static constexpr MessageKind kKind{"ClusterNodes", Sender::Server};
+    std::vector<NodeAt> nodes;
+    template <class F>
+    void fields(F& f) {
+        f("nodes", nodes, MaxCount{Limits::kMaxClusterNodes});
+    }
+};
+
 // The order is the wire's: a message's type number is its place here plus one, so a kind
 // keeps its place and new kinds go at the end.
 using Message =
     std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom, JoinRoom,
                  JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft, MasterChanged, SetName,
                  SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged, LoadScene, Instantiate, Rpc, Event,
-                 Stream, Ping, RoomListPart, PlayerListPart, StreamBatch, Redirect>;
+                 Stream, Ping, RoomListPart, PlayerListPart, StreamBatch, Redirect, ClusterNodes>;
 
 }  // namespace eng::net

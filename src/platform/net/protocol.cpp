@@ -36,6 +36,8 @@ std::string_view errorName(ErrorCode code) {
             return "version mismatch";
         case ErrorCode::ServerFull:
             return "server full";
+        case ErrorCode::ShuttingDown:
+            return "shutting down";
     }
     return "unknown";
 }

@@ -51,6 +51,7 @@ ServiceSettings ServiceSettings::load(const std::string& path) {
                 Log::warn("net", path + ": unknown region '" + region + "'; using " + s.region);
             s.sendRate = std::clamp(j.value("sendRate", s.sendRate), 1, 60);
             s.connectTimeout = std::clamp(j.value("connectTimeout", s.connectTimeout), 0.1, 60.0);
+            s.silenceTimeout = std::clamp(j.value("silenceTimeout", s.silenceTimeout), 1.0, 600.0);
             s.loopbackProbeTimeout =
                 std::clamp(j.value("loopbackProbeTimeout", s.loopbackProbeTimeout), 0.05, 10.0);
             s.embeddedServer = j.value("embeddedServer", s.embeddedServer);

@@ -17,6 +17,9 @@ struct ServiceSettings {
     int sendRate = 20;
     // Seconds to wait for the service to answer a connect before giving up.
     double connectTimeout = 5.0;
+    // Seconds the service may stay silent before its connection is taken as lost (a node that
+    // died): the client then reconnects, to another node of the service when it knows one.
+    double silenceTimeout = 10.0;
     // Seconds a loopback address may stay silent before the embedded server is started.
     double loopbackProbeTimeout = 0.5;
     // Start the service in-process when nothing answers on this machine.

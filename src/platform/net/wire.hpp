@@ -48,6 +48,7 @@ struct Limits {
     static constexpr std::size_t kMaxPrefabName = 64;
     static constexpr std::size_t kMaxSceneName = 64;
     static constexpr std::size_t kMaxHostName = 253;  // a DNS name, or an address in text
+    static constexpr std::size_t kMaxClusterNodes = 64;
     static constexpr std::size_t kMaxViewsPerCreation = 16;
     static constexpr std::size_t kMaxStreamEntries = 32;
     static constexpr std::size_t kMaxStreamBytes = 256;  // one view's serialised state
@@ -80,6 +81,7 @@ enum class ErrorCode : std::uint8_t {
     TooManyRooms,
     VersionMismatch,
     ServerFull,
+    ShuttingDown,  // the node is stopping: its players go to another one
 };
 std::string_view errorName(ErrorCode code);
 
@@ -117,7 +119,7 @@ inline constexpr Range kActorOrNobodyRange{0, INT32_MAX};  // 0: nobody (filled 
 inline constexpr Range kViewIdRange{1, INT32_MAX};
 
 constexpr Range rangeOf(ErrorCode) {
-    return {0, std::int64_t(ErrorCode::ServerFull)};
+    return {0, std::int64_t(ErrorCode::ShuttingDown)};
 }
 constexpr Range rangeOf(RpcTarget) {
     return {0, std::int64_t(RpcTarget::MasterClient)};

@@ -119,9 +119,9 @@ Camera* Camera::main(const Scene& scene) {
 // --- MeshRenderer ------------------------------------------------------------------------------
 
 namespace {
-constexpr std::string_view kMeshNames[] = {"box",        "plane",       "sphere",
-                                           "capsule",    "cylinder",    "triangles",
-                                           "low_sphere", "low_capsule", "low_cylinder"};
+constexpr std::string_view kMeshNames[] = {"box",          "plane",      "sphere",      "capsule",
+                                           "cylinder",     "triangles",  "low_sphere",  "low_capsule",
+                                           "low_cylinder", "far_sphere", "far_capsule", "far_cylinder"};
 }
 
 MeshKind meshKindFromName(std::string_view name, bool* known) {
@@ -138,6 +138,19 @@ MeshKind meshKindFromName(std::string_view name, bool* known) {
     }
     if (known) *known = false;
     return MeshKind::Box;
+}
+
+MeshKind farShapeOf(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::LowSphere:
+            return MeshKind::FarSphere;
+        case MeshKind::LowCapsule:
+            return MeshKind::FarCapsule;
+        case MeshKind::LowCylinder:
+            return MeshKind::FarCylinder;
+        default:
+            return kind;
+    }
 }
 
 std::string_view meshKindName(MeshKind kind) {

@@ -71,12 +71,28 @@ class Camera : public Component {
 
 // The low_ shapes are the same shapes in few triangles, for the many small parts of a body,
 // where a software rasteriser would otherwise spend its time on triangles smaller than pixels.
-enum class MeshKind { Box, Plane, Sphere, Capsule, Cylinder, Triangles, LowSphere, LowCapsule, LowCylinder };
-inline constexpr int kMeshKindCount = 9;
+// The far_ shapes have fewer still, for bodies far enough away that a limb is a few pixels wide.
+enum class MeshKind {
+    Box,
+    Plane,
+    Sphere,
+    Capsule,
+    Cylinder,
+    Triangles,
+    LowSphere,
+    LowCapsule,
+    LowCylinder,
+    FarSphere,
+    FarCapsule,
+    FarCylinder
+};
+inline constexpr int kMeshKindCount = 12;
 
 // "box", "plane", "sphere", "capsule", "cylinder", "triangles", "low_sphere", "low_capsule",
-// "low_cylinder"; unknown names read as box.
+// "low_cylinder", "far_sphere", "far_capsule", "far_cylinder"; unknown names read as box.
 MeshKind meshKindFromName(std::string_view name, bool* known = nullptr);
+// The far_ shape of a low_ one; any other kind is itself.
+MeshKind farShapeOf(MeshKind kind);
 std::string_view meshKindName(MeshKind kind);
 
 // Draws one mesh with one material. Built-in shapes are unit sized around the object's

@@ -44,12 +44,15 @@ float boundingRadius(MeshKind kind, const Mat4& model) {
             break;
         case MeshKind::Sphere:
         case MeshKind::LowSphere:
+        case MeshKind::FarSphere:
             return 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                     glm::length(Vec3(model[2]))});
         case MeshKind::Capsule:
         case MeshKind::Cylinder:
         case MeshKind::LowCapsule:
         case MeshKind::LowCylinder:
+        case MeshKind::FarCapsule:
+        case MeshKind::FarCylinder:
             half = Vec3(0.5f, 1.f, 0.5f);
             break;
         case MeshKind::Triangles:
@@ -72,9 +75,10 @@ void DrawList::clear() {
 }
 
 DrawBatch& DrawList::batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture,
-                              bool transparent) {
+                              bool transparent, bool moving) {
     for (DrawBatch& b : batches)
-        if (b.kind == kind && b.meshId == meshId && b.texture == texture && b.transparent == transparent)
+        if (b.kind == kind && b.meshId == meshId && b.texture == texture && b.transparent == transparent &&
+            b.moving == moving)
             return b;
     batches.push_back({});
     DrawBatch& b = batches.back();
@@ -82,6 +86,7 @@ DrawBatch& DrawList::batchFor(MeshKind kind, std::uint64_t meshId, const std::st
     b.meshId = meshId;
     b.texture = texture;
     b.transparent = transparent;
+    b.moving = moving;
     return b;
 }
 
@@ -90,7 +95,7 @@ void DrawList::add(const MeshRenderer& r, const std::string& texture) {
     std::uint64_t meshId = kind == MeshKind::Triangles ? r.meshId() : 0;
     if (kind == MeshKind::Triangles && (r.vertices.empty() || r.triangles.size() < 3)) return;
     bool transparent = r.color.a < 0.999f;
-    DrawBatch& batch = batchFor(kind, meshId, texture, transparent);
+    DrawBatch& batch = batchFor(kind, meshId, texture, transparent, /*moving=*/false);
     if (kind == MeshKind::Triangles) batch.owner = &r;
     InstanceData d;
     d.model = r.transform().localToWorld();
@@ -102,19 +107,21 @@ void DrawList::add(const MeshRenderer& r, const std::string& texture) {
 }
 
 void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m, const Mat4& model,
-                       const std::string& texture, bool castShadows) {
+                       const std::string& texture, bool castShadows, Detail level) {
+    // A detail a few centimetres across (an eye, a buckle) throws no shadow worth its triangles.
+    const bool detail = std::max({part.size.x, part.size.y, part.size.z}) < 0.07f;
+    if (detail && level == Detail::FarWithoutDetails) return;
     // Parts are built-in shapes only: a triangle list belongs to a MeshRenderer of its own.
     MeshKind kind = meshKindFromName(part.mesh);
     if (kind == MeshKind::Triangles) kind = MeshKind::Box;
+    if (level != Detail::Full) kind = farShapeOf(kind);
     const bool transparent = m.color.a < 0.999f;
-    DrawBatch& batch = batchFor(kind, 0, texture, transparent);
+    DrawBatch& batch = batchFor(kind, 0, texture, transparent, /*moving=*/true);
     InstanceData d;
     d.model = model;
     d.color = m.color;
     // Body textures wrap each part (per face), so a small part is not one blur of a texel.
     d.params = Vec4(m.tiling.x, m.tiling.y, 0.f, clamp01(m.emission));
-    // A detail a few centimetres across (an eye, a buckle) throws no shadow worth its triangles.
-    const bool detail = std::max({part.size.x, part.size.y, part.size.z}) < 0.07f;
     if (castShadows && !transparent && !detail) batch.shadowCasters.push_back(int(batch.instances.size()));
     batch.instances.push_back(d);
     ++meshCount;

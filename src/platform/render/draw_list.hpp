@@ -5,6 +5,7 @@
 // the light and the camera. Kept apart from GL so the grouping can be checked headless.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct DrawBatch {
     const MeshRenderer* owner = nullptr;
     std::string texture;  // resolved name, never empty
     bool transparent = false;
+    // Parts of skinned renderers: they move every frame (bodies animate), so they are kept
+    // apart from the still world, whose shadows need not be drawn again for them.
+    bool moving = false;
     std::vector<InstanceData> instances;
     std::vector<int> shadowCasters;  // indices into instances
 };
@@ -44,6 +48,14 @@ struct Frustum {
 // under `model`); triangle meshes have no known size and get an endless radius.
 float boundingRadius(MeshKind kind, const Mat4& model);
 
+// Where the frame is seen from, for drawing far bodies more simply: a skinned renderer farther
+// than `farFrom` metres from `eye` draws its round parts with the far_ shapes, and beyond twice
+// that leaves out its details (parts a few centimetres across, under a pixel or two there).
+struct ViewDistance {
+    Vec3 eye{0.f};
+    float farFrom = std::numeric_limits<float>::infinity();
+};
+
 struct DrawList {
     std::vector<DrawBatch> batches;
     std::size_t meshCount = 0;
@@ -51,16 +63,18 @@ struct DrawList {
     // Gathers every live MeshRenderer and SkinnedMeshRenderer of `scene`; `resolveTexture`
     // maps a texture name to the one used.
     template <class Resolve>
-    void gather(const Scene& scene, Resolve&& resolveTexture);
+    void gather(const Scene& scene, Resolve&& resolveTexture, const ViewDistance& view = {});
     void add(const MeshRenderer& renderer, const std::string& texture);
     // Every drawn part of a skinned renderer; `resolveTexture` as for gather.
     template <class Resolve>
-    void add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture);
+    void add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture, const ViewDistance& view = {});
 
   private:
-    DrawBatch& batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture, bool transparent);
+    DrawBatch& batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture, bool transparent,
+                        bool moving);
+    enum class Detail { Full, Far, FarWithoutDetails };
     void addPart(const SkinnedMeshRenderer::Part& part, const Material& material, const Mat4& model,
-                 const std::string& texture, bool castShadows);
+                 const std::string& texture, bool castShadows, Detail detail);
 };
 
 }  // namespace eng
@@ -70,21 +84,25 @@ struct DrawList {
 namespace eng {
 
 template <class Resolve>
-void DrawList::gather(const Scene& scene, Resolve&& resolveTexture) {
+void DrawList::gather(const Scene& scene, Resolve&& resolveTexture, const ViewDistance& view) {
     clear();
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>())
         if (r->enabled()) add(*r, resolveTexture(r->texture));
     for (SkinnedMeshRenderer* r : scene.findComponents<SkinnedMeshRenderer>())
-        if (r->enabled()) add(*r, resolveTexture);
+        if (r->enabled()) add(*r, resolveTexture, view);
 }
 
 template <class Resolve>
-void DrawList::add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture) {
+void DrawList::add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture, const ViewDistance& view) {
+    const float distance = glm::length(renderer.transform().position() - view.eye);
+    const Detail detail = distance > 2.f * view.farFrom ? Detail::FarWithoutDetails
+                          : distance > view.farFrom     ? Detail::Far
+                                                        : Detail::Full;
     Mat4 model(1.f);
     for (const SkinnedMeshRenderer::Part& part : renderer.parts) {
         if (!renderer.partMatrix(part, model)) continue;
         const Material& m = *renderer.materialOf(part);
-        addPart(part, m, model, resolveTexture(m.texture), renderer.castShadows);
+        addPart(part, m, model, resolveTexture(m.texture), renderer.castShadows, detail);
     }
 }
 

@@ -148,6 +148,12 @@ MeshData makeMesh(MeshKind kind) {
             return makeCapsule(8, 2);
         case MeshKind::LowCylinder:
             return makeCylinder(8);
+        case MeshKind::FarSphere:
+            return makeSphere(6, 4);
+        case MeshKind::FarCapsule:
+            return makeCapsule(6, 1);
+        case MeshKind::FarCylinder:
+            return makeCylinder(6);
     }
     return {};
 }

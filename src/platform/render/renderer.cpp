@@ -130,26 +130,109 @@ void addText(std::vector<OverlayVertex>& v, float x, float y, float scale, const
     }
 }
 
+// A rectangle of shadow-map texels, x0,y0 inclusive to x1,y1 exclusive; empty when x1 <= x0.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const TexelRect& o) {
+        if (o.empty()) return;
+        if (empty()) {
+            *this = o;
+            return;
+        }
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+    TexelRect grownWithin(int by, int size) const {
+        return {std::max(x0 - by, 0), std::max(y0 - by, 0), std::min(x1 + by, size), std::min(y1 + by, size)};
+    }
+};
+
+// A depth texture the light's view is drawn into, and what was drawn, so an unchanged view
+// is not drawn again.
+struct ShadowMap {
+    GLuint tex = 0, fbo = 0;
+    int size = 0;
+    bool valid = false;
+    Mat4 viewProj{0.f};
+    std::vector<std::uint64_t> layout;
+    std::vector<InstanceData> casters;
+    // Counts the times it was drawn; the full map keeps the count of the still one it copies.
+    int generation = 0;
+    int copiedGeneration = -1;
+    // Where the moving casters were drawn over the still world's shadows (the full map only).
+    TexelRect movingDrawn;
+
+    void ensure(int want) {
+        if (want == size && tex) return;
+        valid = false;
+        if (!tex) {
+            glGenTextures(1, &tex);
+            glGenFramebuffers(1, &fbo);
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::error("render", "the shadow map's framebuffer is incomplete; shadows will be missing");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        size = want;
+    }
+    // True when the map already shows this view of these casters in this grouping.
+    bool holds(int want, const Mat4& lightVP, const std::vector<std::uint64_t>& wantLayout,
+               const std::vector<InstanceData>& wantCasters) const {
+        return tex && valid && size == want && viewProj == lightVP && layout == wantLayout &&
+               casters.size() == wantCasters.size() &&
+               std::equal(casters.begin(), casters.end(), wantCasters.begin(),
+                          [](const InstanceData& a, const InstanceData& b) {
+                              return std::memcmp(&a, &b, sizeof(InstanceData)) == 0;
+                          });
+    }
+    void remember(const Mat4& lightVP, std::vector<std::uint64_t> drawnLayout,
+                  const std::vector<InstanceData>& drawnCasters) {
+        viewProj = lightVP;
+        layout = std::move(drawnLayout);
+        casters = drawnCasters;
+        valid = true;
+        ++generation;
+    }
+    void destroy() {
+        if (tex) glDeleteTextures(1, &tex);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        tex = fbo = 0;
+    }
+};
+
 }  // namespace
 
 struct Renderer::Gpu {
     bool ok = false;
     bool gles = false;
-    GLuint lit = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
+    GLuint lit = 0, plain = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
     std::map<std::string, GLint, std::less<>> uniforms;  // "program.name" -> location
     std::array<GpuMesh, kMeshKindCount> shapes;          // Triangles' slot stays empty
     std::map<std::uint64_t, GpuMesh> custom;
     std::map<std::uint64_t, bool> customSeen;
-    GLuint instanceVbo = 0, casterVbo = 0;
+    GLuint instanceVbo = 0, casterVbo = 0, movingCasterVbo = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
-    GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 0;
-    bool shadowValid = false;
-    Mat4 shadowViewProj{0.f};
-    std::vector<std::uint64_t> shadowLayout;
-    std::vector<InstanceData> shadowCasters;
+    // The still world's shadows, kept while nothing in them changes, and the same with the
+    // moving casters (bodies) drawn over a copy of it, made again whenever one moves.
+    ShadowMap stillShadow, fullShadow;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int msaaW = 0, msaaH = 0, msaaSamples = 0;
     float anisotropy = 1.f;
@@ -158,7 +241,7 @@ struct Renderer::Gpu {
     std::map<std::string, GLuint, std::less<>> textures;
     TextureLibrary library;
     DrawList list;
-    std::vector<InstanceData> instances, casters;
+    std::vector<InstanceData> instances, casters, movingCasters;
     std::vector<float> particles;
     std::vector<OverlayVertex> overlayVerts;
 
@@ -174,15 +257,17 @@ struct Renderer::Gpu {
     bool init(bool useGles) {
         gles = useGles;
         lit = linkProgram(shaders::kLit, gles);
+        plain = linkProgram(shaders::kPlain, gles);
         shadow = linkProgram(shaders::kShadow, gles);
         sky = linkProgram(shaders::kSky, gles);
         particle = linkProgram(shaders::kParticle, gles);
         overlay = linkProgram(shaders::kOverlay, gles);
-        if (!lit || !shadow || !sky || !particle || !overlay) return false;
+        if (!lit || !plain || !shadow || !sky || !particle || !overlay) return false;
         for (int k = 0; k < kMeshKindCount; ++k)
             if (MeshKind(k) != MeshKind::Triangles) shapes[k].upload(makeMesh(MeshKind(k)));
         glGenBuffers(1, &instanceVbo);
         glGenBuffers(1, &casterVbo);
+        glGenBuffers(1, &movingCasterVbo);
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleVbo);
@@ -226,14 +311,14 @@ struct Renderer::Gpu {
             m.destroy();
         for (auto& [name, t] : textures)
             glDeleteTextures(1, &t);
-        GLuint buffers[] = {instanceVbo, casterVbo, particleVbo, overlayVbo};
-        glDeleteBuffers(4, buffers);
+        GLuint buffers[] = {instanceVbo, casterVbo, movingCasterVbo, particleVbo, overlayVbo};
+        glDeleteBuffers(5, buffers);
         GLuint arrays[] = {emptyVao, particleVao, overlayVao};
         glDeleteVertexArrays(3, arrays);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        stillShadow.destroy();
+        fullShadow.destroy();
         releaseMsaa();
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        for (GLuint p : {lit, shadow, sky, particle, overlay})
+        for (GLuint p : {lit, plain, shadow, sky, particle, overlay})
             if (p) glDeleteProgram(p);
     }
 
@@ -281,33 +366,6 @@ struct Renderer::Gpu {
             }
         }
         customSeen.clear();
-    }
-
-    void ensureShadowMap(int size) {
-        if (size == shadowSize && shadowTex) return;
-        shadowValid = false;
-        if (!shadowTex) {
-            glGenTextures(1, &shadowTex);
-            glGenFramebuffers(1, &shadowFbo);
-        }
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::error("render", "the shadow map's framebuffer is incomplete; shadows will be missing");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        shadowSize = size;
     }
 
     void releaseMsaa() {
@@ -497,20 +555,45 @@ void Renderer::render() {
     if (wantShadows) lightVP = lightMatrix(*cam, *light, shadowSize, texelWorld);
 
     // --- gather, leave out what neither the camera nor the light can see, upload once ---
-    g.list.gather(scene, [&](const std::string& name) { return g.library.resolve(name); });
+    ViewDistance viewDistance;
+    if (cam) {
+        // Far enough that a body stands under this many pixels tall, a limb is a few pixels
+        // wide and the far shapes' fewer sides do not show.
+        constexpr float kBodyHeight = 1.8f, kFarBodyPixels = 150.f;
+        const float halfTan = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) * 0.5f);
+        viewDistance.eye = cam->transform().position();
+        viewDistance.farFrom = kBodyHeight * float(h) / (kFarBodyPixels * 2.f * halfTan);
+    }
+    g.list.gather(
+        scene, [&](const std::string& name) { return g.library.resolve(name); }, viewDistance);
     struct Range {
         std::size_t first = 0, count = 0, casterFirst = 0, casterCount = 0;
     };
     std::vector<Range> ranges(g.list.batches.size());
     g.instances.clear();
     g.casters.clear();
+    g.movingCasters.clear();
     const Frustum view = Frustum::fromMatrix(cam ? cam->viewProjection() : Mat4(1.f));
     const Frustum sun = Frustum::fromMatrix(lightVP);
+    // Where the moving casters fall in the shadow map, in its texels.
+    TexelRect movingArea;
+    auto markMoving = [&](Vec3 centre, float radius) {
+        const Vec4 c = lightVP * Vec4(centre, 1.f);
+        const float half = float(shadowSize) * 0.5f;
+        // The light's view is orthographic: a sphere's reach across the map is its radius
+        // times the scale of each of the map's axes.
+        const float rx = radius * glm::length(Vec3(lightVP[0][0], lightVP[1][0], lightVP[2][0])) * half;
+        const float ry = radius * glm::length(Vec3(lightVP[0][1], lightVP[1][1], lightVP[2][1])) * half;
+        const float x = (c.x + 1.f) * half, y = (c.y + 1.f) * half;
+        movingArea.add({int(std::floor(x - rx)), int(std::floor(y - ry)), int(std::ceil(x + rx)),
+                        int(std::ceil(y + ry))});
+    };
     for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
         const DrawBatch& b = g.list.batches[i];
         Range& r = ranges[i];
+        std::vector<InstanceData>& casters = b.moving ? g.movingCasters : g.casters;
         r.first = g.instances.size();
-        r.casterFirst = g.casters.size();
+        r.casterFirst = casters.size();
         std::size_t nextCaster = 0;
         for (std::size_t k = 0; k < b.instances.size(); ++k) {
             const InstanceData& d = b.instances[k];
@@ -520,11 +603,14 @@ void Renderer::render() {
             bool caster = nextCaster < b.shadowCasters.size() && b.shadowCasters[nextCaster] == int(k);
             if (caster) {
                 ++nextCaster;
-                if (wantShadows && sun.intersectsSphere(centre, radius)) g.casters.push_back(d);
+                if (wantShadows && sun.intersectsSphere(centre, radius)) {
+                    casters.push_back(d);
+                    if (b.moving) markMoving(centre, radius);
+                }
             }
         }
         r.count = g.instances.size() - r.first;
-        r.casterCount = g.casters.size() - r.casterFirst;
+        r.casterCount = casters.size() - r.casterFirst;
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(InstanceData)), g.instances.data(),
@@ -532,6 +618,9 @@ void Renderer::render() {
     glBindBuffer(GL_ARRAY_BUFFER, g.casterVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.casters.size() * sizeof(InstanceData)), g.casters.data(),
                  GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, g.movingCasterVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.movingCasters.size() * sizeof(InstanceData)),
+                 g.movingCasters.data(), GL_STREAM_DRAW);
     st.meshes = int(g.list.meshCount);
     st.visible = int(g.instances.size());
 
@@ -542,7 +631,9 @@ void Renderer::render() {
         const GpuMesh* m = g.mesh(b);
         if (!m || m->indexCount == 0) return;
         glBindVertexArray(m->vao);
-        bindInstances(casters ? g.casterVbo : g.instanceVbo,
+        bindInstances(!casters   ? g.instanceVbo
+                      : b.moving ? g.movingCasterVbo
+                                 : g.casterVbo,
                       casters ? ranges[i].casterFirst : ranges[i].first);
         glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         ++st.drawCalls;
@@ -550,46 +641,82 @@ void Renderer::render() {
     };
 
     // --- shadow map ---
-    // The map from the last frame still holds when the light's view, the casters and their
-    // grouping are all what they were.
-    std::vector<std::uint64_t> casterLayout;
-    for (std::size_t i = 0; i < g.list.batches.size(); ++i)
-        if (ranges[i].casterCount)
-            casterLayout.insert(casterLayout.end(),
-                                {std::uint64_t(g.list.batches[i].kind), g.list.batches[i].meshId,
-                                 std::uint64_t(ranges[i].casterCount)});
-    const bool shadowCached = wantShadows && g.shadowTex && g.shadowSize == shadowSize && g.shadowValid &&
-                              g.shadowViewProj == lightVP && g.shadowLayout == casterLayout &&
-                              g.shadowCasters.size() == g.casters.size() &&
-                              std::equal(g.casters.begin(), g.casters.end(), g.shadowCasters.begin(),
-                                         [](const InstanceData& a, const InstanceData& b) {
-                                             return std::memcmp(&a, &b, sizeof(InstanceData)) == 0;
-                                         });
-    if (shadowCached) {
-        shadowOn = true;
-    } else if (wantShadows && !g.casters.empty()) {
-        int size = shadowSize;
-        g.ensureShadowMap(size);
-        g.shadowViewProj = lightVP;
-        g.shadowLayout = std::move(casterLayout);
-        g.shadowCasters = g.casters;
-        g.shadowValid = true;
-        ++st.shadowRenders;
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, size, size);
+    // The still world's map from the last frame holds when the light's view, its casters and
+    // their grouping are all what they were. Moving casters (animated bodies) are drawn over a
+    // copy of it, so a body taking a step does not draw the whole city's shadows again.
+    auto layoutOf = [&](bool moving) {
+        std::vector<std::uint64_t> layout;
+        for (std::size_t i = 0; i < g.list.batches.size(); ++i)
+            if (ranges[i].casterCount && g.list.batches[i].moving == moving)
+                layout.insert(layout.end(), {std::uint64_t(g.list.batches[i].kind), g.list.batches[i].meshId,
+                                             std::uint64_t(ranges[i].casterCount)});
+        return layout;
+    };
+    auto beginShadowPass = [&](ShadowMap& map) {
+        glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+        glViewport(0, 0, map.size, map.size);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // Both sides cast: a single plane or an open mesh still throws a shadow.
-        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.f);
         glUseProgram(g.shadow);
         glUniformMatrix4fv(g.u(g.shadow, "uLightViewProj"), 1, GL_FALSE, &lightVP[0][0]);
-        for (std::size_t i = 0; i < g.list.batches.size(); ++i)
-            drawBatch(i, true);
+    };
+    const ShadowMap* sampled = nullptr;
+    if (wantShadows && (!g.casters.empty() || !g.movingCasters.empty())) {
+        ShadowMap& still = g.stillShadow;
+        ShadowMap& full = g.fullShadow;
+        std::vector<std::uint64_t> stillLayout = layoutOf(false);
+        if (!still.holds(shadowSize, lightVP, stillLayout, g.casters)) {
+            still.ensure(shadowSize);
+            still.remember(lightVP, std::move(stillLayout), g.casters);
+            ++st.shadowRenders;
+            beginShadowPass(still);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            // Both sides cast: a single plane or an open mesh still throws a shadow.
+            glDisable(GL_CULL_FACE);
+            for (std::size_t i = 0; i < g.list.batches.size(); ++i)
+                if (!g.list.batches[i].moving) drawBatch(i, true);
+        }
+        sampled = &still;
+        if (!g.movingCasters.empty()) {
+            std::vector<std::uint64_t> movingLayout = layoutOf(true);
+            // The full map is the still one as it is now, with last frame's bodies over it.
+            const bool overThisStill = full.copiedGeneration == still.generation && full.tex && full.valid &&
+                                       full.size == shadowSize && full.viewProj == lightVP;
+            if (!overThisStill || !full.holds(shadowSize, lightVP, movingLayout, g.movingCasters)) {
+                full.ensure(shadowSize);
+                full.remember(lightVP, std::move(movingLayout), g.movingCasters);
+                ++st.movingShadowRenders;
+                // Only where the bodies were and are now can it differ from the still map.
+                TexelRect restore{0, 0, shadowSize, shadowSize};
+                if (overThisStill) {
+                    restore = full.movingDrawn;
+                    restore.add(movingArea);
+                    restore = restore.grownWithin(2, shadowSize);
+                }
+                full.movingDrawn = movingArea;
+                full.copiedGeneration = still.generation;
+                if (!restore.empty()) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, still.fbo);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, full.fbo);
+                    glBlitFramebuffer(restore.x0, restore.y0, restore.x1, restore.y1, restore.x0, restore.y0,
+                                      restore.x1, restore.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                }
+                beginShadowPass(full);
+                // Body parts are closed shapes: the faces turned from the light make the same
+                // outline at half the triangles.
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+                glFrontFace(GL_CW);
+                for (std::size_t i = 0; i < g.list.batches.size(); ++i)
+                    if (g.list.batches[i].moving) drawBatch(i, true);
+                glCullFace(GL_BACK);
+            }
+            sampled = &full;
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowOn = true;
     }
@@ -623,64 +750,71 @@ void Renderer::render() {
         Vec3 groundAmbient = light ? rgb(light->groundAmbient) * ambient : Vec3(0.6f);
         Vec3 fogColor = rgb(cam->drawSky ? cam->skyHorizonColor : cam->backgroundColor);
 
-        glUseProgram(g.lit);
-        glUniformMatrix4fv(g.u(g.lit, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
-        glUniformMatrix4fv(g.u(g.lit, "uLightViewProj"), 1, GL_FALSE, &lightVP[0][0]);
-        glUniform1f(g.u(g.lit, "uShadowNormalOffset"), texelWorld * 1.5f);
-        glUniform1i(g.u(g.lit, "uAlbedo"), 0);
-        glUniform1i(g.u(g.lit, "uShadowMap"), 1);
-        // One filtered tap on a CPU, four (softer) on a GPU.
-        glUniform1f(g.u(g.lit, "uShadowOn"), !shadowOn ? 0.f : g.softwareRasteriser ? 1.f : 2.f);
-        float texel = g.shadowSize > 0 ? 1.f / float(g.shadowSize) : 0.f;
-        glUniform2f(g.u(g.lit, "uShadowTexel"), texel, texel);
-        glUniform3fv(g.u(g.lit, "uLightDir"), 1, &toLight[0]);
-        glUniform3fv(g.u(g.lit, "uLightColor"), 1, &lightColor[0]);
-        glUniform3fv(g.u(g.lit, "uSkyAmbient"), 1, &skyAmbient[0]);
-        glUniform3fv(g.u(g.lit, "uGroundAmbient"), 1, &groundAmbient[0]);
-        glUniform3fv(g.u(g.lit, "uCameraPos"), 1, &camPos[0]);
-        glUniform3fv(g.u(g.lit, "uFogColor"), 1, &fogColor[0]);
-        glUniform1f(g.u(g.lit, "uFogDensity"), std::max(cam->fogDensity, 0.f));
+        for (GLuint p : {g.plain, g.lit}) {
+            glUseProgram(p);
+            glUniformMatrix4fv(g.u(p, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
+            glUniformMatrix4fv(g.u(p, "uLightViewProj"), 1, GL_FALSE, &lightVP[0][0]);
+            glUniform1f(g.u(p, "uShadowNormalOffset"), texelWorld * 1.5f);
+            glUniform1i(g.u(p, "uAlbedo"), 0);
+            glUniform1i(g.u(p, "uShadowMap"), 1);
+            // One filtered tap on a CPU, four (softer) on a GPU.
+            glUniform1f(g.u(p, "uShadowOn"), !shadowOn ? 0.f : g.softwareRasteriser ? 1.f : 2.f);
+            float texel = sampled ? 1.f / float(sampled->size) : 0.f;
+            glUniform2f(g.u(p, "uShadowTexel"), texel, texel);
+            glUniform3fv(g.u(p, "uLightDir"), 1, &toLight[0]);
+            glUniform3fv(g.u(p, "uLightColor"), 1, &lightColor[0]);
+            glUniform3fv(g.u(p, "uSkyAmbient"), 1, &skyAmbient[0]);
+            glUniform3fv(g.u(p, "uGroundAmbient"), 1, &groundAmbient[0]);
+            glUniform3fv(g.u(p, "uCameraPos"), 1, &camPos[0]);
+            glUniform3fv(g.u(p, "uFogColor"), 1, &fogColor[0]);
+            glUniform1f(g.u(p, "uFogDensity"), std::max(cam->fogDensity, 0.f));
+        }
         glActiveTexture(GL_TEXTURE1);
         // A sampler2DShadow must always see a depth texture, even with shadows off.
-        if (!g.shadowTex) g.ensureShadowMap(256);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        if (!sampled) {
+            if (!g.stillShadow.tex) g.stillShadow.ensure(256);
+            sampled = &g.stillShadow;
+        }
+        glBindTexture(GL_TEXTURE_2D, sampled->tex);
         glActiveTexture(GL_TEXTURE0);
 
+        // Opaque untextured body parts take the cheaper program of the same look.
+        GLuint program = g.lit;
+        auto drawLit = [&](std::size_t i) {
+            const DrawBatch& b = g.list.batches[i];
+            const GLuint want = b.moving && !b.transparent && b.texture == "white" ? g.plain : g.lit;
+            if (want != program) glUseProgram(program = want);
+            if (want == g.lit) glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
+            drawBatch(i, false);
+            ++st.batches;
+        };
         auto drawPass = [&](bool transparent, bool (*skip)(const DrawBatch&)) {
             for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
                 const DrawBatch& b = g.list.batches[i];
                 if (b.transparent != transparent || ranges[i].count == 0 || (skip && skip(b))) continue;
-                glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
-                drawBatch(i, false);
-                ++st.batches;
+                drawLit(i);
             }
         };
-        // Small parts (the low-triangle shapes of bodies) cover few pixels each: a depth pass
-        // would cost their vertices twice to save little shading, so they draw after it, writing
-        // depth themselves.
-        bool (*smallParts)(const DrawBatch&) = [](const DrawBatch& b) {
-            return b.kind == MeshKind::LowSphere || b.kind == MeshKind::LowCapsule ||
-                   b.kind == MeshKind::LowCylinder;
-        };
+        // Body parts are small shapes covering few pixels each: a depth pass would cost their
+        // triangles twice to save little shading, so they draw after it, writing depth themselves.
+        bool (*bodyParts)(const DrawBatch&) = [](const DrawBatch& b) { return b.moving; };
         if (g.softwareRasteriser) {
             // Depth first, so every pixel is shaded once: on a CPU the lit shader is the frame.
             glUseProgram(g.shadow);
             glUniformMatrix4fv(g.u(g.shadow, "uLightViewProj"), 1, GL_FALSE, &vp[0][0]);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             for (std::size_t i = 0; i < g.list.batches.size(); ++i)
-                if (!g.list.batches[i].transparent && !smallParts(g.list.batches[i])) drawBatch(i, false);
+                if (!g.list.batches[i].transparent && !bodyParts(g.list.batches[i])) drawBatch(i, false);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glUseProgram(g.lit);
+            glUseProgram(program = g.lit);
             for (std::size_t i = 0; i < g.list.batches.size(); ++i) {
                 const DrawBatch& b = g.list.batches[i];
-                if (b.transparent || !smallParts(b) || ranges[i].count == 0) continue;
-                glBindTexture(GL_TEXTURE_2D, g.texture(b.texture));
-                drawBatch(i, false);
-                ++st.batches;
+                if (b.transparent || !bodyParts(b) || ranges[i].count == 0) continue;
+                drawLit(i);
             }
             glDepthMask(GL_FALSE);
         }
-        drawPass(false, g.softwareRasteriser ? smallParts : nullptr);
+        drawPass(false, g.softwareRasteriser ? bodyParts : nullptr);
         glDepthMask(GL_TRUE);
 
         if (cam->drawSky) {
@@ -709,7 +843,7 @@ void Renderer::render() {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(g.lit);
+        glUseProgram(program = g.lit);
         drawPass(true, nullptr);
 
         g.particles.clear();

@@ -36,8 +36,9 @@ struct RenderStats {
     int visible = 0;  // of those, inside the camera's view and drawn
     int batches = 0;  // instanced groups in the colour pass
     int particles = 0;
-    int shadowRenders = 0;  // 1 when the shadow map was drawn this frame, 0 when kept
-    double cpuMs = 0;       // time spent in render() on the CPU, swap excluded
+    int shadowRenders = 0;        // 1 when the still world's shadow map was drawn this frame, 0 when kept
+    int movingShadowRenders = 0;  // 1 when moving casters (bodies) were drawn over it this frame
+    double cpuMs = 0;             // time spent in render() on the CPU, swap excluded
 };
 
 class Renderer : public Subsystem {

@@ -52,15 +52,9 @@ void main() {
 }
 )";
 
-constexpr std::string_view kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadowPos;
-in float vEmission;
-
-uniform sampler2D uAlbedo;
+// The sun's light on a surface: the shadow map's lookup and the sky and ground ambient, shared
+// by the lit programs' fragment shaders (which declare vShadowPos before it).
+constexpr std::string_view kSunLight = R"(
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform vec2 uShadowTexel;
@@ -68,11 +62,7 @@ uniform vec3 uLightDir;  // toward the light
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-
-layout(location = 0) out vec4 fragColor;
 
 float sunVisibility(float facing) {
     if (uShadowOn < 0.5 || facing <= 0.0) return 1.0;
@@ -87,20 +77,100 @@ float sunVisibility(float facing) {
     return s * 0.25;
 }
 
-void main() {
-    vec3 tex = texture(uAlbedo, vUv).rgb;
-    vec3 albedo = tex * vColor.rgb;
-    vec3 n = normalize(vNormal);
+// What a surface of `albedo` facing `n` gets from the sun and the sky.
+vec3 sunAndSky(vec3 albedo, vec3 n) {
     float facing = dot(n, uLightDir);
     float sun = max(facing, 0.0) * sunVisibility(facing);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = albedo * (ambient + uLightColor * sun);
+    return albedo * (ambient + uLightColor * sun);
+}
+)";
+
+constexpr std::string_view kLitFragmentMain = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+in float vEmission;
+
+uniform sampler2D uAlbedo;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+
+layout(location = 0) out vec4 fragColor;
+)";
+
+constexpr std::string_view kLitFragmentBody = R"(
+void main() {
+    vec3 tex = texture(uAlbedo, vUv).rgb;
+    vec3 albedo = tex * vColor.rgb;
+    vec3 lit = sunAndSky(albedo, normalize(vNormal));
     lit = mix(lit, vColor.rgb * (0.75 + 0.25 * tex), vEmission);
     float d = length(vWorld - uCameraPos) * uFogDensity;
     float fog = 1.0 - exp(-d * d);
     fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
 }
 )";
+
+// The parts of bodies (small, opaque, plain): the lit program's look with fewer values handed
+// from corner to pixel, which a software rasteriser pays for on every triangle, and no texture
+// read. Fog is taken at the corners: across a part a few centimetres wide it does not change.
+constexpr std::string_view kPlainVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;  // tiling xy, world tiling flag, emission
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+
+out vec3 vNormal;
+out vec4 vColor;  // rgb, and the emission in a (the parts are opaque)
+out vec4 vShadowPos;
+out float vFog;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 scale2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz),
+                           dot(iModel2.xyz, iModel2.xyz)), vec3(1e-8));
+    vec3 n = normalize(mat3(model) * (aNormal / scale2));
+    vNormal = n;
+    vColor = vec4(iColor.rgb, iParams.w);
+    vShadowPos = uLightViewProj * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    float d = length(world.xyz - uCameraPos) * uFogDensity;
+    vFog = 1.0 - exp(-d * d);
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr std::string_view kPlainFragmentMain = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadowPos;
+in float vFog;
+layout(location = 0) out vec4 fragColor;
+)";
+
+constexpr std::string_view kPlainFragmentBody = R"(
+void main() {
+    vec3 lit = mix(sunAndSky(vColor.rgb, normalize(vNormal)), vColor.rgb, vColor.a);
+    fragColor = vec4(mix(lit, uFogColor, vFog), 1.0);
+}
+)";
+
+const std::string kLitFragment =
+    std::string(kLitFragmentMain) + std::string(kSunLight) + std::string(kLitFragmentBody);
+const std::string kPlainFragment =
+    std::string(kPlainFragmentMain) + std::string(kSunLight) + std::string(kPlainFragmentBody);
 
 constexpr std::string_view kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -199,13 +269,15 @@ void main() { fragColor = vColor; }
 }  // namespace
 
 const ProgramSource kLit{"lit", kLitVertex, kLitFragment};
+const ProgramSource kPlain{"plain", kPlainVertex, kPlainFragment};
 const ProgramSource kShadow{"shadow", kShadowVertex, kShadowFragment};
 const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
 const ProgramSource kParticle{"particle", kParticleVertex, kParticleFragment};
 const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
 
 const std::vector<const ProgramSource*>& all() {
-    static const std::vector<const ProgramSource*> programs{&kLit, &kShadow, &kSky, &kParticle, &kOverlay};
+    static const std::vector<const ProgramSource*> programs{&kLit, &kPlain,    &kShadow,
+                                                            &kSky, &kParticle, &kOverlay};
     return programs;
 }
 

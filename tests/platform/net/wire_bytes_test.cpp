@@ -73,6 +73,7 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         net::PlayerListPart{{{3, "C", {{"skin", 2}}}}},
         net::StreamBatch{{{1, {{1001, net::Bytes(28, 1)}}}, {2, {{2001, net::Bytes(2, 5)}, {2002, {}}}}}},
         net::Redirect{true, "10.0.0.2", 5056},
+        net::ClusterNodes{{{"10.0.0.3", 5057}}},
     };
     // Long encodings are cut over several lines.
     const char* expected[] = {
@@ -90,11 +91,11 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         // RoomList
         "92069297a85a617072756e23310205c3c3c281a34d6170a5526f6f667397a1420000c2c3c380",
         // CreateRoom
-        "9907a85a617072756e233105c3c28ba34d6170a5526f6f6673a1619401a178c092c2ca40200000a3626967cf"
+        "9a07a85a617072756e233105c3c28ba34d6170a5526f6f6673a1619401a178c092c2ca40200000a3626967cf"
         "0000010000000000a362696ec403010203a164cb3fb999999999999aa166ca3f000000a46c6f6e67d9286c6c"
         "6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6c6ca36e6567d2ff"
         "feee90a36e696cc0a4736b696e02a174c392a34d6170a4736b696ec42a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"
-        "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a81a4736b696e01",
+        "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a81a4736b696e01c2",
         // JoinRoom
         "9408a85a617072756e2331c42a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"
         "5a5a5a5a5a5a5a5a5a5a5a81a4736b696e03",
@@ -162,6 +163,8 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         "921dc42702021c010101010101010101010101010101010101010101010101010101010502020205050400",
         // Redirect
         "941ec3a831302e302e302e32cd13c0",
+        // ClusterNodes
+        "921f9192a831302e302e302e33cd13c1",
     };
     static_assert(std::size(messages) == std::variant_size_v<net::Message>);
     static_assert(std::size(expected) == std::size(messages));

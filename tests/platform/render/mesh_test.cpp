@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(BuiltIn, ShapeTest,
                                            ShapeCase{MeshKind::Plane, Vec3(0.5f, 0.f, 0.5f), false},
                                            ShapeCase{MeshKind::Sphere, Vec3(0.5f), true},
                                            ShapeCase{MeshKind::Capsule, Vec3(0.5f, 1.f, 0.5f), true},
-                                           ShapeCase{MeshKind::Cylinder, Vec3(0.5f, 1.f, 0.5f), true}));
+                                           ShapeCase{MeshKind::Cylinder, Vec3(0.5f, 1.f, 0.5f), true},
+                                           // Six sides: across the flats is 0.5 cos 30 deg.
+                                           ShapeCase{MeshKind::FarSphere, Vec3(0.5f, 0.5f, 0.4330127f), true},
+                                           ShapeCase{MeshKind::FarCapsule, Vec3(0.5f, 1.f, 0.4330127f), true},
+                                           ShapeCase{MeshKind::FarCylinder, Vec3(0.5f, 1.f, 0.4330127f),
+                                                     true}));
 
 TEST(Mesh, BoxHasSixFlatFacesAndThePlaneFacesUp) {
     MeshData box = makeBox();

@@ -13,6 +13,7 @@
 #include "platform/render/components.hpp"
 #include "platform/render/quality.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/skinned_mesh_renderer.hpp"
 #include "platform/scene/engine.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/window/window.hpp"
@@ -138,6 +139,66 @@ TEST_F(PictureTest, SunCastsAShadowOnTheFloor) {
     block.getComponent<MeshRenderer>()->castShadows = false;
     const Image& noCaster = renderFrame();
     EXPECT_NEAR(px(noCaster, below), px(noCaster, beside), 0.05f);
+}
+
+// Bodies move every frame: their shadows are drawn over a kept copy of the still world's, which
+// must neither be drawn again nor lose what it shows.
+TEST_F(PictureTest, AMovingBodysShadowIsDrawnOverTheKeptShadowsOfTheStillWorld) {
+    Scene& s = m_world->scene();
+    GameObject& cam = s.createObject("Camera");
+    cam.tag = "MainCamera";
+    cam.transform().setPosition({0, 6, -6});
+    cam.transform().setEulerAngles({45, 0, 0});
+    cam.addComponent<Camera>().fogDensity = 0;
+    GameObject& floor = s.createObject("Floor");
+    floor.transform().setLocalScale({40, 1, 40});
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
+    GameObject& sun = s.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});
+    sun.addComponent<Light>();
+    s.createObject("Block").transform().setPosition({-2, 2, 0});
+    s.find("Block")->addComponent<MeshRenderer>();
+    GameObject& body = s.createObject("Body");
+    body.transform().setPosition({1.5f, 2, 0});
+    auto& parts = body.addComponent<SkinnedMeshRenderer>();
+    parts.setMaterials({{.name = "coat"}});
+    parts.parts.push_back({.mesh = "box"});
+    m_renderer->settings().crosshair = false;
+    const Camera& view = *cam.getComponent<Camera>();
+    auto px = [&](const Image& img, Vec3 world) {
+        Vec3 p = view.worldToScreenPoint(world);
+        int x = int(p.x / 1280.f * float(img.width)), y = int(p.y / 720.f * float(img.height));
+        return brightness(img.average(x - 2, y - 2, x + 3, y + 3));
+    };
+    const Vec3 underBlock(-2, 0, 0.2f), first(1.5f, 0, 0.2f), second(3.5f, 0, 0.2f), open(0, 0, -2);
+
+    const Image& before = renderFrame();
+    EXPECT_EQ(m_renderer->stats().shadowRenders, 1);
+    EXPECT_LT(px(before, underBlock), px(before, open) - 0.15f);
+    EXPECT_LT(px(before, first), px(before, open) - 0.15f);
+    EXPECT_NEAR(px(before, second), px(before, open), 0.05f);
+
+    body.transform().setPosition({3.5f, 2, 0});
+    const Image& after = renderFrame();
+    EXPECT_EQ(m_renderer->stats().shadowRenders, 0) << "the still world's shadows are kept";
+    EXPECT_EQ(m_renderer->stats().movingShadowRenders, 1);
+    EXPECT_LT(px(after, underBlock), px(after, open) - 0.15f) << "the kept shadows are still there";
+    EXPECT_LT(px(after, second), px(after, open) - 0.15f) << "the body's shadow went with it";
+    EXPECT_NEAR(px(after, first), px(after, open), 0.05f) << "and left nothing behind";
+
+    // The world changes while no body is about; when one comes back, it is drawn over the
+    // world as it is now, not as it was.
+    body.setActive(false);
+    s.find("Block")->transform().setPosition({-2, 2, -3});
+    renderFrame();
+    EXPECT_EQ(m_renderer->stats().shadowRenders, 1);
+    body.setActive(true);
+    const Image& back = renderFrame();
+    EXPECT_EQ(m_renderer->stats().movingShadowRenders, 1);
+    EXPECT_NEAR(px(back, underBlock), px(back, open), 0.05f) << "the block's old shadow is gone";
+    EXPECT_LT(px(back, Vec3(-2, 0, -2.8f)), px(back, open) - 0.15f) << "its new one is there";
+    EXPECT_LT(px(back, second), px(back, open) - 0.15f);
 }
 
 TEST_F(PictureTest, AntiAliasingAndTrianglesRenderWithoutErrors) {

@@ -105,4 +105,37 @@ TEST(SkinnedMeshRenderer, SceneDataGivesMaterialsAndPartsOnBones) {
         EXPECT_TRUE(b.shadowCasters.empty());
 }
 
+TEST(SkinnedMeshRenderer, FarBodiesDrawFewerSidesThenLoseTheirDetailsAndBatchApartFromTheWorld) {
+    test::World world;
+    GameObject& body = world.object("Body", {0, 0, 0});
+    auto& r = body.addComponent<SkinnedMeshRenderer>();
+    r.setMaterials({{.name = "skin"}});
+    r.parts.push_back({.mesh = "low_capsule", .size = {0.1f, 0.3f, 0.1f}});
+    r.parts.push_back({.mesh = "low_sphere", .size = Vec3(0.03f)});  // an eye
+    // A level piece of the same shape and look: it must not share the body's batch.
+    world.object("Post", {5, 0, 0}).addComponent<MeshRenderer>().mesh = "low_capsule";
+    struct Case {
+        float distance;
+        MeshKind limb;
+        bool detailDrawn;
+    };
+    for (const Case c : {Case{5.f, MeshKind::LowCapsule, true}, Case{15.f, MeshKind::FarCapsule, true},
+                         Case{25.f, MeshKind::FarCapsule, false}}) {
+        DrawList list;
+        list.gather(world.scene(), same, ViewDistance{.eye = {0, 0, -c.distance}, .farFrom = 10.f});
+        std::size_t bodyParts = 0;
+        bool limbSeen = false;
+        for (const DrawBatch& b : list.batches) {
+            if (!b.moving) {
+                EXPECT_EQ(b.kind, MeshKind::LowCapsule) << "the level's own shapes stay as they are";
+                continue;
+            }
+            bodyParts += b.instances.size();
+            limbSeen = limbSeen || b.kind == c.limb;
+        }
+        EXPECT_TRUE(limbSeen) << "at " << c.distance << " m";
+        EXPECT_EQ(bodyParts, c.detailDrawn ? 2u : 1u) << "at " << c.distance << " m";
+    }
+}
+
 }  // namespace
