@@ -501,6 +501,7 @@ void Service::enterRoom(Peer& peer, Room& room, bool created) {
     peer.actor = room.nextActor++;
     if (room.members.empty()) room.master = peer.actor;
     room.members.push_back(Member{peer.actor, peer.id});
+    retimeRelays(room);
 
     Joined j;
     j.created = created;
@@ -540,8 +541,9 @@ void Service::leaveRoom(Peer& peer) {
     if (!room) return;
     // Updates held for it belong to the room it leaves.
     std::erase_if(m_relayDue, [&](const auto& due) { return due.first == peer.id; });
-    peer.nextRelay = 0;
+    peer.nextRelay = peer.relayInterval = 0;
     std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
+    retimeRelays(*room);
     // Its objects leave with it, on every client and for later joiners.
     std::erase_if(room->cache, [&](const CacheEntry& e) { return e.actor == actor; });
     if (room->members.empty()) {
@@ -659,6 +661,12 @@ double Service::relayInterval(const Room& room) const {
     return std::min(grown, m_options.maxRelayInterval);
 }
 
+void Service::retimeRelays(const Room& room) {
+    const double interval = relayInterval(room);
+    for (auto& m : room.members)
+        if (auto it = m_peers.find(m.peer); it != m_peers.end()) it->second.relayInterval = interval;
+}
+
 void Service::flushRelays(double now) {
     // Each recipient's updates in the order they came (their indices grow with it), as many to
     // a datagram as fit one.
@@ -677,8 +685,7 @@ void Service::flushRelays(double now) {
         if (i == 0 || m_relayDue[i - 1].first != to) {
             auto it = m_peers.find(to);
             peer = it == m_peers.end() ? nullptr : &it->second;  // gone since the update came
-            interval = m_options.sendInterval;
-            if (const Room* room = peer ? roomOf(*peer) : nullptr) interval = relayInterval(*room);
+            interval = peer ? std::max(peer->relayInterval, m_options.sendInterval) : m_options.sendInterval;
             hold = peer && interval > m_options.sendInterval && now < peer->nextRelay;
             batchStart = i;
         }

@@ -141,7 +141,8 @@ class Service {
         TokenBucket control, stream;
         EventWindow creates{60.0}, passwordFailures{10.0}, strikes{10.0};
         double lastLimitNotice = -1e9;
-        double nextRelay = 0;  // when its held stream updates go (large rooms only)
+        double nextRelay = 0;      // when its held stream updates go (large rooms only)
+        double relayInterval = 0;  // between its batches, from its room's size (retimeRelays)
     };
     struct Member {
         int actor = 0;
@@ -214,8 +215,10 @@ class Service {
     // Gathers a stream update for the room's other members until the next send tick.
     void queueRelay(Room& room, const eng::net::Stream& update);
     void sendBatch(PeerId to, std::span<const std::span<const std::uint8_t>> updates);
-    // Seconds between a recipient's batches in `room`.
+    // Seconds between a recipient's batches in `room`, and setting it for every member (when
+    // the room's size changes, so the send tick need not look the room up).
     double relayInterval(const Room& room) const;
+    void retimeRelays(const Room& room);
     // Keeps the updates still held for some recipients, and only those, for the next tick.
     void keepHeldRelays();
     // Every send goes through here: counted, and its refusals kept for settleRefusals().
