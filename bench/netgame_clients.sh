@@ -24,6 +24,7 @@ conditions=()
 [[ -n ${NET_LOSS:-} ]] && conditions+=(--net-loss "$NET_LOSS")
 service_options=()
 [[ -n ${NET_SEND_TICK_MS:-} ]] && service_options+=(--send-tick-ms "$NET_SEND_TICK_MS")
+[[ -n ${NET_MAX_RELAY_INTERVAL_MS:-} ]] && service_options+=(--max-relay-interval-ms "$NET_MAX_RELAY_INTERVAL_MS")
 
 # Back and forth at running speed, 1.5 s each way, for the whole run.
 python3 - "$seconds" "$dir/input.json" <<'PY'

@@ -1,7 +1,7 @@
 // parkour-server: the multiplayer service for hosts who run it for others.
 //
 //     parkour-server [--port N] [--bind ADDRESS] [--max-peers N] [--peers-per-address N]
-//                    [--connects-per-address N] [--send-tick-ms N]
+//                    [--connects-per-address N] [--send-tick-ms N] [--max-relay-interval-ms N]
 //                    [--redis HOST:PORT --public-address ADDRESS[:PORT]]
 //
 // With --redis the server is one node of a cluster: its lobbies list every node's rooms, and
@@ -53,6 +53,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.service.sendInterval = ms / 1000.0;
+        } else if (arg == "--max-relay-interval-ms" && i + 1 < argc) {
+            // Large rooms get their relays less often, up to this; 0 keeps the send tick.
+            const int ms = std::atoi(argv[++i]);
+            if (ms < 0 || ms > 100 || (ms == 0 && std::strcmp(argv[i], "0") != 0)) {
+                std::fprintf(stderr, "parkour-server: --max-relay-interval-ms wants 0 to 100, not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            options.service.maxRelayInterval = ms / 1000.0;
         } else if (arg == "--bind" && i + 1 < argc) {
             options.bindAddress = argv[++i];
         } else if (arg == "--redis" && i + 1 < argc) {
@@ -79,7 +88,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: parkour-server [--port N] [--bind ADDRESS] [--max-peers N] "
                          "[--peers-per-address N] [--connects-per-address N (in 10 s)] "
-                         "[--send-tick-ms N (5)] [--redis HOST:PORT --public-address ADDRESS[:PORT]]\n");
+                         "[--send-tick-ms N (5)] [--max-relay-interval-ms N (25, 0: off)] [--redis HOST:PORT "
+                         "--public-address ADDRESS[:PORT]]\n");
             return arg == "--help" ? 0 : 2;
         }
     }

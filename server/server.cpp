@@ -241,7 +241,7 @@ void Server::service(int timeoutMs) {
     im.core->caughtUp(now);
     if (now - im.lastRelay >= im.core->options().sendInterval) {
         im.lastRelay = now;
-        im.core->flushRelays();
+        im.core->flushRelays(now);
     }
     if (now - im.lastTick >= 0.01) {
         im.lastTick = now;

@@ -501,6 +501,7 @@ void Service::enterRoom(Peer& peer, Room& room, bool created) {
     peer.actor = room.nextActor++;
     if (room.members.empty()) room.master = peer.actor;
     room.members.push_back(Member{peer.actor, peer.id});
+    retimeRelays(room);
 
     Joined j;
     j.created = created;
@@ -538,7 +539,11 @@ void Service::leaveRoom(Peer& peer) {
     peer.room = 0;
     const int actor = std::exchange(peer.actor, 0);
     if (!room) return;
+    // Updates held for it belong to the room it leaves.
+    std::erase_if(m_relayDue, [&](const auto& due) { return due.first == peer.id; });
+    peer.nextRelay = peer.relayInterval = 0;
     std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
+    retimeRelays(*room);
     // Its objects leave with it, on every client and for later joiners.
     std::erase_if(room->cache, [&](const CacheEntry& e) { return e.actor == actor; });
     if (room->members.empty()) {
@@ -648,41 +653,99 @@ void Service::queueRelay(Room& room, const Stream& update) {
         if (m.actor != update.actor) m_relayDue.emplace_back(m.peer, index);  // never one's own
 }
 
-void Service::flushRelays() {
+double Service::relayInterval(const Room& room) const {
+    const double tick = m_options.sendInterval;
+    if (m_options.maxRelayInterval <= tick) return tick;
+    const double grown =
+        tick * std::max(1.0, double(std::max<std::size_t>(room.members.size(), 1) - 1) / 4.0);
+    return std::min(grown, m_options.maxRelayInterval);
+}
+
+void Service::retimeRelays(const Room& room) {
+    const double interval = relayInterval(room);
+    for (auto& m : room.members)
+        if (auto it = m_peers.find(m.peer); it != m_peers.end()) it->second.relayInterval = interval;
+}
+
+void Service::flushRelays(double now) {
     // Each recipient's updates in the order they came (their indices grow with it), as many to
     // a datagram as fit one.
     std::sort(m_relayDue.begin(), m_relayDue.end());
     m_relayUpdates.push_back(std::uint32_t(m_relayBytes.size()));  // where the last one ends
     auto& batch = m_batchUpdates;
     batch.clear();
+    m_relayHeld.clear();
     std::size_t bytes = 0;
+    std::size_t batchStart = 0;  // where the batch's updates are in m_relayDue
+    Peer* peer = nullptr;
+    bool hold = false;
+    double interval = m_options.sendInterval;
     for (std::size_t i = 0; i < m_relayDue.size(); ++i) {
         const auto [to, index] = m_relayDue[i];
+        if (i == 0 || m_relayDue[i - 1].first != to) {
+            auto it = m_peers.find(to);
+            peer = it == m_peers.end() ? nullptr : &it->second;  // gone since the update came
+            interval = peer ? std::max(peer->relayInterval, m_options.sendInterval) : m_options.sendInterval;
+            hold = peer && interval > m_options.sendInterval && now < peer->nextRelay;
+            batchStart = i;
+        }
+        if (!peer) continue;
         const std::span<const std::uint8_t> update(m_relayBytes.data() + m_relayUpdates[index],
                                                    m_relayUpdates[index + 1] - m_relayUpdates[index]);
         if (!batch.empty() &&
             (batch.size() == Limits::kMaxBatchedStreams ||
-             streamBatchOverhead(batch.size() + 1) + bytes + update.size() > Limits::kMaxBatchBytes)) {
-            sendBatch(to, batch);
+             streamBatchOverhead(bytes + update.size()) + bytes + update.size() > Limits::kMaxBatchBytes)) {
+            sendBatch(to, batch);  // a full datagram goes at once
             batch.clear();
             bytes = 0;
+            batchStart = i;
         }
         batch.push_back(update);
         bytes += update.size();
         if (i + 1 == m_relayDue.size() || m_relayDue[i + 1].first != to) {
-            sendBatch(to, batch);
+            if (hold) {
+                m_relayHeld.insert(m_relayHeld.end(), m_relayDue.begin() + std::ptrdiff_t(batchStart),
+                                   m_relayDue.begin() + std::ptrdiff_t(i + 1));
+            } else {
+                sendBatch(to, batch);
+                peer->nextRelay = now + interval;
+            }
             batch.clear();
             bytes = 0;
         }
     }
-    m_relayDue.clear();
-    m_relayUpdates.clear();
-    m_relayBytes.clear();
+    keepHeldRelays();
     settleRefusals();
 }
 
+void Service::keepHeldRelays() {
+    m_heldBytes.clear();
+    m_heldUpdates.clear();
+    if (!m_relayHeld.empty()) {
+        // The kept updates are numbered anew in the order they came, so each recipient's stay
+        // in order among themselves and before anything that comes later.
+        constexpr std::uint32_t kUnused = UINT32_MAX;
+        auto& renumbered = m_heldRenumbered;
+        renumbered.assign(m_relayUpdates.size() - 1, kUnused);
+        for (auto& held : m_relayHeld)
+            renumbered[held.second] = 0;
+        for (std::uint32_t old = 0; old < renumbered.size(); ++old) {
+            if (renumbered[old] == kUnused) continue;
+            renumbered[old] = std::uint32_t(m_heldUpdates.size());
+            m_heldUpdates.push_back(std::uint32_t(m_heldBytes.size()));
+            m_heldBytes.insert(m_heldBytes.end(), m_relayBytes.begin() + m_relayUpdates[old],
+                               m_relayBytes.begin() + m_relayUpdates[old + 1]);
+        }
+        for (auto& held : m_relayHeld)
+            held.second = renumbered[held.second];
+    }
+    std::swap(m_relayDue, m_relayHeld);
+    std::swap(m_relayUpdates, m_heldUpdates);
+    std::swap(m_relayBytes, m_heldBytes);
+    m_relayHeld.clear();
+}
+
 void Service::sendBatch(PeerId to, std::span<const std::span<const std::uint8_t>> updates) {
-    if (!m_peers.count(to)) return;  // gone since the update came
     const PeerId one[] = {to};
     encodeStreamBatch(updates, m_batchBytes);
     post(one, kStreamChannel, m_batchBytes);

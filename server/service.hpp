@@ -40,6 +40,12 @@ struct Options {
     // one datagram a tick (or a few when they do not fit one). Longer ticks mean fewer
     // datagrams (the most of the server's cost) and later poses.
     double sendInterval = 0.005;
+    // Seconds at most between the batches of a recipient in a large room. A room's stream
+    // updates grow with the square of its players, and so would its datagrams on a short tick:
+    // a recipient gets its batch every sendInterval × max(1, (players − 1) / 4), up to this
+    // (so rooms of five keep the tick). A full datagram goes at once. 0, or the tick, keeps
+    // the tick for every room.
+    double maxRelayInterval = 0.025;
     // Seconds a new peer has to introduce itself, counted from when the server had first read
     // all it had been sent since the peer connected (so a server busy with a join storm does
     // not time out greetings that wait unread), and never more than three times as long in all.
@@ -96,9 +102,11 @@ class Service {
     void caughtUp(double now);
     // Timeouts and batched room lists; call often (every few milliseconds).
     void tick(double now);
-    // Sends the stream updates gathered since the last send tick, one batch per recipient.
+    // Sends the stream updates gathered since the last send tick, one batch per recipient
+    // whose relay interval has passed (see Options::maxRelayInterval); the others' wait.
     // The transport calls it every Options::sendInterval.
-    void flushRelays();
+    void flushRelays(double now);
+    void flushRelays() { flushRelays(m_now); }
 
     struct Stats {
         std::size_t peers = 0, rooms = 0, lobbies = 0;
@@ -133,6 +141,8 @@ class Service {
         TokenBucket control, stream;
         EventWindow creates{60.0}, passwordFailures{10.0}, strikes{10.0};
         double lastLimitNotice = -1e9;
+        double nextRelay = 0;      // when its held stream updates go (large rooms only)
+        double relayInterval = 0;  // between its batches, from its room's size (retimeRelays)
     };
     struct Member {
         int actor = 0;
@@ -205,6 +215,12 @@ class Service {
     // Gathers a stream update for the room's other members until the next send tick.
     void queueRelay(Room& room, const eng::net::Stream& update);
     void sendBatch(PeerId to, std::span<const std::span<const std::uint8_t>> updates);
+    // Seconds between a recipient's batches in `room`, and setting it for every member (when
+    // the room's size changes, so the send tick need not look the room up).
+    double relayInterval(const Room& room) const;
+    void retimeRelays(const Room& room);
+    // Keeps the updates still held for some recipients, and only those, for the next tick.
+    void keepHeldRelays();
     // Every send goes through here: counted, and its refusals kept for settleRefusals().
     void post(std::span<const PeerId> to, Channel channel, const std::vector<std::uint8_t>& bytes);
     // Lets go of the peers that missed a reliable message (after the request that caused it).
@@ -240,6 +256,10 @@ class Service {
     std::vector<std::uint8_t> m_relayBytes;
     std::vector<std::uint32_t> m_relayUpdates;
     std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;
+    std::vector<std::pair<PeerId, std::uint32_t>> m_relayHeld;  // what waits for its recipient's interval
+    std::vector<std::uint8_t> m_heldBytes;
+    std::vector<std::uint32_t> m_heldUpdates;
+    std::vector<std::uint32_t> m_heldRenumbered;
     std::vector<std::span<const std::uint8_t>> m_batchUpdates;
     std::vector<std::uint8_t> m_batchBytes;
     LogLimiter m_log;

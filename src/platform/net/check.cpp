@@ -127,6 +127,11 @@ class Checker {
         for (auto& i : v)
             (*this)(what, i, range);
     }
+    void operator()(std::string_view what, std::vector<Stream>& v, PackedStreams) {
+        if (!count(what, v.size(), MaxCount{Limits::kMaxBatchedStreams})) return;
+        for (auto& s : v)
+            s.fields(*this);
+    }
     template <HasWireFields T>
     void operator()(std::string_view what, std::vector<T>& v, MaxCount max) {
         if (!count(what, v.size(), max)) return;

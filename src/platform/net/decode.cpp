@@ -1,6 +1,7 @@
 // Decoding: each message's field list, read in order, every field held to its rules before
 // the message is handed on.
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "platform/net/codec.hpp"
+#include "platform/net/packed_streams.hpp"
 #include "platform/net/protocol.hpp"
 
 namespace eng::net {
@@ -84,6 +86,14 @@ class Reader {
         if (o.via.bin.size > maxBytes) fail(what, "too long");
         auto* d = reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr);
         v.assign(d, d + o.via.bin.size);
+    }
+    void operator()(std::string_view what, std::vector<Stream>& v, PackedStreams) {
+        const msgpack::object& o = next();
+        if (o.type != msgpack::type::BIN) fail(what, "not bytes");
+        if (o.via.bin.size > Limits::kMaxBatchBytes) fail(what, "too long");
+        std::string why;
+        if (!unpackStreams({reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr), o.via.bin.size}, v, why))
+            reject(std::string(what) + ": " + why);
     }
     template <std::size_t N>
     void operator()(std::string_view what, std::array<float, N>& v) {
@@ -207,9 +217,10 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction dir
         if (bytes.empty()) reject("empty message");
         if (bytes.size() > maxBytes) reject("message too large");
         // Bounds the allocation a hostile header can ask for before any element is read.
-        const msgpack::unpack_limit limit(/*array*/ Limits::kMaxListedRooms, /*map*/ Limits::kMaxProperties,
-                                          /*str*/ Limits::kMaxText, /*bin*/ Limits::kMaxText, /*ext*/ 0,
-                                          /*depth*/ 8);
+        const msgpack::unpack_limit limit(
+            /*array*/ Limits::kMaxListedRooms, /*map*/ Limits::kMaxProperties,
+            /*str*/ Limits::kMaxText, /*bin*/ std::max(Limits::kMaxText, Limits::kMaxBatchBytes), /*ext*/ 0,
+            /*depth*/ 8);
         std::size_t offset = 0;
         // One zone a thread, emptied after each message (what is decoded is copied out of it):
         // a fresh zone would take a large allocation for every pose a server reads.

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/net/codec.hpp"
+#include "platform/net/packed_streams.hpp"
 #include "platform/net/protocol.hpp"
 
 namespace eng::net {
@@ -19,6 +20,17 @@ class Writer {
     template <class T, class... Rules>
     void operator()(std::string_view, T& v, Rules...) {
         write(v);
+    }
+    void operator()(std::string_view, std::vector<Stream>& streams, PackedStreams) {
+        std::size_t n = 0;
+        for (auto& s : streams)
+            n += packedStreamSize(s);
+        m_p.pack_bin(std::uint32_t(n));
+        std::vector<std::uint8_t> body;
+        body.reserve(n);
+        for (auto& s : streams)
+            appendPackedStream(s, body);
+        m_p.pack_bin_body(reinterpret_cast<const char*>(body.data()), std::uint32_t(body.size()));
     }
 
     // A struct inside a message travels as an array of its fields.
@@ -104,18 +116,16 @@ std::size_t encodedSize(const Message& message) {
 }
 
 void appendBatchedStream(const Stream& stream, std::vector<std::uint8_t>& into) {
-    wire::ByteSink sink{into};
-    wire::Packer p(sink);
-    Writer<wire::ByteSink>(p).write(const_cast<Stream&>(stream));
+    appendPackedStream(stream, into);
 }
 
 namespace {
 
 template <class Sink>
-void writeBatchHead(msgpack::packer<Sink>& p, std::size_t count) {
+void writeBatchHead(msgpack::packer<Sink>& p, std::size_t bytes) {
     p.pack_array(std::uint32_t(wire::fieldCount<StreamBatch>()) + 1);
     p.pack_uint8(wire::kTypeNumber<StreamBatch, Message>);
-    p.pack_array(std::uint32_t(count));
+    p.pack_bin(std::uint32_t(bytes));
 }
 
 }  // namespace
@@ -125,15 +135,18 @@ void encodeStreamBatch(std::span<const std::span<const std::uint8_t>> updates,
     into.clear();
     wire::ByteSink sink{into};
     wire::Packer p(sink);
-    writeBatchHead(p, updates.size());
+    std::size_t bytes = 0;
+    for (auto u : updates)
+        bytes += u.size();
+    writeBatchHead(p, bytes);
     for (auto u : updates)
         into.insert(into.end(), u.begin(), u.end());
 }
 
-std::size_t streamBatchOverhead(std::size_t count) {
+std::size_t streamBatchOverhead(std::size_t bytes) {
     wire::SizeSink size;
     msgpack::packer<wire::SizeSink> p(size);
-    writeBatchHead(p, count);
+    writeBatchHead(p, bytes);
     return size.n;
 }
 

@@ -407,7 +407,7 @@ struct StreamBatch {
     std::vector<Stream> streams;
     template <class F>
     void fields(F& f) {
-        f("streams", streams, MaxCount{Limits::kMaxBatchedStreams});
+        f("streams", streams, kPackedStreams);
     }
 };
 

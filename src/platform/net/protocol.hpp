@@ -24,11 +24,11 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes, Direction dir
 // appendBatchedStream) however many recipients get it, and a recipient's StreamBatch is put
 // together from those bytes into `into`, the same bytes encode(StreamBatch{...}) makes. Both
 // write into buffers the caller keeps, so a busy relay does not allocate for each update.
-// `streamBatchOverhead(n)` is what a batch of n adds.
+// `streamBatchOverhead(n)` is what a batch adds to updates that take n bytes.
 void appendBatchedStream(const Stream& stream, std::vector<std::uint8_t>& into);
 void encodeStreamBatch(std::span<const std::span<const std::uint8_t>> updates,
                        std::vector<std::uint8_t>& into);
-std::size_t streamBatchOverhead(std::size_t count);
+std::size_t streamBatchOverhead(std::size_t bytes);
 
 // Whether the decoder on the receiving side would take `message` (fields within their rules;
 // the encoded size is the sender's to check). The reason in `error` when not.

@@ -13,7 +13,7 @@
 
 namespace eng::net {
 
-inline constexpr std::uint32_t kProtocolVersion = 6;
+inline constexpr std::uint32_t kProtocolVersion = 7;
 
 // View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
 // views are actor * 1000 + 1 .. actor * 1000 + 999.
@@ -138,5 +138,10 @@ inline constexpr NotEmpty kNotEmpty{};
 // Limits::kMaxContentBytes when encoded.
 struct Content {};
 inline constexpr Content kContent{};
+
+// A batch's stream updates, in the relay's compact form (packed_streams.hpp) inside one byte
+// string of at most Limits::kMaxBatchBytes, each update held to a Stream's rules.
+struct PackedStreams {};
+inline constexpr PackedStreams kPackedStreams{};
 
 }  // namespace eng::net

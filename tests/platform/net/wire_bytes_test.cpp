@@ -25,7 +25,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
-    ASSERT_EQ(net::kProtocolVersion, 6u) << "a new version: write down its bytes below";
+    ASSERT_EQ(net::kProtocolVersion, 7u) << "a new version: write down its bytes below";
     // Every kind of value: small and large integers, floats that fit in 4 bytes and one that
     // does not, bytes, nil, flags, nested arrays and a text past the short-string header.
     const net::Properties props{{"Map", "Roofs"},
@@ -78,7 +78,7 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
     // Long encodings are cut over several lines.
     const char* expected[] = {
         // Hello
-        "960106a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
+        "960107a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
         "07070707070707070707",
         // Welcome
         "9402a26575cd012cc4200909090909090909090909090909090909090909090909090909090909090909",
@@ -160,8 +160,7 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         // PlayerListPart
         "921c919303a14381a4736b696e02",
         // StreamBatch
-        "921d9292019192cd03e9c41c0101010101010101010101010101010101010101010101010101010192029292"
-        "cd07d1c402050592cd07d2c400",
+        "921dc42702021c010101010101010101010101010101010101010101010101010101010502020205050400",
         // Redirect
         "941ec3a831302e302e302e32cd13c0",
         // ClusterNodes
