@@ -10,24 +10,24 @@
 
 using namespace eng;
 
-namespace {
-
-// Once per map for the whole run: the menu is rebuilt every time the player comes back to it.
-bool firstMiss(const std::string& scene) {
-    static std::mutex lock;
-    static std::set<std::string> missed;
-    std::lock_guard guard(lock);
-    return missed.insert(scene).second;
-}
-
-}  // namespace
-
 std::string MapPreview::pictureName(std::string_view scene) {
     return "previews/" + std::string(scene);
 }
 
 std::string MapPreview::picturePath(const std::string& assetsDir, std::string_view scene) {
     return assetsDir + "/textures/" + pictureName(scene) + ".png";
+}
+
+bool MapPreview::hasPicture(const std::string& assetsDir, std::string_view scene, std::string_view instead) {
+    std::error_code error;
+    if (std::filesystem::exists(picturePath(assetsDir, scene), error)) return true;
+    static std::mutex lock;
+    static std::set<std::string> missed;
+    std::lock_guard guard(lock);
+    if (missed.insert(std::string(instead) + '\n' + std::string(scene)).second)
+        Log::warn("menu", "no preview picture of the map " + std::string(scene) +
+                              " (parkour --render-previews makes it); " + std::string(instead));
+    return false;
 }
 
 void MapPreview::fields(Fields& f) {
@@ -38,13 +38,7 @@ void MapPreview::fields(Fields& f) {
 void MapPreview::start() {
     auto* sprite = gameObject().getComponent<Sprite>();
     if (!sprite || scene.empty()) return;
-    std::error_code error;
-    if (!std::filesystem::exists(picturePath(engine().assetsDir(), scene), error)) {
-        if (firstMiss(scene))
-            Log::warn("menu", "no preview picture of the map " + scene +
-                                  " (parkour --render-previews makes it); showing a placeholder");
-        return;
-    }
+    if (!hasPicture(engine().assetsDir(), scene, "showing a placeholder")) return;
     sprite->setSprite(pictureName(scene));
     sprite->setColor({1.f, 1.f, 1.f, 1.f});
     for (auto& p : placeholder)

@@ -20,6 +20,10 @@ class MapPreview : public eng::Component {
     // The sprite name of a map's picture ("previews/NAME") and its file under `assetsDir`.
     static std::string pictureName(std::string_view scene);
     static std::string picturePath(const std::string& assetsDir, std::string_view scene);
+    // Whether the map's picture file is there. A missing one is logged once per map and caller
+    // for the whole run (the menu and its panels are rebuilt every time the menu loads), with
+    // `instead`, what the caller shows without it.
+    static bool hasPicture(const std::string& assetsDir, std::string_view scene, std::string_view instead);
 
     void fields(eng::Fields& f) override;
     void start() override;
