@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loopback_game.hpp"
 #include "netgame/lobby_canvas.hpp"
 #include "netgame/main_canvas_manage.hpp"
 #include "netgame/menu_network.hpp"
@@ -29,7 +30,6 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/sprite.hpp"
-#include "server/server.hpp"
 #include "support/world.hpp"
 
 namespace fs = std::filesystem;
@@ -60,23 +60,10 @@ class ScriptedServices final : public GameServices {
 // The game's assets with the multiplayer service at a loopback server of this test.
 class LobbyParts : public ::testing::Test {
   protected:
-    void SetUp() override {
-        server::ServerOptions o;
-        o.bindAddress = "127.0.0.1";
-        o.port = 0;
-        server = server::Server::create(o);
-        ASSERT_TRUE(server);
-        for (const auto& e : fs::directory_iterator(PARKOUR_ASSETS_DIR))
-            if (e.path().filename() != "net")
-                fs::create_symlink(e.path(), dir.file(e.path().filename().string()));
-        fs::create_directories(dir.file("net"));
-        dir.write("net/service.json", R"({"address": "127.0.0.1", "port": )" +
-                                          std::to_string(server->port()) +
-                                          R"(, "region": "eu", "embeddedServer": false})");
-    }
+    void SetUp() override { ASSERT_TRUE(game); }
 
     std::unique_ptr<test::World> world() {
-        return std::make_unique<test::World>(EngineOptions{.assetsDir = dir.path(), .memoryPrefs = true});
+        return std::make_unique<test::World>(EngineOptions{.assetsDir = game.assets(), .memoryPrefs = true});
     }
     std::unique_ptr<test::World> menu() {
         auto w = world();
@@ -90,17 +77,16 @@ class LobbyParts : public ::testing::Test {
     bool until(std::vector<test::World*> worlds, const std::function<bool()>& done, double seconds = 5.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
-            server->service(0);
+            game.server().service(0);
             for (auto* w : worlds)
                 w->frames(1);
             if (done()) return true;
-            server->service(1);
+            game.server().service(1);
         }
         return done();
     }
 
-    std::unique_ptr<server::Server> server;
-    test::TempDir dir;
+    test::LoopbackGame game;
 };
 
 }  // namespace

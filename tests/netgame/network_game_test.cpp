@@ -11,6 +11,7 @@
 
 #include "level/start_game.hpp"
 #include "level/ui_controller.hpp"
+#include "loopback_game.hpp"
 #include "netgame/change_region.hpp"
 #include "netgame/change_sprite.hpp"
 #include "netgame/chat_handler.hpp"
@@ -26,7 +27,6 @@
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "player/parkour_body_animator.hpp"
-#include "server/server.hpp"
 #include "support/loopback_frames.hpp"
 #include "support/world.hpp"
 
@@ -50,30 +50,18 @@ std::string arena() {
 class NetworkGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        server::ServerOptions o;
-        o.bindAddress = "127.0.0.1";
-        o.port = 0;
-        server = server::Server::create(o);
-        ASSERT_TRUE(server);
+        ASSERT_TRUE(game);
         // The game's own prefabs and media, with scenes of this test under the maps' names.
-        for (const auto& e : fs::directory_iterator(PARKOUR_ASSETS_DIR)) {
-            const std::string name = e.path().filename().string();
-            if (name != "scenes" && name != "net") fs::create_symlink(e.path(), dir.file(name));
-        }
-        fs::create_directories(dir.file("scenes"));
-        fs::create_directories(dir.file("net"));
+        const test::TempDir& dir = game.dir();
         dir.write("scenes/build.json", R"(["Menu", "level1", "NightRoof"])");
         // The main menu with the multiplayer panels beside its main panel.
         dir.write("scenes/Menu.json", R"({"objects": [{"name": "Canvas", "children": [
             {"name": "Main"}, {"prefab": "MultiplayerMenu", "name": "Multiplayer"}]}]})");
         dir.write("scenes/level1.json", arena());
         dir.write("scenes/NightRoof.json", arena());
-        dir.write("net/service.json", R"({"address": "127.0.0.1", "port": )" +
-                                          std::to_string(server->port()) +
-                                          R"(, "region": "eu", "embeddedServer": false, "sendRate": 20})");
         for (int i = 0; i < 2; ++i) {
             worlds[i] = std::make_unique<test::World>(
-                eng::EngineOptions{.assetsDir = dir.path(), .memoryPrefs = true});
+                eng::EngineOptions{.assetsDir = game.assets(), .memoryPrefs = true});
             loop.add(*worlds[i]);
             auto& prefs = worlds[i]->engine().service<eng::Preferences>();
             prefs.setString("Mode", "network");
@@ -119,10 +107,9 @@ class NetworkGame : public ::testing::Test {
         ASSERT_TRUE(until([&] { return own(1) && remote(1) && remote(0); }));
     }
 
-    test::TempDir dir;
-    std::unique_ptr<server::Server> server;
+    test::LoopbackGame game{{"scenes"}, R"(, "sendRate": 20)"};
     std::unique_ptr<test::World> worlds[2];
-    test::LoopbackFrames loop{[this](int waitMs) { server->service(waitMs); }};
+    test::LoopbackFrames loop{[this](int waitMs) { game.server().service(waitMs); }};
 };
 
 bool shows(NetworkPlayer* p, int skin) {
@@ -235,7 +222,7 @@ TEST_F(NetworkGame, TheMastersMapChangeMovesEverybodyAndTakesTheRoomOffTheList) 
     ASSERT_TRUE(until([&] { return sceneOf(0) == "NightRoof" && sceneOf(1) == "NightRoof"; }));
     ASSERT_TRUE(until([&] { return players(0).size() == 2 && players(1).size() == 2; }))
         << "everybody spawns again in the new map";
-    const auto room = server->core().findRoom("eu", "1.20", "R");
+    const auto room = game.server().core().findRoom("eu", "1.20", "R");
     ASSERT_TRUE(room);
     EXPECT_FALSE(room->visible);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loopback_game.hpp"
 #include "netgame/change_sprite.hpp"
 #include "netgame/create_room.hpp"
 #include "netgame/map_picker.hpp"
@@ -19,7 +20,6 @@
 #include "platform/input/input.hpp"
 #include "platform/net/network_service.hpp"
 #include "platform/prefs/preferences.hpp"
-#include "server/server.hpp"
 #include "support/loopback_frames.hpp"
 #include "support/world.hpp"
 
@@ -36,36 +36,19 @@ constexpr int kSetUpFrames = 20 * kFramesPerSecond;
 class NetworkedMap : public testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        server::ServerOptions o;
-        o.bindAddress = "127.0.0.1";
-        o.port = 0;
-        // The frames run many times faster than real time, and the server's per-peer limits
-        // count real time: raised so that a second of game time is not refused as a flood.
-        for (double* rate :
-             {&o.service.controlRate, &o.service.controlBurst, &o.service.streamRate, &o.service.streamBurst})
-            *rate *= 1000;
-        server = server::Server::create(o);
-        ASSERT_TRUE(server);
+        ASSERT_TRUE(game);
         // The game's own assets and maps; only the menu (a bare room-creation panel) and the
         // service's address are this test's.
-        for (const auto& e : fs::directory_iterator(PARKOUR_ASSETS_DIR)) {
-            const std::string name = e.path().filename().string();
-            if (name != "scenes" && name != "net") fs::create_symlink(e.path(), dir.file(name));
-        }
-        fs::create_directories(dir.file("scenes"));
+        const test::TempDir& dir = game.dir();
         for (const auto& e : fs::directory_iterator(fs::path(PARKOUR_ASSETS_DIR) / "scenes"))
             if (e.path().filename() != "Menu.json")
                 fs::create_symlink(e.path(), dir.file("scenes/" + e.path().filename().string()));
         dir.write("scenes/Menu.json",
                   R"({"objects": [{"name": "CreateGame", "components": [{"type": "CreateRoom"},
                      {"type": "ChangeSprite", "createRoom": "/CreateGame"}]}]})");
-        fs::create_directories(dir.file("net"));
-        dir.write("net/service.json", R"({"address": "127.0.0.1", "port": )" +
-                                          std::to_string(server->port()) +
-                                          R"(, "region": "eu", "embeddedServer": false, "sendRate": 20})");
         for (int i = 0; i < 2; ++i) {
             worlds[i] = std::make_unique<test::World>(
-                eng::EngineOptions{.assetsDir = dir.path(), .memoryPrefs = true});
+                eng::EngineOptions{.assetsDir = game.assets(), .memoryPrefs = true});
             loop.add(*worlds[i]);
             worlds[i]->engine().service<eng::Preferences>().setString("Mode", "network");
             worlds[i]->engine().scenes().loadNow("Menu");
@@ -93,10 +76,18 @@ class NetworkedMap : public testing::TestWithParam<int> {
     std::string sceneOf(int i) { return worlds[i]->engine().scenes().currentName(); }
     eng::ScriptedInput& input(int i) { return worlds[i]->engine().service<eng::Input>().scripted(); }
 
-    test::TempDir dir;
-    std::unique_ptr<server::Server> server;
+    // The frames run many times faster than real time, and the server's per-peer limits count
+    // real time: raised so that a second of game time is not refused as a flood.
+    static server::ServerOptions floodLimitsRaised() {
+        server::ServerOptions o;
+        for (double* rate :
+             {&o.service.controlRate, &o.service.controlBurst, &o.service.streamRate, &o.service.streamBurst})
+            *rate *= 1000;
+        return o;
+    }
+    test::LoopbackGame game{{"scenes"}, R"(, "sendRate": 20)", floodLimitsRaised()};
     std::unique_ptr<test::World> worlds[2];
-    test::LoopbackFrames loop{[this](int waitMs) { server->service(waitMs); }, 0};
+    test::LoopbackFrames loop{[this](int waitMs) { game.server().service(waitMs); }, 0};
 };
 
 TEST_P(NetworkedMap, TwoPlayersPlayTenSecondsAndSeeEachOther) {
