@@ -56,6 +56,9 @@ Theme night() {
     t.name = "night";
     t.litWindows = true;
     t.skylineHeight = 34;
+    // The night's fog hides nine tenths of a building 200 m out: the lit windows past 180 m
+    // cost a software rasteriser more than they show.
+    t.skylineReach = 180;
     t.materials[Role::Building] = {mat("windows", rgb(0.42f, 0.42f, 0.50f), kBays),
                                    mat("windows", rgb(0.50f, 0.45f, 0.44f), kBays)};
     t.materials[Role::Roof] = {mat("gravel", rgb(0.80f, 0.78f, 0.82f), {0.5f, 0.5f})};
