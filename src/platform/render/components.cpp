@@ -119,9 +119,10 @@ Camera* Camera::main(const Scene& scene) {
 // --- MeshRenderer ------------------------------------------------------------------------------
 
 namespace {
-constexpr std::string_view kMeshNames[] = {"box",          "plane",      "sphere",      "capsule",
-                                           "cylinder",     "triangles",  "low_sphere",  "low_capsule",
-                                           "low_cylinder", "far_sphere", "far_capsule", "far_cylinder"};
+constexpr std::string_view kMeshNames[] = {
+    "box",         "plane",        "sphere",         "capsule",         "cylinder",
+    "triangles",   "low_sphere",   "low_capsule",    "low_cylinder",    "far_sphere",
+    "far_capsule", "far_cylinder", "distant_sphere", "distant_capsule", "distant_cylinder"};
 }
 
 MeshKind meshKindFromName(std::string_view name, bool* known) {
@@ -148,6 +149,22 @@ MeshKind farShapeOf(MeshKind kind) {
             return MeshKind::FarCapsule;
         case MeshKind::LowCylinder:
             return MeshKind::FarCylinder;
+        default:
+            return kind;
+    }
+}
+
+MeshKind distantShapeOf(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::LowSphere:
+        case MeshKind::FarSphere:
+            return MeshKind::DistantSphere;
+        case MeshKind::LowCapsule:
+        case MeshKind::FarCapsule:
+            return MeshKind::DistantCapsule;
+        case MeshKind::LowCylinder:
+        case MeshKind::FarCylinder:
+            return MeshKind::DistantCylinder;
         default:
             return kind;
     }

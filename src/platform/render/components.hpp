@@ -71,7 +71,10 @@ class Camera : public Component {
 
 // The low_ shapes are the same shapes in few triangles, for the many small parts of a body,
 // where a software rasteriser would otherwise spend its time on triangles smaller than pixels.
-// The far_ shapes have fewer still, for bodies far enough away that a limb is a few pixels wide.
+// The far_ shapes have fewer still, for bodies far enough away that a limb is a few pixels wide,
+// and the distant_ shapes are four-sided (a square capsule and cylinder, an octahedron for the
+// sphere), for bodies so small that a limb is a pixel or two; they are a little wider than the
+// round ones, so their outline is on average as wide.
 enum class MeshKind {
     Box,
     Plane,
@@ -84,15 +87,21 @@ enum class MeshKind {
     LowCylinder,
     FarSphere,
     FarCapsule,
-    FarCylinder
+    FarCylinder,
+    DistantSphere,
+    DistantCapsule,
+    DistantCylinder
 };
-inline constexpr int kMeshKindCount = 12;
+inline constexpr int kMeshKindCount = 15;
 
 // "box", "plane", "sphere", "capsule", "cylinder", "triangles", "low_sphere", "low_capsule",
-// "low_cylinder", "far_sphere", "far_capsule", "far_cylinder"; unknown names read as box.
+// "low_cylinder", "far_sphere", "far_capsule", "far_cylinder", "distant_sphere",
+// "distant_capsule", "distant_cylinder"; unknown names read as box.
 MeshKind meshKindFromName(std::string_view name, bool* known = nullptr);
 // The far_ shape of a low_ one; any other kind is itself.
 MeshKind farShapeOf(MeshKind kind);
+// The distant_ shape of a low_ or far_ one; any other kind is itself.
+MeshKind distantShapeOf(MeshKind kind);
 std::string_view meshKindName(MeshKind kind);
 
 // Draws one mesh with one material. Built-in shapes are unit sized around the object's

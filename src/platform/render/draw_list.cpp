@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/render/mesh.hpp"
 #include "platform/scene/game_object.hpp"
 #include "platform/scene/transform.hpp"
 
@@ -45,8 +46,10 @@ float boundingRadius(MeshKind kind, const Mat4& model) {
         case MeshKind::Sphere:
         case MeshKind::LowSphere:
         case MeshKind::FarSphere:
-            return 0.5f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                    glm::length(Vec3(model[2]))});
+        case MeshKind::DistantSphere:
+            return (kind == MeshKind::DistantSphere ? 0.5f * kDistantSphereWidening : 0.5f) *
+                   std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                             glm::length(Vec3(model[2]))});
         case MeshKind::Capsule:
         case MeshKind::Cylinder:
         case MeshKind::LowCapsule:
@@ -54,6 +57,10 @@ float boundingRadius(MeshKind kind, const Mat4& model) {
         case MeshKind::FarCapsule:
         case MeshKind::FarCylinder:
             half = Vec3(0.5f, 1.f, 0.5f);
+            break;
+        case MeshKind::DistantCapsule:
+        case MeshKind::DistantCylinder:
+            half = Vec3(0.5f * kDistantRoundWidening, 1.f, 0.5f * kDistantRoundWidening);
             break;
         case MeshKind::Triangles:
             return std::numeric_limits<float>::infinity();
@@ -70,6 +77,7 @@ void DrawList::clear() {
     for (DrawBatch& b : batches) {
         b.instances.clear();
         b.shadowCasters.clear();
+        b.shadowOnly.clear();
     }
     meshCount = 0;
 }
@@ -110,20 +118,30 @@ void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m,
                        const std::string& texture, bool castShadows, Detail level) {
     // A detail a few centimetres across (an eye, a buckle) throws no shadow worth its triangles.
     const bool detail = std::max({part.size.x, part.size.y, part.size.z}) < 0.07f;
-    if (detail && level == Detail::FarWithoutDetails) return;
+    if (detail && level == Detail::Distant) return;
     // Parts are built-in shapes only: a triangle list belongs to a MeshRenderer of its own.
     MeshKind kind = meshKindFromName(part.mesh);
     if (kind == MeshKind::Triangles) kind = MeshKind::Box;
-    if (level != Detail::Full) kind = farShapeOf(kind);
+    // A far body's shadow is a soft blob of a few texels: the cheapest shapes draw it as well.
+    const MeshKind shadowKind = level == Detail::Full ? kind : distantShapeOf(kind);
+    if (level == Detail::Far) kind = farShapeOf(kind);
+    if (level == Detail::Distant) kind = distantShapeOf(kind);
     const bool transparent = m.color.a < 0.999f;
-    DrawBatch& batch = batchFor(kind, 0, texture, transparent, /*moving=*/true);
     InstanceData d;
     d.model = model;
     d.color = m.color;
     // Body textures wrap each part (per face), so a small part is not one blur of a texel.
     d.params = Vec4(m.tiling.x, m.tiling.y, 0.f, clamp01(m.emission));
-    if (castShadows && !transparent && !detail) batch.shadowCasters.push_back(int(batch.instances.size()));
-    batch.instances.push_back(d);
+    if (castShadows && !transparent && !detail) {
+        if (shadowKind == kind) {
+            DrawBatch& batch = batchFor(kind, 0, texture, transparent, /*moving=*/true);
+            batch.shadowCasters.push_back(int(batch.instances.size()));
+        } else {
+            batchFor(shadowKind, 0, texture, transparent, /*moving=*/true).shadowOnly.push_back(d);
+        }
+    }
+    // Looked up after the shadow's batch, which may have grown the list.
+    batchFor(kind, 0, texture, transparent, /*moving=*/true).instances.push_back(d);
     ++meshCount;
 }
 

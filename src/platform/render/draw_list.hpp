@@ -35,6 +35,9 @@ struct DrawBatch {
     bool moving = false;
     std::vector<InstanceData> instances;
     std::vector<int> shadowCasters;  // indices into instances
+    // Cast shadows but are not drawn in colour: the shadow of a far body's part whose colour is
+    // drawn with a finer shape, in another batch.
+    std::vector<InstanceData> shadowOnly;
 };
 
 // The six planes of a view (or light) volume, for leaving out what cannot be seen.
@@ -49,8 +52,9 @@ struct Frustum {
 float boundingRadius(MeshKind kind, const Mat4& model);
 
 // Where the frame is seen from, for drawing far bodies more simply: a skinned renderer farther
-// than `farFrom` metres from `eye` draws its round parts with the far_ shapes, and beyond twice
-// that leaves out its details (parts a few centimetres across, under a pixel or two there).
+// than `farFrom` metres from `eye` draws its round parts with the far_ shapes and their shadows
+// with the distant_ ones; beyond twice that it draws them with the distant_ shapes too and
+// leaves out its details (parts a few centimetres across, under a pixel or two there).
 struct ViewDistance {
     Vec3 eye{0.f};
     float farFrom = std::numeric_limits<float>::infinity();
@@ -72,7 +76,7 @@ struct DrawList {
   private:
     DrawBatch& batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture, bool transparent,
                         bool moving);
-    enum class Detail { Full, Far, FarWithoutDetails };
+    enum class Detail { Full, Far, Distant };
     void addPart(const SkinnedMeshRenderer::Part& part, const Material& material, const Mat4& model,
                  const std::string& texture, bool castShadows, Detail detail);
 };
@@ -95,7 +99,7 @@ void DrawList::gather(const Scene& scene, Resolve&& resolveTexture, const ViewDi
 template <class Resolve>
 void DrawList::add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture, const ViewDistance& view) {
     const float distance = glm::length(renderer.transform().position() - view.eye);
-    const Detail detail = distance > 2.f * view.farFrom ? Detail::FarWithoutDetails
+    const Detail detail = distance > 2.f * view.farFrom ? Detail::Distant
                           : distance > view.farFrom     ? Detail::Far
                                                         : Detail::Full;
     Mat4 model(1.f);

@@ -52,6 +52,13 @@ MeshData revolve(const std::vector<std::pair<float, float>>& rings, int segments
     return m;
 }
 
+// The shape stretched by `scale` (the normals stay those of the round shape it stands for).
+MeshData widened(MeshData m, Vec3 scale) {
+    for (auto& v : m.vertices)
+        v.position *= scale;
+    return m;
+}
+
 }  // namespace
 
 MeshData makeBox() {
@@ -154,6 +161,12 @@ MeshData makeMesh(MeshKind kind) {
             return makeCapsule(6, 1);
         case MeshKind::FarCylinder:
             return makeCylinder(6);
+        case MeshKind::DistantSphere:
+            return widened(makeSphere(4, 2), Vec3(kDistantSphereWidening));
+        case MeshKind::DistantCapsule:
+            return widened(makeCapsule(4, 1), Vec3(kDistantRoundWidening, 1.f, kDistantRoundWidening));
+        case MeshKind::DistantCylinder:
+            return widened(makeCylinder(4), Vec3(kDistantRoundWidening, 1.f, kDistantRoundWidening));
     }
     return {};
 }

@@ -28,6 +28,13 @@ MeshData makePlane();                                       // 1x1 in x-z, facin
 MeshData makeSphere(int segments = 24, int rings = 16);     // diameter 1
 MeshData makeCylinder(int segments = 24);                   // height 2, diameter 1
 MeshData makeCapsule(int segments = 24, int capRings = 8);  // height 2, diameter 1
+
+// How much wider than the round shape the four-sided distant_ shapes are made, so that their
+// outline, averaged over the directions it is seen from, is as wide as the round one's: a
+// square of the circle's perimeter (pi / (2 sqrt 2)) across the capsule and cylinder, and an
+// octahedron of the sphere's mean width (2 pi / (3 sqrt 2 acos(1/3))) for the sphere.
+inline constexpr float kDistantRoundWidening = 1.1107207f;
+inline constexpr float kDistantSphereWidening = 1.2031051f;
 // A built-in shape by kind (Triangles gives an empty mesh).
 MeshData makeMesh(MeshKind kind);
 // Flat-shaded triangles from corners and indices; indices out of range drop their triangle

@@ -609,6 +609,14 @@ void Renderer::render() {
                 }
             }
         }
+        for (const InstanceData& d : b.shadowOnly) {
+            const Vec3 centre(d.model[3]);
+            const float radius = boundingRadius(b.kind, d.model);
+            if (wantShadows && sun.intersectsSphere(centre, radius)) {
+                casters.push_back(d);
+                if (b.moving) markMoving(centre, radius);
+            }
+        }
         r.count = g.instances.size() - r.first;
         r.casterCount = casters.size() - r.casterFirst;
     }

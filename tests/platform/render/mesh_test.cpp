@@ -48,17 +48,21 @@ TEST_P(ShapeTest, WindsOutwardFillsItsBoxAndHasUnitNormals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, ShapeTest,
-                         ::testing::Values(ShapeCase{MeshKind::Box, Vec3(0.5f), true},
-                                           ShapeCase{MeshKind::Plane, Vec3(0.5f, 0.f, 0.5f), false},
-                                           ShapeCase{MeshKind::Sphere, Vec3(0.5f), true},
-                                           ShapeCase{MeshKind::Capsule, Vec3(0.5f, 1.f, 0.5f), true},
-                                           ShapeCase{MeshKind::Cylinder, Vec3(0.5f, 1.f, 0.5f), true},
-                                           // Six sides: across the flats is 0.5 cos 30 deg.
-                                           ShapeCase{MeshKind::FarSphere, Vec3(0.5f, 0.5f, 0.4330127f), true},
-                                           ShapeCase{MeshKind::FarCapsule, Vec3(0.5f, 1.f, 0.4330127f), true},
-                                           ShapeCase{MeshKind::FarCylinder, Vec3(0.5f, 1.f, 0.4330127f),
-                                                     true}));
+INSTANTIATE_TEST_SUITE_P(
+    BuiltIn, ShapeTest,
+    ::testing::Values(ShapeCase{MeshKind::Box, Vec3(0.5f), true},
+                      ShapeCase{MeshKind::Plane, Vec3(0.5f, 0.f, 0.5f), false},
+                      ShapeCase{MeshKind::Sphere, Vec3(0.5f), true},
+                      ShapeCase{MeshKind::Capsule, Vec3(0.5f, 1.f, 0.5f), true},
+                      ShapeCase{MeshKind::Cylinder, Vec3(0.5f, 1.f, 0.5f), true},
+                      // Six sides: across the flats is 0.5 cos 30 deg.
+                      ShapeCase{MeshKind::FarSphere, Vec3(0.5f, 0.5f, 0.4330127f), true},
+                      ShapeCase{MeshKind::FarCapsule, Vec3(0.5f, 1.f, 0.4330127f), true},
+                      ShapeCase{MeshKind::FarCylinder, Vec3(0.5f, 1.f, 0.4330127f), true},
+                      // Four sides, widened so the outline is on average as wide.
+                      ShapeCase{MeshKind::DistantSphere, Vec3(0.6015526f), true},
+                      ShapeCase{MeshKind::DistantCapsule, Vec3(0.5553604f, 1.f, 0.5553604f), true},
+                      ShapeCase{MeshKind::DistantCylinder, Vec3(0.5553604f, 1.f, 0.5553604f), true}));
 
 TEST(Mesh, BoxHasSixFlatFacesAndThePlaneFacesUp) {
     MeshData box = makeBox();

@@ -201,6 +201,44 @@ TEST_F(PictureTest, AMovingBodysShadowIsDrawnOverTheKeptShadowsOfTheStillWorld) 
     EXPECT_LT(px(back, second), px(back, open) - 0.15f);
 }
 
+// A far body draws its round parts with one shape and casts their shadows with a cheaper one,
+// kept apart from the drawn ones: the shadow must still fall.
+TEST_F(PictureTest, AFarBodysRoundPartsStillCastTheirShadows) {
+    Scene& s = m_world->scene();
+    GameObject& cam = s.createObject("Camera");
+    cam.tag = "MainCamera";
+    // About 3.4 m from the body: past the far distance at this picture's 270 rows (2.8 m), not
+    // twice it.
+    cam.transform().setPosition({0, 3, -3});
+    cam.transform().setEulerAngles({45, 0, 0});
+    cam.addComponent<Camera>().fogDensity = 0;
+    GameObject& floor = s.createObject("Floor");
+    floor.transform().setLocalScale({40, 1, 40});
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
+    GameObject& sun = s.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});
+    sun.addComponent<Light>();
+    GameObject& body = s.createObject("Body");
+    body.transform().setPosition({0, 1.5f, 0});
+    auto& parts = body.addComponent<SkinnedMeshRenderer>();
+    parts.setMaterials({{.name = "coat"}});
+    parts.parts.push_back({.mesh = "low_capsule", .size = Vec3(0.5f)});
+    m_renderer->settings().crosshair = false;
+    const Camera& view = *cam.getComponent<Camera>();
+    auto px = [&](const Image& img, Vec3 world) {
+        Vec3 p = view.worldToScreenPoint(world);
+        int x = int(p.x / 1280.f * float(img.width)), y = int(p.y / 720.f * float(img.height));
+        return brightness(img.average(x - 2, y - 2, x + 3, y + 3));
+    };
+    const Vec3 under(0, 0, 0.1f), open(1.5f, 0, 0.1f);
+    const Image& cast = renderFrame();
+    EXPECT_LT(px(cast, under), px(cast, open) - 0.15f) << "the floor under the far body is in its shadow";
+    parts.castShadows = false;
+    const Image& none = renderFrame();
+    EXPECT_NEAR(px(none, under), px(none, open), 0.05f) << "and that shadow was the body's";
+}
+
 TEST_F(PictureTest, AntiAliasingAndTrianglesRenderWithoutErrors) {
     // Small triangles only: the software rasteriser multisamples huge ones very slowly.
     setenv("PARKOUR_SOFTWARE_MSAA", "1", 1);

@@ -1,7 +1,9 @@
 #include "platform/render/skinned_mesh_renderer.hpp"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/render/draw_list.hpp"
@@ -116,25 +118,36 @@ TEST(SkinnedMeshRenderer, FarBodiesDrawFewerSidesThenLoseTheirDetailsAndBatchApa
     world.object("Post", {5, 0, 0}).addComponent<MeshRenderer>().mesh = "low_capsule";
     struct Case {
         float distance;
-        MeshKind limb;
+        MeshKind limb;        // the shape the limb is drawn with
+        MeshKind limbShadow;  // the shape its shadow is drawn with
         bool detailDrawn;
     };
-    for (const Case c : {Case{5.f, MeshKind::LowCapsule, true}, Case{15.f, MeshKind::FarCapsule, true},
-                         Case{25.f, MeshKind::FarCapsule, false}}) {
+    // Far from 10 m, distant from 20 m: either side of each boundary.
+    for (const Case c : {Case{5.f, MeshKind::LowCapsule, MeshKind::LowCapsule, true},
+                         Case{9.9f, MeshKind::LowCapsule, MeshKind::LowCapsule, true},
+                         Case{10.1f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true},
+                         Case{19.9f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true},
+                         Case{20.1f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false},
+                         Case{40.f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false}}) {
         DrawList list;
         list.gather(world.scene(), same, ViewDistance{.eye = {0, 0, -c.distance}, .farFrom = 10.f});
-        std::size_t bodyParts = 0;
-        bool limbSeen = false;
+        std::size_t bodyParts = 0, bodyShadows = 0;
+        std::vector<MeshKind> drawn, shadowed;
         for (const DrawBatch& b : list.batches) {
             if (!b.moving) {
                 EXPECT_EQ(b.kind, MeshKind::LowCapsule) << "the level's own shapes stay as they are";
                 continue;
             }
             bodyParts += b.instances.size();
-            limbSeen = limbSeen || b.kind == c.limb;
+            bodyShadows += b.shadowCasters.size() + b.shadowOnly.size();
+            if (!b.instances.empty()) drawn.push_back(b.kind);
+            if (!b.shadowCasters.empty() || !b.shadowOnly.empty()) shadowed.push_back(b.kind);
         }
-        EXPECT_TRUE(limbSeen) << "at " << c.distance << " m";
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.limb), drawn.end()) << "at " << c.distance << " m";
         EXPECT_EQ(bodyParts, c.detailDrawn ? 2u : 1u) << "at " << c.distance << " m";
+        // Only the limb casts (an eye throws no shadow worth drawing), with its own shape.
+        EXPECT_EQ(bodyShadows, 1u) << "at " << c.distance << " m";
+        EXPECT_EQ(shadowed, std::vector<MeshKind>{c.limbShadow}) << "at " << c.distance << " m";
     }
 }
 
