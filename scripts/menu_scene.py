@@ -6,10 +6,8 @@ so they are made here rather than typed out seventeen times. Run it again after 
 import json
 import os
 
-ACCENT = [1, 0.56, 0.12, 1]
-WHITE = [1, 1, 1, 1]
-DIM = [1, 1, 1, 0.7]
-PANEL = [0.07, 0.08, 0.11, 0.97]
+from ui_builders import ACCENT, DIM, PANEL, WHITE, at, full, image, obj, rect, write_asset
+
 
 # Box: (name shown, localization-free title, build index, star field, picture colour, target times)
 BOXES = [
@@ -45,21 +43,6 @@ CLIPS = {"backleft": (2, 1), "a": (3, 2), "rightup": (4, 3), "backright": (5, 4)
          "leftreturn": (1, 2), "leftup": (2, 3), "goright": (3, 4), "righthide": (4, 5)}
 
 
-def rect(amin, amax, size, pos, pivot=None):
-    r = {"type": "RectTransform", "anchorMin": amin, "anchorMax": amax, "sizeDelta": size, "anchoredPosition": pos}
-    if pivot:
-        r["pivot"] = pivot
-    return r
-
-
-def full():
-    return rect([0, 0], [1, 1], [0, 0], [0, 0])
-
-
-def at(x, y, w, h, anchor=(0.5, 0.5)):
-    return rect(list(anchor), list(anchor), [w, h], [x, y])
-
-
 def label(text=None, key=None, size=30, color=WHITE, align="MiddleCenter"):
     c = {"type": "Label", "fontSize": size, "color": color, "alignment": align}
     if key:
@@ -69,29 +52,11 @@ def label(text=None, key=None, size=30, color=WHITE, align="MiddleCenter"):
     return c
 
 
-def image(sprite="rect", color=WHITE, rounding=0, raycast=True):
-    c = {"type": "Image", "sprite": sprite, "color": color}
-    if rounding:
-        c["rounding"] = rounding
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
 def button(target, method, arg=None):
     call = {"target": target, "method": method}
     if arg is not None:
         call["arg"] = arg
     return {"type": "Button", "onClick": [call]}
-
-
-def obj(name, comps, children=None, active=True):
-    o = {"name": name, "components": comps}
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    return o
 
 
 def text_button(name, x, y, w, h, key, target, method, anchor=(0.5, 0.5), color=(0.18, 0.2, 0.25, 0.95), size=32,
@@ -488,11 +453,7 @@ def main():
         stage(),
         obj("Canvas", canvas_comps, canvas_children),
     ]}
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = os.path.join(here, "..", "assets", "scenes", "Menu.json")
-    with open(path, "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_asset("scenes/Menu.json", scene)
 
     write_test_lobby()
 
@@ -510,10 +471,7 @@ def write_test_lobby():
         obj("Line1", [at(0, -100, 800, 60), label(text="A room is open", size=34)], active=False),
     ])
     scene = {"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}, canvas]}
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "..", "assets", "scenes", "MenuNetwork.json"), "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_asset("scenes/MenuNetwork.json", scene)
 
 
 if __name__ == "__main__":

@@ -4,13 +4,8 @@ name, the region list, the lobby's room list, the room-creation panel, the passw
 the nickname window. Run it again after changing it:
     scripts/multiplayer_menu.py
 """
-import json
-import os
+from ui_builders import ACCENT, DIM, PANEL, WHITE, at, full, image, obj, rect, write_asset
 
-ACCENT = [1, 0.56, 0.12, 1]
-WHITE = [1, 1, 1, 1]
-DIM = [1, 1, 1, 0.7]
-PANEL = [0.07, 0.08, 0.11, 0.97]
 ROW = [0.13, 0.15, 0.2, 0.95]
 FIELD = [0.05, 0.06, 0.08, 1]
 
@@ -19,38 +14,8 @@ MAPS = ["Roofs", "Area", "Zone", "Towers", "Office", "Sunset", "Streets", "Chamb
 REGIONS = ["Russia", "Europe", "South America", "USA East", "USA West", "Korea", "Canada", "Asia"]
 
 
-def rect(amin, amax, size, pos):
-    return {"type": "RectTransform", "anchorMin": amin, "anchorMax": amax, "sizeDelta": size, "anchoredPosition": pos}
-
-
-def at(x, y, w, h, anchor=(0.5, 0.5)):
-    return rect(list(anchor), list(anchor), [w, h], [x, y])
-
-
-def full():
-    return rect([0, 0], [1, 1], [0, 0], [0, 0])
-
-
 def label(text, size=28, color=WHITE, align="MiddleCenter"):
     return {"type": "Label", "text": text, "fontSize": size, "color": color, "alignment": align, "markup": False}
-
-
-def image(sprite="rect", color=WHITE, rounding=0, raycast=True):
-    c = {"type": "Image", "sprite": sprite, "color": color}
-    if rounding:
-        c["rounding"] = rounding
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def obj(name, comps, children=None, active=True):
-    o = {"name": name, "components": comps}
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    return o
 
 
 def call(target, method):
@@ -193,10 +158,7 @@ def main():
                                    {"type": "LobbyNetwork", "enabled": False, "passwordUI": "Panel/Password",
                                     "passwordField": "Panel/Password/Box/Entry"}],
                [panel])
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "..", "assets", "prefabs", "MultiplayerMenu.json"), "w") as f:
-        json.dump(root, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_asset("prefabs/MultiplayerMenu.json", root)
 
 
 if __name__ == "__main__":
