@@ -14,18 +14,29 @@ function(parkour_library name folder)
   target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
 endfunction()
 
-# parkour_tests(NAME FOLDER DEPS...): one GoogleTest program made of every .cpp in FOLDER,
-# registered with CTest test by test.
+# parkour_tests(NAME FOLDER [ALONE GTEST_FILTER] DEPS...): one GoogleTest program made of every
+# .cpp in FOLDER, registered with CTest test by test; the tests matching ALONE run with nothing
+# else beside them (they start real processes and time real sockets, which a machine busy with
+# the rest of the suite can make miss their limits).
 function(parkour_tests name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "ALONE" "")
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;PARKOUR_DATA_DIR=${CMAKE_BINARY_DIR}/test-data;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  set(environment "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;PARKOUR_DATA_DIR=${CMAKE_BINARY_DIR}/test-data;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  if(ARG_ALONE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_ALONE}"
+      PROPERTIES ENVIRONMENT "${environment}")
+    # RUN_SERIAL first: the environment's list is spread over the property pairs after it.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_ALONE}"
+      PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
   add_dependencies(tests ${name})
 endfunction()
 
