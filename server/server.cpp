@@ -178,6 +178,10 @@ std::unique_ptr<Server> Server::create(const ServerOptions& options, std::string
     host.peersPerAddress = options.service.maxPeersPerAddress + 2;
     host.receiveBufferBytes = host.sendBufferBytes = options.socketBufferBytes;
     host.sharePort = plan->hosts > 1;
+    if (host.sharePort) {
+        host.port = eng::net::Host::claimPortToShare(options.bindAddress, options.port, error);
+        if (!host.port) return nullptr;
+    }
     host.batchSocketCalls = true;  // drained every tick (see Server::service)
     for (std::size_t h = 0; h < plan->hosts; ++h) {
         auto opened = eng::net::Host::open(host, error);

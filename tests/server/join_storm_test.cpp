@@ -3,6 +3,7 @@
 // waiting unread behind a storm is not timed out for the server's own slowness.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,31 @@ TEST(JoinStorm, MorePlayersThanOneTransportHostHoldsShareThePortOverSeveral) {
         used += n > 0;
     }
     EXPECT_GT(used, 1);
+}
+
+// A port shared between hosts is open to any other program sharing ports: a second server must
+// not join one already in use, and two servers given port 0 must not land on one.
+TEST(JoinStorm, ServersThatShareTheirPortBetweenHostsNeverShareItWithEachOther) {
+    server::ServerOptions o;
+    o.bindAddress = "127.0.0.1";
+    o.port = 0;
+    o.peersPerHost = 64;
+    o.service.maxPeers = 200;
+    std::vector<std::unique_ptr<server::Server>> servers;
+    for (int i = 0; i < 8; ++i) {
+        std::string why;
+        servers.push_back(server::Server::create(o, &why));
+        ASSERT_TRUE(servers.back()) << why;
+        ASSERT_GT(servers.back()->hostCount(), 1u);
+    }
+    std::set<std::uint16_t> ports;
+    for (auto& s : servers)
+        ports.insert(s->port());
+    EXPECT_EQ(ports.size(), servers.size());
+    o.port = servers.front()->port();
+    std::string error;
+    EXPECT_EQ(server::Server::create(o, &error), nullptr);
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
 }
 
 TEST(JoinStorm, AGreetingsTimeCountsFromWhenTheServerCouldFirstReadIt) {

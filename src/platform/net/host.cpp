@@ -128,6 +128,31 @@ std::unique_ptr<Host> Host::open(const HostOptions& options, std::string* error)
     return h;
 }
 
+std::uint16_t Host::claimPortToShare(const std::string& bindAddress, std::uint16_t port, std::string* error) {
+    EnetLibrary library;
+    const std::string where = "UDP port " + std::to_string(port) + " on " +
+                              (bindAddress.empty() ? std::string("any address") : bindAddress);
+    auto fail = [&](std::string why) -> std::uint16_t {
+        if (error) *error = std::move(why);
+        return 0;
+    };
+    if (!library.ok()) return fail("ENet could not be initialised");
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    if (!bindAddress.empty() && bindAddress != "0.0.0.0" &&
+        enet_address_set_host_ip(&address, bindAddress.c_str()) != 0)
+        return fail("bad bind address '" + bindAddress + "'");
+    address.port = port;
+    // A plain socket, not shared: its bind fails while any other socket holds the port.
+    const ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (probe == ENET_SOCKET_NULL) return fail("could not open a socket");
+    ENetAddress bound{};
+    const bool free = enet_socket_bind(probe, &address) == 0 && enet_socket_get_address(probe, &bound) == 0;
+    enet_socket_destroy(probe);
+    if (!free) return fail("cannot open " + where + ": it is in use");
+    return bound.port;
+}
+
 Host::~Host() = default;
 
 std::uint16_t Host::port() const {

@@ -87,6 +87,12 @@ class Host {
   public:
     // Null, with the reason in `error`, when the socket cannot be made or bound.
     static std::unique_ptr<Host> open(const HostOptions& options, std::string* error = nullptr);
+    // The UDP port hosts that share a port should take: `port` when nothing else holds it, or
+    // a free one for 0; 0 (with the reason) when it is taken. Shared ports are open to any
+    // program of the same user that shares ports too, so without this check a second server
+    // (or one given port 0) could silently join another's port and take half its players.
+    static std::uint16_t claimPortToShare(const std::string& bindAddress, std::uint16_t port,
+                                          std::string* error = nullptr);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
