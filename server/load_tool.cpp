@@ -11,10 +11,11 @@
 // Each client connects (spread over --ramp-seconds), joins its room (the first of each room
 // creates it), then streams a 28-byte pose at --rate through its own view. A pose carries its
 // send time, so the receiver measures the relay latency (send to receive, one process, one
-// clock). Delivery is counted against each room's real members: every pose sent is owed to
-// the others then in its room. Reported: clients asked, connected and in rooms, the server's
-// CPU (from /proc when the tool started it), latency percentiles, delivery, and bytes a
-// second per player down and up, the transport's payload and with IP and UDP headers.
+// clock); like the game's client, a player moves its sending when the server asks it to
+// (Pace), so a room's poses reach the server together. Delivery is counted against each room's real members:
+// every pose sent is owed to the others then in its room. Reported: clients asked, connected and in rooms,
+// the server's CPU (from /proc when the tool started it), latency percentiles, delivery, and bytes a second
+// per player down and up, the transport's payload and with IP and UDP headers.
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +39,7 @@
 
 #include "platform/net/host.hpp"
 #include "platform/net/protocol.hpp"
+#include "platform/net/send_cadence.hpp"
 #include "server/load_options.hpp"
 
 namespace net = eng::net;
@@ -73,7 +75,8 @@ struct Sim {
     int actor = 0;
     bool redirected = false;  // its request was sent on to another node, where it is now
     bool rejoining = false;   // its node was killed: on its way into its room on another node
-    double connectAt = 0, nextSend = 0, nextJoinTry = 0;
+    double connectAt = 0, nextJoinTry = 0;
+    net::SendCadence cadence;  // its poses, at a random phase at first
 };
 
 // Latencies in 10-microsecond buckets up to 1 s.
@@ -280,12 +283,14 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
                             ++shared.rejoined;
                             shared.lastRejoinAt = nowMicros();
                         }
-                        sim->nextSend = now + phase(rng);
+                        sim->cadence.startAt(now + phase(rng));
                         ++shared.members[std::size_t(sim->room)];
                         ++shared.streaming;
                     } else if (std::holds_alternative<net::JoinFailed>(*msg)) {
                         sim->phase = Phase::Introduced;  // the room's creator is not there yet: try again
                         sim->nextJoinTry = now + 0.1;
+                    } else if (auto* pace = std::get_if<net::Pace>(&*msg)) {
+                        sim->cadence.shift(pace->shiftMicros * 1e-6);  // as the game's client does
                     } else if (auto* st = std::get_if<net::Stream>(&*msg)) {
                         received(w, *st);
                     } else if (auto* batch = std::get_if<net::StreamBatch>(&*msg)) {
@@ -320,9 +325,7 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
                     sendTo(*w.sockets[s.socket], s.peer, create, true);
                 } else
                     sendTo(*w.sockets[s.socket], s.peer, net::JoinRoom{roomName(s.room), {}, {}}, true);
-            } else if (s.phase == Phase::Streaming && now >= s.nextSend) {
-                s.nextSend += 1.0 / cfg.rate;
-                if (s.nextSend < now) s.nextSend = now + 1.0 / cfg.rate;
+            } else if (s.phase == Phase::Streaming && s.cadence.due(now, 1.0 / cfg.rate)) {
                 net::Bytes pose(28, 0);
                 const std::int64_t t = nowMicros();
                 std::memcpy(pose.data(), &t, 8);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -243,8 +244,10 @@ void Server::service(int timeoutMs) {
     const double now = nowSeconds();
     // Everything that had arrived has been read: greeting clocks of new peers start now.
     im.core->caughtUp(now);
-    if (now - im.lastRelay >= im.core->options().sendInterval) {
-        im.lastRelay = now;
+    if (const double tick = im.core->options().sendInterval; now - im.lastRelay >= tick) {
+        // On a fixed grid of ticks, so a late one does not push the rest later: the service
+        // paces its players by the tick their poses are read in.
+        im.lastRelay = now - im.lastRelay < 2 * tick ? im.lastRelay + tick : std::floor(now / tick) * tick;
         im.core->flushRelays(now);
     }
     if (now - im.lastTick >= 0.01) {

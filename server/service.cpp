@@ -1,6 +1,7 @@
 #include "server/service.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -486,6 +487,7 @@ void Service::on(Request& r, Room& room, Stream& m) {
     if (m.entries.empty()) return;
     m.actor = r.peer.actor;
     queueRelay(room, m);
+    pace(r.peer, room, r.now);
 }
 
 bool Service::mayTryPassword(Peer& peer, Room& room, double now) {
@@ -653,6 +655,48 @@ void Service::queueRelay(Room& room, const Stream& update) {
         if (m.actor != update.actor) m_relayDue.emplace_back(m.peer, index);  // never one's own
 }
 
+void Service::pace(Peer& peer, const Room& room, double now) {
+    const double tick = m_options.sendInterval;
+    if (tick <= 0 || m_options.pacePeriod <= 0) return;
+    const int ticks = int(std::lround(m_options.pacePeriod / tick));  // room ticks in a period
+    if (ticks < 2) return;
+    auto& p = peer.pacing;
+    if (p.ignore > 0) {
+        --p.ignore;
+        return;
+    }
+    // The transport sends on a fixed grid of ticks (multiples of the tick from its clock's
+    // start), so the send tick a pose goes out in says when it came, whatever the time it was
+    // read at (a busy tick's reading may run past the next one's start). The rooms' own ticks
+    // are spread over the period, so the server's load is too.
+    const std::int64_t at = m_nextRelayTick;
+    const int roomTick = int(room.id % std::uint64_t(ticks));
+    int late = int(((at - roomTick) % ticks + ticks) % ticks);
+    if (late >= (ticks + 1) / 2) late -= ticks;  // ticks late, within half a period either way
+    if (p.poses++ == 0) p.first = now;
+    p.last = now;
+    constexpr double kTurn = 6.283185307179586;
+    p.sin += std::sin(kTurn * late / ticks);
+    p.cos += std::cos(kTurn * late / ticks);
+    p.widest = std::max(p.widest, std::abs(late));
+    constexpr int kPosesJudged = 8;
+    if (p.poses < kPosesJudged) return;
+    const auto seen = std::exchange(p, {});
+    // Only a player that streams at the room's cadence can be kept in step with it.
+    const double cadence = (seen.last - seen.first) / (seen.poses - 1);
+    if (cadence < 0.75 * m_options.pacePeriod || cadence > 1.33 * m_options.pacePeriod) return;
+    // The average lateness on the circle of the period (a player straddling its half-way point
+    // is half a period out, not in step on average).
+    const double lateTicks = std::atan2(seen.sin, seen.cos) * ticks / kTurn;
+    // A player whose sending jitters over several ticks (a game that sends on its frames) is
+    // left alone unless it is off by half a tick or more; one that sends on time but sits on
+    // the edge of its room's tick is moved in by what spills over.
+    const bool off = std::abs(lateTicks) >= 0.5 || (std::abs(lateTicks) >= 0.2 && seen.widest <= 1);
+    if (!off) return;
+    sendTo(peer.id, Pace{std::int32_t(std::lround(-lateTicks * tick * 1e6))});
+    p.ignore = 2;  // those already on their way when it hears
+}
+
 double Service::relayInterval(const Room& room) const {
     const double tick = m_options.sendInterval;
     if (m_options.maxRelayInterval <= tick) return tick;
@@ -668,6 +712,8 @@ void Service::retimeRelays(const Room& room) {
 }
 
 void Service::flushRelays(double now) {
+    if (m_options.sendInterval > 0)
+        m_nextRelayTick = std::int64_t(std::floor(now / m_options.sendInterval)) + 1;
     // Each recipient's updates in the order they came (their indices grow with it), as many to
     // a datagram as fit one.
     std::sort(m_relayDue.begin(), m_relayDue.end());

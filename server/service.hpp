@@ -46,6 +46,12 @@ struct Options {
     // (so rooms of five keep the tick). A full datagram goes at once. 0, or the tick, keeps
     // the tick for every room.
     double maxRelayInterval = 0.025;
+    // Seconds between a player's poses that the server paces room-mates to (the game streams 20
+    // a second): each room has its own tick within that period, and a player whose poses keep
+    // reaching the server in other ticks is asked to send them earlier or later (the Pace
+    // message), so a room's poses reach each member together, in one datagram. Players who
+    // stream at another rate are left alone. 0 turns pacing off.
+    double pacePeriod = 0.05;
     // Seconds a new peer has to introduce itself, counted from when the server had first read
     // all it had been sent since the peer connected (so a server busy with a join storm does
     // not time out greetings that wait unread), and never more than three times as long in all.
@@ -143,6 +149,13 @@ class Service {
         double lastLimitNotice = -1e9;
         double nextRelay = 0;      // when its held stream updates go (large rooms only)
         double relayInterval = 0;  // between its batches, from its room's size (retimeRelays)
+        // Which ticks its last poses reached the server in, against its room's tick (pace()).
+        struct Pacing {
+            int poses = 0, widest = 0;  // widest: the most ticks any was away from the room's
+            double first = 0, last = 0;
+            double sin = 0, cos = 0;  // the poses' ticks as angles around the pace period
+            int ignore = 0;           // poses sent before it can have heard the last Pace
+        } pacing;
     };
     struct Member {
         int actor = 0;
@@ -214,6 +227,9 @@ class Service {
     void relayToOthers(Room& room, int exceptActor, Channel channel, const std::vector<std::uint8_t>& bytes);
     // Gathers a stream update for the room's other members until the next send tick.
     void queueRelay(Room& room, const eng::net::Stream& update);
+    // Notes which tick a pose of `peer` reached the server in and, every few poses, asks the
+    // player to move its sending when they keep missing its room's tick.
+    void pace(Peer& peer, const Room& room, double now);
     void sendBatch(PeerId to, std::span<const std::span<const std::uint8_t>> updates);
     // Seconds between a recipient's batches in `room`, and setting it for every member (when
     // the room's size changes, so the send tick need not look the room up).
@@ -254,6 +270,7 @@ class Service {
     // m_relayBytes, where each starts in m_relayUpdates), and who is to get which. The buffers
     // are kept from tick to tick, so relaying allocates nothing once they have grown.
     std::vector<std::uint8_t> m_relayBytes;
+    std::int64_t m_nextRelayTick = 0;  // the send tick (time / tick) what arrives now goes out in
     std::vector<std::uint32_t> m_relayUpdates;
     std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;
     std::vector<std::pair<PeerId, std::uint32_t>> m_relayHeld;  // what waits for its recipient's interval

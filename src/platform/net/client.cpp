@@ -493,6 +493,10 @@ void Client::received(Message message) {
         m_redirect = std::move(*r);
         return;
     }
+    if (auto* pace = std::get_if<Pace>(&message)) {
+        m_paceShift += pace->shiftMicros * 1e-6;
+        return;
+    }
     if (auto* nodes = std::get_if<ClusterNodes>(&message)) {
         m_clusterNodes = std::move(nodes->nodes);
         m_nodesNamedHere = !m_clusterNodes.empty();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/net/connection.hpp"
@@ -110,6 +111,9 @@ class Client final : private Outbound, private Connection::Events {
     int addEventReceiver(EventReceiver receiver) { return m_room.addEventReceiver(std::move(receiver)); }
     void removeEventReceiver(int id) { m_room.removeEventReceiver(id); }
     bool sendStream(std::vector<StreamEntry> entries);
+    // Seconds the server has asked this client to move its stream sending by (later when
+    // positive) since the last call, so its room's poses reach the server together.
+    double takePaceShift() { return std::exchange(m_paceShift, 0.0); }
 
     // --- delivery ---
     // Services the connection and delivers queued notifications in order.
@@ -191,6 +195,7 @@ class Client final : private Outbound, private Connection::Events {
     // The node that names them names itself first.
     std::vector<NodeAt> m_clusterNodes;
     NodeAt m_clusterOf;
+    double m_paceShift = 0;
     std::vector<NodeAt> m_lostNodes;
     bool m_nodesNamedHere = false;  // the list came over this connection (its first is this node)
     std::vector<NodeAt> m_fallbacks;

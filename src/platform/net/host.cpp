@@ -196,6 +196,11 @@ bool Host::service(HostEvent& event, int timeoutMs) {
             event.type = HostEvent::Type::Connect;
             // An outgoing connection keeps the handle connect() gave; an incoming one gets its own.
             event.peer = !im.listening && idOf(*ev.peer) ? im.handleOf(ev.peer) : im.stamp(ev.peer);
+            // The transport would drop unreliable packets whenever the round trip time wavers
+            // (its congestion throttle); poses are small and each supersedes the last, so a
+            // jittery link must not cost any: the throttle stays fully open on both ends.
+            enet_peer_throttle_configure(ev.peer, ev.peer->packetThrottleInterval,
+                                         ev.peer->packetThrottleAcceleration, 0);
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             event.type = HostEvent::Type::Receive;

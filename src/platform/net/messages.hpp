@@ -456,12 +456,25 @@ struct ClusterNodes {
     }
 };
 
+// The server reads and relays in ticks, and room-mates' poses that reach it in the same tick go
+// to each of them in one datagram rather than one each. It asks a player who streams at the
+// room's cadence to send its poses this much later (earlier when negative), so they reach it in
+// the room's own tick. Rare: once a player is in step it is sent no more.
+struct Pace {
+    static constexpr MessageKind kKind{"Pace", Sender::Server};
+    std::int32_t shiftMicros = 0;
+    template <class F>
+    void fields(F& f) {
+        f("pace shift", shiftMicros, Range{-1'000'000, 1'000'000});
+    }
+};
+
 // The order is the wire's: a message's type number is its place here plus one, so a kind
 // keeps its place and new kinds go at the end.
 using Message =
     std::variant<Hello, Welcome, ErrorReply, JoinLobby, LobbyJoined, RoomList, CreateRoom, JoinRoom,
                  JoinFailed, Joined, LeaveRoom, Left, PlayerJoined, PlayerLeft, MasterChanged, SetName,
                  SetPlayerProperties, PlayerChanged, SetRoom, RoomChanged, LoadScene, Instantiate, Rpc, Event,
-                 Stream, Ping, RoomListPart, PlayerListPart, StreamBatch, Redirect, ClusterNodes>;
+                 Stream, Ping, RoomListPart, PlayerListPart, StreamBatch, Redirect, ClusterNodes, Pace>;
 
 }  // namespace eng::net

@@ -293,8 +293,8 @@ void NetworkService::onRpc(int sender, std::int32_t viewId, const std::string& m
 void NetworkService::writeStreams() {
     if (!m_client->inRoom() || m_client->offlineMode()) return;
     const double now = m_engine.time().unscaledTime();
-    if (now - m_lastSend < 1.0 / m_sendRate - 1e-9) return;
-    m_lastSend = now;
+    m_cadence.shift(m_client->takePaceShift());
+    if (!m_cadence.due(now, 1.0 / m_sendRate)) return;
     std::vector<StreamEntry> entries;
     for (auto& [id, handle] : m_views) {
         NetworkView* v = handle.get();

@@ -18,6 +18,7 @@
 #include "platform/core/math.hpp"
 #include "platform/net/client.hpp"
 #include "platform/net/network_view.hpp"
+#include "platform/net/send_cadence.hpp"
 #include "platform/scene/engine.hpp"
 
 namespace eng::net {
@@ -122,7 +123,7 @@ class NetworkService final : public Subsystem, private ClientListener {
     std::shared_ptr<Subscription::List> m_subscribers;
     std::unordered_map<std::int32_t, Handle<NetworkView>> m_views;
     int m_sendRate = 20;
-    double m_lastSend = -1e9;
+    SendCadence m_cadence;  // when the views' streams are next written
     int m_callSender = 0;
     bool m_holding = false, m_sceneChanged = false;
     // The scene announced with a join is loaded only when it is not the one already playing;

@@ -13,7 +13,7 @@
 
 namespace eng::net {
 
-inline constexpr std::uint32_t kProtocolVersion = 7;
+inline constexpr std::uint32_t kProtocolVersion = 8;
 
 // View ids: 1..999 belong to the scene (controlled by the master client); an actor's own
 // views are actor * 1000 + 1 .. actor * 1000 + 999.

@@ -25,7 +25,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
-    ASSERT_EQ(net::kProtocolVersion, 7u) << "a new version: write down its bytes below";
+    ASSERT_EQ(net::kProtocolVersion, 8u) << "a new version: write down its bytes below";
     // Every kind of value: small and large integers, floats that fit in 4 bytes and one that
     // does not, bytes, nil, flags, nested arrays and a text past the short-string header.
     const net::Properties props{{"Map", "Roofs"},
@@ -74,11 +74,12 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         net::StreamBatch{{{1, {{1001, net::Bytes(28, 1)}}}, {2, {{2001, net::Bytes(2, 5)}, {2002, {}}}}}},
         net::Redirect{true, "10.0.0.2", 5056},
         net::ClusterNodes{{{"10.0.0.3", 5057}}},
+        net::Pace{-1250},
     };
     // Long encodings are cut over several lines.
     const char* expected[] = {
         // Hello
-        "960107a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
+        "960108a4312e3230a26575a8506c617965722037c42007070707070707070707070707070707070707070707"
         "07070707070707070707",
         // Welcome
         "9402a26575cd012cc4200909090909090909090909090909090909090909090909090909090909090909",
@@ -165,6 +166,8 @@ TEST(WireBytes, EveryMessageKindEncodesAsItDidInThisProtocolVersion) {
         "941ec3a831302e302e302e32cd13c0",
         // ClusterNodes
         "921f9192a831302e302e302e33cd13c1",
+        // Pace
+        "9220d1fb1e",
     };
     static_assert(std::size(messages) == std::variant_size_v<net::Message>);
     static_assert(std::size(expected) == std::size(messages));
