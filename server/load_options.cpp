@@ -29,7 +29,8 @@ std::string_view loadOptionsHelp() {
            "  --seconds N        seconds measured once everyone is in a room (20)\n"
            "  --ramp-seconds S   seconds over which the players connect (0: all at once)\n"
            "  --threads N        client threads (4)\n"
-           "  --port N           the server's port on 127.0.0.1 (5599)\n"
+           "  --host ADDRESS     the server's address, which a started one listens on (127.0.0.1)\n"
+           "  --port N           the server's port (5599)\n"
            "  --server PATH      start this server program on the port (else one is running)\n"
            "  --server-cpu N     pin the started server to core N (nodes: N, N+1, ...)\n"
            "  --nodes N          a cluster of N nodes on ports PORT..PORT+N-1, rooms dealt over them (1)\n"
@@ -59,7 +60,8 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
         const bool known = name == "--clients" || name == "--room-size" || name == "--rate" ||
                            name == "--seconds" || name == "--ramp-seconds" || name == "--threads" ||
                            name == "--port" || name == "--server" || name == "--server-cpu" ||
-                           name == "--nodes" || name == "--redis" || name == "--kill-node-after";
+                           name == "--nodes" || name == "--redis" || name == "--kill-node-after" ||
+                           name == "--host";
         if (!known) {
             error = "unknown option " + std::string(name) + " (--help lists them)";
             return std::nullopt;
@@ -99,6 +101,10 @@ std::optional<LoadOptions> parseLoadOptions(std::span<const std::string_view> ar
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
             ok = ec == std::errc() && end == value.data() + value.size() && seconds >= 0 && seconds <= 3600;
             o.rampSeconds = seconds;
+        } else if (name == "--host") {
+            ok =
+                !value.empty() && value.size() <= 253 && value.find_first_of(" \t") == std::string_view::npos;
+            o.host = std::string(value);
         } else if (name == "--server") {
             ok = !value.empty();
             o.serverPath = std::string(value);

@@ -15,6 +15,10 @@ struct LoadOptions {
     // Seconds over which the clients' connections are spread (0: all in the same instant).
     double rampSeconds = 0;
     std::uint16_t port = 5599;
+    // Where the server is (and, when the tool starts it, the address it listens on): another
+    // than loopback puts the players' side of the network on another interface, so its work
+    // is not done on the server's core.
+    std::string host = "127.0.0.1";
     std::string serverPath;  // a server program to start (else one already runs on the port)
     int serverCpu = -1;      // the core the started server is pinned to (-1: not pinned)
     // Nodes of a cluster on ports port, port+1, ...: each room's players go to one of them in

@@ -2,7 +2,7 @@
 //
 //   parkour-loadtest --server build/server/parkour-server --server-cpu 3 [--clients 1000]
 //                    [--room-size 5] [--rate 20] [--seconds 20] [--ramp-seconds 0] [--threads 4]
-//   parkour-loadtest --port N            (a server already running on 127.0.0.1:N)
+//   parkour-loadtest --port N [--host A] (a server already running on A:N, 127.0.0.1 by default)
 //   parkour-loadtest --server build/server/parkour-server --nodes 3 --redis 127.0.0.1:6379
 //                                        (a cluster of three; each room's players on one node)
 //                    [--redirects]       (each player on a random node, sent on to its room's)
@@ -199,7 +199,7 @@ void runWorker(const LoadOptions& cfg, Worker& w, Shared& shared, double start) 
         std::string error;
         net::Host& host = *w.sockets[s.socket];
         s.node = node;
-        s.peer = host.connect("127.0.0.1", std::uint16_t(cfg.port + node), net::kProtocolVersion, &error);
+        s.peer = host.connect(cfg.host, std::uint16_t(cfg.port + node), net::kProtocolVersion, &error);
         if (!s.peer) return leave(s, "could not connect: " + error);
         s.phase = Phase::Connecting;
         w.bySlot[s.socket][s.peer.slot] = int(&s - w.sims.data());
@@ -369,15 +369,11 @@ pid_t startServer(const LoadOptions& cfg, int node) {
     const std::string port = std::to_string(cfg.port + node);
     // Every simulated player comes from this machine's one address.
     const std::string everyone = std::to_string(cfg.clients + 16);
-    const std::string self = "127.0.0.1:" + port;
-    std::vector<const char*> argv = {cfg.serverPath.c_str(),
-                                     "--port",
-                                     port.c_str(),
-                                     "--bind",
-                                     "127.0.0.1",
-                                     "--peers-per-address",
-                                     everyone.c_str(),
-                                     "--connects-per-address",
+    const std::string self = cfg.host + ":" + port;
+    std::vector<const char*> argv = {cfg.serverPath.c_str(), "--port",
+                                     port.c_str(),           "--bind",
+                                     cfg.host.c_str(),       "--peers-per-address",
+                                     everyone.c_str(),       "--connects-per-address",
                                      everyone.c_str()};
     if (!cfg.redis.empty())
         for (const char* a : {"--redis", cfg.redis.c_str(), "--public-address", self.c_str()})

@@ -20,8 +20,9 @@ std::optional<server::LoadOptions> parse(std::vector<std::string_view> args, std
 
 TEST(LoadOptions, EveryOptionIsReadAndTheRestKeepTheirDefaults) {
     auto o = parse({"--clients", "5000", "--ramp-seconds", "2.5", "--server", "/bin/server", "--server-cpu",
-                    "3", "--port", "6000"});
+                    "3", "--port", "6000", "--host", "10.99.0.1"});
     ASSERT_TRUE(o);
+    EXPECT_EQ(o->host, "10.99.0.1");
     EXPECT_EQ(o->clients, 5000);
     EXPECT_DOUBLE_EQ(o->rampSeconds, 2.5);
     EXPECT_EQ(o->serverPath, "/bin/server");
@@ -46,6 +47,7 @@ TEST(LoadOptions, EveryOptionIsReadAndTheRestKeepTheirDefaults) {
     EXPECT_EQ(d->clients, 1000);
     EXPECT_EQ(d->rampSeconds, 0);
     EXPECT_EQ(d->serverCpu, -1);
+    EXPECT_EQ(d->host, "127.0.0.1");
 }
 
 TEST(LoadOptions, HelpListsEveryOption) {
@@ -53,9 +55,9 @@ TEST(LoadOptions, HelpListsEveryOption) {
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->help);
     const std::string help(server::loadOptionsHelp());
-    for (const char* name :
-         {"--clients", "--room-size", "--rate", "--seconds", "--ramp-seconds", "--threads", "--port",
-          "--server", "--server-cpu", "--nodes", "--redis", "--kill-node-after", "--redirects", "--help"})
+    for (const char* name : {"--clients", "--room-size", "--rate", "--seconds", "--ramp-seconds", "--threads",
+                             "--port", "--server", "--server-cpu", "--nodes", "--redis", "--kill-node-after",
+                             "--redirects", "--host", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
@@ -72,6 +74,7 @@ TEST(LoadOptions, WhatCannotBeMeantIsRefusedNamingTheOption) {
         {{"--clients", "0"}, "--clients"},                    // nobody to simulate
         {{"--room-size", "300"}, "--room-size"},              // more than a room holds
         {{"--port", "70000"}, "--port"},                      // past the port range
+        {{"--host", ""}, "--host"},                           // nowhere
         {{"--ramp-seconds", "-1"}, "--ramp-seconds"},         // time runs one way
         {{"--rate", "20", "5"}, "5"},                         // a stray value
         {{"--nodes", "3", "--server", "/bin/s"}, "--redis"},  // started nodes that share nothing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include <enet/enet.h>
@@ -56,6 +57,11 @@ struct Host::Impl {
     bool listening = false;
     std::uint32_t nextId = 1;
     std::unique_ptr<SocketBatch> batch;  // with batchSocketCalls
+    // Each connection's keep-alive interval is its own, a little off the transport's half
+    // second: peers that connected together (a server restarted, a crowd joining at once)
+    // would otherwise ping, and be answered, in the same instant every half second for as
+    // long as they stay, a burst that delays everyone's poses behind it.
+    std::minstd_rand pingSpread{std::random_device{}()};
 
     ~Impl() {
         if (host) enet_host_destroy(host);
@@ -201,6 +207,9 @@ bool Host::service(HostEvent& event, int timeoutMs) {
             // jittery link must not cost any: the throttle stays fully open on both ends.
             enet_peer_throttle_configure(ev.peer, ev.peer->packetThrottleInterval,
                                          ev.peer->packetThrottleAcceleration, 0);
+            enet_peer_ping_interval(ev.peer, std::uniform_int_distribution<enet_uint32>(
+                                                 ENET_PEER_PING_INTERVAL * 9 / 10,
+                                                 ENET_PEER_PING_INTERVAL * 11 / 10)(im.pingSpread));
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             event.type = HostEvent::Type::Receive;
