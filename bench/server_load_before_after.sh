@@ -8,13 +8,14 @@
 # Each build directory needs server/parkour-server and server/parkour-loadtest. For each build:
 # 5,000 players in rooms of five at 20 poses a second, then 1,000 (the bytes per player);
 # PLAYER_COUNTS="2000 3000" measures other counts instead, SECONDS_MEASURED how long (15 s),
-# LOAD_THREADS the load tool's threads (4).
+# LOAD_THREADS the load tool's threads (8), LOAD_CORES the cores it runs on (all but CORE).
 set -euo pipefail
 before=${1:?before build dir}
 after=${2:?after build dir}
 core=${3:-14}
 seconds=${SECONDS_MEASURED:-15}
-threads=${LOAD_THREADS:-4}
+threads=${LOAD_THREADS:-8}
+loadCores=${LOAD_CORES:-$(seq 0 $(($(nproc) - 1)) | grep -vx "$core" | paste -sd, -)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -28,7 +29,7 @@ exec taskset -c $core "$(realpath "$build")/server/parkour-server" "\$@" --max-p
 WRAP
   chmod +x "$work/server"
   echo "== $label: $clients players, rooms of 5, 20 poses/s, server on core $core"
-  "$build/server/parkour-loadtest" --server "$work/server" --clients "$clients" --seconds "$seconds" \
+  taskset -c "$loadCores" "$build/server/parkour-loadtest" --server "$work/server" --clients "$clients" --seconds "$seconds" \
     --port "$port" --threads "$threads" 2>&1 | grep -v '^\[info\]\|disconnected (reason' | tail -12 || true
 }
 
