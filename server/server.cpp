@@ -246,7 +246,7 @@ void Server::service(int timeoutMs) {
     im.core->caughtUp(now);
     if (const double tick = im.core->options().sendInterval; now - im.lastRelay >= tick) {
         // On a fixed grid of ticks, so a late one does not push the rest later: the service
-        // paces its players by the tick their poses are read in.
+        // paces its players by the send tick their poses go out in.
         im.lastRelay = now - im.lastRelay < 2 * tick ? im.lastRelay + tick : std::floor(now / tick) * tick;
         im.core->flushRelays(now);
     }
