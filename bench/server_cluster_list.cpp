@@ -7,82 +7,19 @@
 //
 //   build/bench/bench_server_cluster_list
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <thread>
 
 #include "platform/net/client.hpp"
 #include "server/server.hpp"
+#include "support/redis/redis_process.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::uint16_t freeTcpPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    std::uint16_t port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
-
-bool answers(std::uint16_t port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
-
-struct Redis {
-    pid_t pid = -1;
-    std::uint16_t port = freeTcpPort();
-    std::string dir = "/tmp/parkour-bench-redis-" + std::to_string(getpid());
-    bool start() {
-        if (access("/usr/bin/redis-server", X_OK) != 0) return false;
-        std::filesystem::create_directories(dir);
-        const std::string p = std::to_string(port);
-        pid = fork();
-        if (pid == 0) {
-            execl("/usr/bin/redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1",
-                  "--dir", dir.c_str(), "--save", "", "--appendonly", "no", "--logfile", "redis.log",
-                  nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 250 && pid > 0; ++i) {
-            if (answers(port)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    ~Redis() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 std::unique_ptr<server::Server> node(std::uint16_t redisPort) {
     server::ServerOptions o;
@@ -97,12 +34,13 @@ std::unique_ptr<server::Server> node(std::uint16_t redisPort) {
 }
 
 void BM_ClusterRoomListDelay(benchmark::State& state) {
-    Redis redis;
-    if (!redis.start()) {
-        state.SkipWithError("redis-server is missing or did not start (scripts/bootstrap installs it)");
+    std::string error;
+    auto redis = test::RedisProcess::start(error);
+    if (!redis) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    auto a = node(redis.port), b = node(redis.port);
+    auto a = node(redis->port()), b = node(redis->port());
     auto client = [](std::uint16_t port) {
         eng::net::ServiceSettings s;
         s.address = "127.0.0.1";

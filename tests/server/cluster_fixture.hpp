@@ -13,28 +13,9 @@
 
 #include "loopback_fixture.hpp"
 #include "server/server.hpp"
+#include "support/redis/redis_process.hpp"
 
 namespace test {
-
-class RedisProcess {
-  public:
-    // Starts one; `error` says why when it could not (binary missing, no answer).
-    // With a password it asks every connection for it (AUTH) before anything else.
-    static std::unique_ptr<RedisProcess> start(std::string& error, const std::string& password = {});
-    ~RedisProcess();
-    void stop();
-    bool restart(std::string& error);  // the same port, empty
-    std::uint16_t port() const { return m_port; }
-    // Every key and value Redis holds now, byte for byte, to look for what must not be there.
-    std::vector<std::string> everything() const;
-
-  private:
-    bool launch(std::string& error);
-    std::string m_dir;
-    std::string m_password;
-    std::uint16_t m_port = 0;
-    pid_t m_pid = -1;
-};
 
 class Cluster {
   public:
