@@ -27,15 +27,13 @@ function(parkour_tests name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${PARKOUR_WARNINGS})
-  set(environment "PARKOUR_ASSETS=${PROJECT_SOURCE_DIR}/assets;PARKOUR_DATA_DIR=${CMAKE_BINARY_DIR}/test-data;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  # The tests' environment (assets, a data folder of their own, no sound devices) is set by
+  # their main (tests/support/test_main.cpp), so a test program run by hand gets it too.
   if(ARG_ALONE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_ALONE}"
-      PROPERTIES ENVIRONMENT "${environment}")
-    # RUN_SERIAL first: the environment's list is spread over the property pairs after it.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_ALONE}"
-      PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_ALONE}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_ALONE}" PROPERTIES RUN_SERIAL TRUE)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
   add_dependencies(tests ${name})
 endfunction()
