@@ -79,6 +79,7 @@ void DrawList::clear() {
         b.shadowCasters.clear();
         b.shadowOnly.clear();
     }
+    blobShadows.clear();
     meshCount = 0;
 }
 
@@ -112,6 +113,16 @@ void DrawList::add(const MeshRenderer& r, const std::string& texture) {
     if (r.castShadows && !transparent) batch.shadowCasters.push_back(int(batch.instances.size()));
     batch.instances.push_back(d);
     ++meshCount;
+}
+
+void DrawList::addBlobShadow(const SkinnedMeshRenderer& r, Vec3 sunDirection) {
+    const auto blob = blobShadowOf(r.transform().position(), r.figure, r.ground, sunDirection);
+    if (!blob) return;
+    InstanceData d;
+    d.model = blob->model;
+    d.color = Color(0.f, 0.f, 0.f, blob->strength);
+    d.params = Vec4(blob->coreLength, 0.f, 0.f, 0.f);
+    blobShadows.push_back(d);
 }
 
 void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m, const Mat4& model,
