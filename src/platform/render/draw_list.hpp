@@ -53,10 +53,10 @@ struct Frustum {
 float boundingRadius(MeshKind kind, const Mat4& model);
 
 // Where the frame is seen from, for drawing far bodies more simply: a skinned renderer farther
-// than `farFrom` metres from `eye` draws its round parts with the far_ shapes and their shadows
-// with the distant_ ones; beyond twice that it draws them with the distant_ shapes too and
-// leaves out its details (parts a few centimetres across, under a pixel or two there). A far
-// renderer casts as its farShadow says: into the shadow map, as a patch on the ground thrown
+// than `farFrom` metres from `eye` draws its round parts with the far_ shapes (the distant_ ones
+// for parts under 12 cm) and their shadows with the distant_ ones; beyond twice that it draws them with the
+// distant_ shapes too and leaves out its details (parts a few centimetres across, under a pixel or two
+// there). A far renderer casts as its farShadow says: into the shadow map, as a patch on the ground thrown
 // along `sunDirection`, or not at all.
 struct ViewDistance {
     Vec3 eye{0.f};

@@ -121,14 +121,17 @@ TEST(SkinnedMeshRenderer, FarBodiesDrawFewerSidesThenLoseTheirDetailsAndBatchApa
         MeshKind limb;        // the shape the limb is drawn with
         MeshKind limbShadow;  // the shape its shadow is drawn with
         bool detailDrawn;
+        MeshKind detail;  // the shape the eye is drawn with, when it is
     };
     // Far from 10 m, distant from 20 m: either side of each boundary.
-    for (const Case c : {Case{5.f, MeshKind::LowCapsule, MeshKind::LowCapsule, true},
-                         Case{9.9f, MeshKind::LowCapsule, MeshKind::LowCapsule, true},
-                         Case{10.1f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true},
-                         Case{19.9f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true},
-                         Case{20.1f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false},
-                         Case{40.f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false}}) {
+    // A far body's small parts take the four-sided shapes already.
+    for (const Case c :
+         {Case{5.f, MeshKind::LowCapsule, MeshKind::LowCapsule, true, MeshKind::LowSphere},
+          Case{9.9f, MeshKind::LowCapsule, MeshKind::LowCapsule, true, MeshKind::LowSphere},
+          Case{10.1f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true, MeshKind::DistantSphere},
+          Case{19.9f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true, MeshKind::DistantSphere},
+          Case{20.1f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false, MeshKind::Box},
+          Case{40.f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false, MeshKind::Box}}) {
         DrawList list;
         list.gather(world.scene(), same, ViewDistance{.eye = {0, 0, -c.distance}, .farFrom = 10.f});
         std::size_t bodyParts = 0, bodyShadows = 0;
@@ -144,6 +147,10 @@ TEST(SkinnedMeshRenderer, FarBodiesDrawFewerSidesThenLoseTheirDetailsAndBatchApa
             if (!b.shadowCasters.empty() || !b.shadowOnly.empty()) shadowed.push_back(b.kind);
         }
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.limb), drawn.end()) << "at " << c.distance << " m";
+        if (c.detailDrawn) {
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.detail), drawn.end())
+                << "at " << c.distance << " m";
+        }
         EXPECT_EQ(bodyParts, c.detailDrawn ? 2u : 1u) << "at " << c.distance << " m";
         // Only the limb casts (an eye throws no shadow worth drawing), with its own shape.
         EXPECT_EQ(bodyShadows, 1u) << "at " << c.distance << " m";
