@@ -231,8 +231,11 @@ layout(location = 0) out vec4 fragColor;
 constexpr std::string_view kBlobFragmentBody = R"(
 void main() {
     // 0 on the middle line, 1 at the rim; a figure's shadow has gaps (between the legs, beside
-    // the arms), so even its middle is not quite the full shade.
-    float d = length(vec2(vLocal.x, max(abs(vLocal.y) - vCore, 0.0)));
+    // the arms), so even its middle is not quite the full shade. A long one narrows from the
+    // shoulders' shadow to the head's, at the far end (+y).
+    float along = clamp((vLocal.y + vCore) / max(2.0 * vCore, 1e-3), 0.0, 1.0);
+    float width = 1.0 - 0.4 * smoothstep(0.55, 1.0, along) * min(vCore, 1.0);
+    float d = length(vec2(vLocal.x / width, max(abs(vLocal.y) - vCore, 0.0)));
     float a = vStrength * 0.85 * (1.0 - smoothstep(0.35, 1.0, d)) * sunVisibility(vFacing);
     fragColor = vec4(mix(vec3(1.0), vShade, a), 1.0);
 }
