@@ -11,7 +11,9 @@
 // drew the still world's shadow map (shadow_redraws: kept while only bodies move) and the
 // bodies' shadows over it (moving_shadow_redraws). With PARKOUR_BENCH_NO_BODY_SHADOWS set the
 // bodies cast no shadow, which shows what their shadows cost. The bodies stand 6-14 m from the
-// camera, so at 540 lines they are drawn with the renderer's far shapes.
+// camera, so at 540 lines they are drawn with the renderer's far shapes and their shadows are
+// patches on the ground (blob_shadows counts them); in the near room the twenty stand within
+// 5.6 m, drawn and shadowed as the owner's body is.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <memory>
 
 #include "platform/framework/animator.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
@@ -52,8 +55,8 @@ struct Room {
     eng::Renderer* renderer() const { return screen.renderer(); }
 
     // `count` bodies in rows in front of the camera, the four skins in turn, each running at
-    // its own speed (so no two are in step).
-    void populate(int count) {
+    // its own speed (so no two are in step): 6-14 m away, or all within 5.6 m when `near`.
+    void populate(int count, bool near) {
         eng::Scene& s = engine.scene();
         auto& sun = s.createObject("Sun");
         sun.transform().setEulerAngles({50, -30, 0});
@@ -62,6 +65,7 @@ struct Room {
         floor.transform().setPosition({0, -0.5f, 10});
         floor.transform().setLocalScale({60, 1, 60});
         floor.addComponent<eng::MeshRenderer>().texture = "concrete";
+        floor.addComponent<eng::BoxCollider>();
         auto& cam = s.createObject("Camera");
         cam.tag = "MainCamera";
         cam.transform().setPosition({0, 2.2f, -4});
@@ -72,7 +76,9 @@ struct Room {
             {
                 eng::Scene::Batch batch(s);
                 body = &s.createObject("Body" + std::to_string(i));
-                body->transform().setPosition({-3.f + 1.5f * float(i % 5), 0, 2.f + 2.f * float(i / 5)});
+                body->transform().setPosition(
+                    near ? eng::Vec3(-1.6f + 0.8f * float(i % 5), 0, -1.2f + 0.6f * float(i / 5))
+                         : eng::Vec3(-3.f + 1.5f * float(i % 5), 0, 2.f + 2.f * float(i / 5)));
                 auto& a = body->addComponent<eng::Animator>();
                 a.autoUpdate = false;
                 body->addComponent<HumanoidBody>().skin =
@@ -113,8 +119,8 @@ BENCHMARK(BM_AnimateBodies)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 void BM_BodiesFrame(benchmark::State& state) {
     Room room;
     if (!room.open()) return state.SkipWithError("no GL context (no display and no offscreen EGL)");
-    room.populate(int(state.range(0)));
-    if (state.range(1)) test::buildBlockLevel(room.engine.scene(), {.boxes = 2000});
+    room.populate(int(state.range(0)), state.range(1) == 2);
+    if (state.range(1) == 1) test::buildBlockLevel(room.engine.scene(), {.boxes = 2000});
     if (std::getenv("PARKOUR_BENCH_NO_BODY_SHADOWS"))
         for (auto* r : room.engine.scene().findComponents<eng::SkinnedMeshRenderer>())
             r->castShadows = false;
@@ -124,7 +130,7 @@ void BM_BodiesFrame(benchmark::State& state) {
     }
     room.renderer()->waitIdle();
     double animMs = 0, renderMs = 0;
-    int stillRedraws = 0, movingRedraws = 0;
+    int stillRedraws = 0, movingRedraws = 0, blobs = 0;
     const double processStart = processCpuMs();
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -135,6 +141,7 @@ void BM_BodiesFrame(benchmark::State& state) {
         renderMs += room.renderer()->stats().cpuMs;
         stillRedraws += room.renderer()->stats().shadowRenders;
         movingRedraws += room.renderer()->stats().movingShadowRenders;
+        blobs += room.renderer()->stats().blobShadows;
     }
     const double n = double(state.iterations());
     // Every thread's CPU (ours and the rasteriser's): steadier than the wall clock on a busy machine.
@@ -144,18 +151,21 @@ void BM_BodiesFrame(benchmark::State& state) {
     state.counters["draw_calls"] = room.renderer()->stats().drawCalls;
     state.counters["shadow_redraws"] = double(stillRedraws) / n;
     state.counters["moving_shadow_redraws"] = double(movingRedraws) / n;
+    state.counters["blob_shadows"] = double(blobs) / n;
     state.counters["meshes"] = room.renderer()->stats().meshes;
     state.counters["triangles"] = double(room.renderer()->stats().triangles);
     state.SetLabel(room.screen.window()->glRenderer());
 }
-// Args: bodies, and whether a city of 2,000 level boxes stands around them (whose shadows
-// must not be drawn again every frame just because the bodies move).
+// Args: bodies, and where: 0 the open room, 1 with a city of 2,000 level boxes around them
+// (whose shadows must not be drawn again every frame just because the bodies move), 2 the
+// bodies all near the camera.
 BENCHMARK(BM_BodiesFrame)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({20, 0})
     ->Args({0, 1})
     ->Args({20, 1})
+    ->Args({20, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -134,6 +134,12 @@ BuiltBody buildBody(eng::GameObject& body, const Skin& skin, const BodyMeasures&
                          : body.addComponent<eng::SkinnedMeshRenderer>();
     renderer.setMaterials(skin.materials);
     renderer.parts.clear();
+    // Far away the body's shadow is a patch on the ground below it, as wide as the chest and as
+    // tall as the body standing; its separate pieces are part of that patch.
+    renderer.farShadow = eng::FarShadow::Blob;
+    const float top = boneFrame(measures, eng::Pose(kHumanBoneCount), HumanBone::Head).position.y +
+                      skin.shape(HumanBone::Head).length;
+    renderer.figure = eng::Vec2(skin.shape(HumanBone::Chest).width, top);
     for (std::size_t i = 0; i < kHumanBoneCount; ++i)
         for (Part p : boneParts(skin, HumanBone(i))) {
             p.bone = out.bones[i];
@@ -154,6 +160,7 @@ BuiltBody buildBody(eng::GameObject& body, const Skin& skin, const BodyMeasures&
         auto& r = obj.addComponent<eng::SkinnedMeshRenderer>();
         r.setMaterials(skin.materials);
         r.parts = pieceParts(skin, piece);
+        r.farShadow = eng::FarShadow::None;
         out.pieces.emplace_back(&obj);
         if (piece.bone == HumanBone::Head || piece.bone == HumanBone::Neck) out.headPieces.emplace_back(&obj);
     }

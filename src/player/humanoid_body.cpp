@@ -2,6 +2,8 @@
 
 #include "platform/framework/animator.hpp"
 #include "platform/framework/body_animator.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
 #include "platform/scene/scene.hpp"
 #include "player/body_controller.hpp"
@@ -9,6 +11,10 @@
 namespace {
 // A folded neck: small enough to vanish, not zero, so nothing divides by it.
 constexpr float kFolded = 1e-3f;
+// The ray for the ground starts this far above the feet (inside the player's own capsule, which
+// a ray starting in it does not hit; above a step the feet stand a little into) and looks as
+// far down as a far shadow patch still shows.
+constexpr float kGroundRayStart = 0.5f;
 }  // namespace
 
 void HumanoidBody::awake() {
@@ -33,6 +39,21 @@ void HumanoidBody::awake() {
     a->bindBones(std::move(bones));
     a->poseHook = [this](eng::Pose& pose) { adjustPose(pose); };
     m_built = true;
+}
+
+void HumanoidBody::lateUpdate() {
+    eng::SkinnedMeshRenderer* r = renderer();
+    if (!r) return;
+    r->ground.found = false;
+    auto* physics = engine().findService<eng::PhysicsWorld>();
+    if (!physics) return;
+    const eng::Vec3 from = transform().position() + eng::axis::up * kGroundRayStart;
+    if (const eng::RaycastHit hit =
+            physics->raycast(from, eng::axis::down, kGroundRayStart + eng::kBlobFadeHeight)) {
+        r->ground.found = true;
+        r->ground.point = hit.point;
+        r->ground.normal = hit.normal;
+    }
 }
 
 void HumanoidBody::adjustPose(eng::Pose& pose) {

@@ -15,12 +15,15 @@ class BodyAnimator;
 // pieces), with the animation controller of every move on its Animator. The framework's body
 // animator on the same object (when there is one) sets the parameters and turns the spine
 // toward the view; the body adds that twist to each pose. In first person the neck and head
-// fold away, so the view from the eyes is never blocked by the body's own head.
+// fold away, so the view from the eyes is never blocked by the body's own head. Each frame a
+// ray down finds the ground a far body's shadow patch lies on.
 class HumanoidBody : public eng::Component {
   public:
     std::string skin{kDefaultSkin};  // assets/skins/NAME.json
 
     void awake() override;
+    // Finds the ground below the body for its far shadow (the renderer has no physics).
+    void lateUpdate() override;
     void fields(eng::Fields& f) override { f("skin", skin); }
 
     const Skin& skinData() const { return m_skin; }

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "platform/core/log.hpp"
+#include "platform/physics/character_controller.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/skinned_mesh_renderer.hpp"
 #include "player/body_builder.hpp"
 #include "player_fixture.hpp"
 
@@ -169,6 +172,46 @@ TEST(Skins, ACopyOfABuiltBodyGetsASkeletonOfItsOwn) {
     for (const auto& part : body->renderer()->parts)
         EXPECT_TRUE(part.bone.get() && part.bone->transform().isChildOf(copy.transform()));
     EXPECT_TRUE(body->bone(HumanBone::Hips)->transform().isChildOf(copy.transform()));
+}
+
+TEST(Skins, TheBodyFindsTheGroundBelowItForItsFarShadowThroughItsOwnCapsule) {
+    test::World world;
+    // A step 0.3 m high; the player's capsule around the body, which the ray must see through.
+    world.object("Step", {0, 0.15f, 0}).addComponent<eng::BoxCollider>().size = {4, 0.3f, 4};
+    auto& player = world.object("Player", {0, 0.28f, 0});
+    auto& capsule = player.addComponent<eng::CharacterController>();
+    capsule.height = 1.8f;
+    capsule.radius = 0.35f;
+    capsule.center = {0, 0.9f, 0};
+    HumanoidBody* made = nullptr;
+    {
+        eng::Scene::Batch batch(world.scene());
+        made = &world.object("Body", {}, &player.transform()).addComponent<HumanoidBody>();
+        made->skin = "girl";
+    }
+    world.frames(1);
+    const eng::SkinnedMeshRenderer& r = *made->renderer();
+    // The feet a little into the step: its top is the ground.
+    ASSERT_TRUE(r.ground.found);
+    EXPECT_NEAR(r.ground.point.y, 0.3f, 1e-3f);
+    EXPECT_NEAR(r.ground.normal.y, 1.f, 1e-3f);
+    // Far away the body's shadow is one patch the size of the body; its pieces cast none of their own.
+    EXPECT_EQ(r.farShadow, eng::FarShadow::Blob);
+    EXPECT_GT(r.figure.y, 1.5f);
+    EXPECT_LT(r.figure.y, 1.95f);
+    EXPECT_GT(r.figure.x, 0.2f);
+    EXPECT_LT(r.figure.x, 0.6f);
+    int pieces = 0;
+    for (auto* piece : world.scene().findComponents<eng::SkinnedMeshRenderer>())
+        if (piece != &r) {
+            ++pieces;
+            EXPECT_EQ(piece->farShadow, eng::FarShadow::None) << piece->gameObject().name;
+        }
+    EXPECT_GE(pieces, 2) << "her knee pads";
+    // Leapt off the step's edge and far above the floor: no ground near enough to show on.
+    player.transform().setPosition({10, 5, 0});
+    world.frames(1);
+    EXPECT_FALSE(r.ground.found);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ void DrawList::clear() {
         b.shadowCasters.clear();
         b.shadowOnly.clear();
     }
+    blobShadows.clear();
     meshCount = 0;
 }
 
@@ -114,17 +115,31 @@ void DrawList::add(const MeshRenderer& r, const std::string& texture) {
     ++meshCount;
 }
 
+void DrawList::addBlobShadow(const SkinnedMeshRenderer& r, Vec3 sunDirection) {
+    const auto blob = blobShadowOf(r.transform().position(), r.figure, r.ground, sunDirection);
+    if (!blob) return;
+    InstanceData d;
+    d.model = blob->model;
+    d.color = Color(0.f, 0.f, 0.f, blob->strength);
+    d.params = Vec4(blob->coreLength, 0.f, 0.f, 0.f);
+    blobShadows.push_back(d);
+}
+
 void DrawList::addPart(const SkinnedMeshRenderer::Part& part, const Material& m, const Mat4& model,
                        const std::string& texture, bool castShadows, Detail level) {
     // A detail a few centimetres across (an eye, a buckle) throws no shadow worth its triangles.
-    const bool detail = std::max({part.size.x, part.size.y, part.size.z}) < 0.07f;
+    const float largest = std::max({part.size.x, part.size.y, part.size.z});
+    const bool detail = largest < 0.07f;
+    // Parts about a hand's width (a toe, the neck, the details) are under ten pixels on a far
+    // body: the four-sided shapes outline them as well at half the triangles.
+    const bool small = largest < 0.12f;
     if (detail && level == Detail::Distant) return;
     // Parts are built-in shapes only: a triangle list belongs to a MeshRenderer of its own.
     MeshKind kind = meshKindFromName(part.mesh);
     if (kind == MeshKind::Triangles) kind = MeshKind::Box;
     // A far body's shadow is a soft blob of a few texels: the cheapest shapes draw it as well.
     const MeshKind shadowKind = level == Detail::Full ? kind : distantShapeOf(kind);
-    if (level == Detail::Far) kind = farShapeOf(kind);
+    if (level == Detail::Far) kind = small ? distantShapeOf(kind) : farShapeOf(kind);
     if (level == Detail::Distant) kind = distantShapeOf(kind);
     const bool transparent = m.color.a < 0.999f;
     InstanceData d;

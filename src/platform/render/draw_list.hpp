@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/skinned_mesh_renderer.hpp"
 
@@ -52,16 +53,22 @@ struct Frustum {
 float boundingRadius(MeshKind kind, const Mat4& model);
 
 // Where the frame is seen from, for drawing far bodies more simply: a skinned renderer farther
-// than `farFrom` metres from `eye` draws its round parts with the far_ shapes and their shadows
-// with the distant_ ones; beyond twice that it draws them with the distant_ shapes too and
-// leaves out its details (parts a few centimetres across, under a pixel or two there).
+// than `farFrom` metres from `eye` draws its round parts with the far_ shapes (the distant_ ones
+// for parts under 12 cm) and their shadows with the distant_ ones; beyond twice that it draws them with the
+// distant_ shapes too and leaves out its details (parts a few centimetres across, under a pixel or two
+// there). A far renderer casts as its farShadow says: into the shadow map, as a patch on the ground thrown
+// along `sunDirection`, or not at all.
 struct ViewDistance {
     Vec3 eye{0.f};
     float farFrom = std::numeric_limits<float>::infinity();
+    Vec3 sunDirection = axis::down;
 };
 
 struct DrawList {
     std::vector<DrawBatch> batches;
+    // Far figures' shadows as patches on the ground (see blobShadowOf): the patch's placement
+    // in model, its strength in color.a, the length of its straight middle in params.x.
+    std::vector<InstanceData> blobShadows;
     std::size_t meshCount = 0;
     void clear();
     // Gathers every live MeshRenderer and SkinnedMeshRenderer of `scene`; `resolveTexture`
@@ -77,6 +84,7 @@ struct DrawList {
     DrawBatch& batchFor(MeshKind kind, std::uint64_t meshId, const std::string& texture, bool transparent,
                         bool moving);
     enum class Detail { Full, Far, Distant };
+    void addBlobShadow(const SkinnedMeshRenderer& renderer, Vec3 sunDirection);
     void addPart(const SkinnedMeshRenderer::Part& part, const Material& material, const Mat4& model,
                  const std::string& texture, bool castShadows, Detail detail);
 };
@@ -102,12 +110,16 @@ void DrawList::add(const SkinnedMeshRenderer& renderer, Resolve&& resolveTexture
     const Detail detail = distance > 2.f * view.farFrom ? Detail::Distant
                           : distance > view.farFrom     ? Detail::Far
                                                         : Detail::Full;
+    const bool castsParts =
+        renderer.castShadows && (detail == Detail::Full || renderer.farShadow == FarShadow::ShadowMap);
     Mat4 model(1.f);
     for (const SkinnedMeshRenderer::Part& part : renderer.parts) {
         if (!renderer.partMatrix(part, model)) continue;
         const Material& m = *renderer.materialOf(part);
-        addPart(part, m, model, resolveTexture(m.texture), renderer.castShadows, detail);
+        addPart(part, m, model, resolveTexture(m.texture), castsParts, detail);
     }
+    if (renderer.castShadows && detail != Detail::Full && renderer.farShadow == FarShadow::Blob)
+        addBlobShadow(renderer, view.sunDirection);
 }
 
 }  // namespace eng

@@ -26,24 +26,31 @@ void faceAxes(Vec3 n, Vec3& u, Vec3& v) {
 }
 
 // Rings of a surface of revolution around y, joined into triangles. Each ring: (angle from the
-// top, y offset); vertices repeat the first column at the end so texture coordinates wrap.
-MeshData revolve(const std::vector<std::pair<float, float>>& rings, int segments, float radius,
-                 float height) {
+// top, y offset); vertices repeat the first column at the end so texture coordinates wrap. With
+// `onePole` a ring collapsed to a point (a pole) is one corner instead of a column of them, which
+// the far shapes want: there a corner shaded costs more than a texture's pole looks.
+MeshData revolve(const std::vector<std::pair<float, float>>& rings, int segments, float radius, float height,
+                 bool onePole = false) {
     MeshData m;
     int cols = segments + 1;
+    std::vector<std::uint32_t> first(rings.size());
+    std::vector<bool> pole(rings.size());
     for (std::size_t r = 0; r < rings.size(); ++r) {
         auto [phi, yOffset] = rings[r];
-        for (int s = 0; s < cols; ++s) {
+        first[r] = std::uint32_t(m.vertices.size());
+        pole[r] = onePole && std::sin(phi) <= 1e-5f;
+        for (int s = 0; s < (pole[r] ? 1 : cols); ++s) {
             float theta = 2.f * kPi * float(s) / float(segments);
             Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
             Vec3 p = n * radius + Vec3(0, yOffset, 0);
-            m.vertices.push_back({p, n, Vec2(float(s) / float(segments), 0.5f + p.y / height)});
+            const float u = pole[r] ? 0.5f : float(s) / float(segments);
+            m.vertices.push_back({p, n, Vec2(u, 0.5f + p.y / height)});
         }
     }
+    auto at = [&](std::size_t r, int s) { return first[r] + (pole[r] ? 0u : std::uint32_t(s)); };
     for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
         for (int s = 0; s < segments; ++s) {
-            auto a = std::uint32_t(r * cols + s), b = std::uint32_t((r + 1) * cols + s);
-            std::uint32_t c = b + 1, d = a + 1;
+            auto a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
             // Skip the slivers at the poles, where a ring has collapsed to a point.
             if (std::sin(rings[r].first) > 1e-5f) m.indices.insert(m.indices.end(), {a, d, c});
             if (std::sin(rings[r + 1].first) > 1e-5f) m.indices.insert(m.indices.end(), {a, c, b});
@@ -80,16 +87,16 @@ MeshData makePlane() {
     return m;
 }
 
-MeshData makeSphere(int segments, int rings) {
+MeshData makeSphere(int segments, int rings, bool onePole) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     std::vector<std::pair<float, float>> r;
     for (int i = 0; i <= rings; ++i)
         r.push_back({kPi * float(i) / float(rings), 0.f});
-    return revolve(r, segments, 0.5f, 1.f);
+    return revolve(r, segments, 0.5f, 1.f, onePole);
 }
 
-MeshData makeCapsule(int segments, int capRings) {
+MeshData makeCapsule(int segments, int capRings, bool onePole) {
     segments = std::max(segments, 3);
     capRings = std::max(capRings, 1);
     std::vector<std::pair<float, float>> r;
@@ -97,7 +104,7 @@ MeshData makeCapsule(int segments, int capRings) {
         r.push_back({0.5f * kPi * float(i) / float(capRings), 0.5f});
     for (int i = 0; i <= capRings; ++i)
         r.push_back({0.5f * kPi * (1.f + float(i) / float(capRings)), -0.5f});
-    return revolve(r, segments, 0.5f, 2.f);
+    return revolve(r, segments, 0.5f, 2.f, onePole);
 }
 
 MeshData makeCylinder(int segments) {
@@ -156,15 +163,15 @@ MeshData makeMesh(MeshKind kind) {
         case MeshKind::LowCylinder:
             return makeCylinder(8);
         case MeshKind::FarSphere:
-            return makeSphere(6, 4);
+            return makeSphere(6, 4, true);
         case MeshKind::FarCapsule:
-            return makeCapsule(6, 1);
+            return makeCapsule(6, 1, true);
         case MeshKind::FarCylinder:
             return makeCylinder(6);
         case MeshKind::DistantSphere:
-            return widened(makeSphere(4, 2), Vec3(kDistantSphereWidening));
+            return widened(makeSphere(4, 2, true), Vec3(kDistantSphereWidening));
         case MeshKind::DistantCapsule:
-            return widened(makeCapsule(4, 1), Vec3(kDistantRoundWidening, 1.f, kDistantRoundWidening));
+            return widened(makeCapsule(4, 1, true), Vec3(kDistantRoundWidening, 1.f, kDistantRoundWidening));
         case MeshKind::DistantCylinder:
             return widened(makeCylinder(4), Vec3(kDistantRoundWidening, 1.f, kDistantRoundWidening));
     }

@@ -23,11 +23,13 @@ struct MeshData {
     std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
-MeshData makeBox();                                         // 1x1x1 around the origin
-MeshData makePlane();                                       // 1x1 in x-z, facing +y
-MeshData makeSphere(int segments = 24, int rings = 16);     // diameter 1
-MeshData makeCylinder(int segments = 24);                   // height 2, diameter 1
-MeshData makeCapsule(int segments = 24, int capRings = 8);  // height 2, diameter 1
+MeshData makeBox();    // 1x1x1 around the origin
+MeshData makePlane();  // 1x1 in x-z, facing +y
+// `onePole`: each pole one corner (the far shapes: fewer corners to shade), not one per column
+// (texture coordinates that wrap cleanly over the top).
+MeshData makeSphere(int segments = 24, int rings = 16, bool onePole = false);     // diameter 1
+MeshData makeCylinder(int segments = 24);                                         // height 2, diameter 1
+MeshData makeCapsule(int segments = 24, int capRings = 8, bool onePole = false);  // height 2, diameter 1
 
 // How much wider than the round shape the four-sided distant_ shapes are made, so that their
 // outline, averaged over the directions it is seen from, is as wide as the round one's: a

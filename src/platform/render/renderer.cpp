@@ -221,7 +221,7 @@ struct ShadowMap {
 struct Renderer::Gpu {
     bool ok = false;
     bool gles = false;
-    GLuint lit = 0, plain = 0, shadow = 0, sky = 0, particle = 0, overlay = 0;
+    GLuint lit = 0, plain = 0, shadow = 0, blob = 0, sky = 0, particle = 0, overlay = 0;
     std::map<std::string, GLint, std::less<>> uniforms;  // "program.name" -> location
     std::array<GpuMesh, kMeshKindCount> shapes;          // Triangles' slot stays empty
     std::map<std::uint64_t, GpuMesh> custom;
@@ -259,10 +259,11 @@ struct Renderer::Gpu {
         lit = linkProgram(shaders::kLit, gles);
         plain = linkProgram(shaders::kPlain, gles);
         shadow = linkProgram(shaders::kShadow, gles);
+        blob = linkProgram(shaders::kBlob, gles);
         sky = linkProgram(shaders::kSky, gles);
         particle = linkProgram(shaders::kParticle, gles);
         overlay = linkProgram(shaders::kOverlay, gles);
-        if (!lit || !plain || !shadow || !sky || !particle || !overlay) return false;
+        if (!lit || !plain || !shadow || !blob || !sky || !particle || !overlay) return false;
         for (int k = 0; k < kMeshKindCount; ++k)
             if (MeshKind(k) != MeshKind::Triangles) shapes[k].upload(makeMesh(MeshKind(k)));
         glGenBuffers(1, &instanceVbo);
@@ -318,7 +319,7 @@ struct Renderer::Gpu {
         stillShadow.destroy();
         fullShadow.destroy();
         releaseMsaa();
-        for (GLuint p : {lit, plain, shadow, sky, particle, overlay})
+        for (GLuint p : {lit, plain, shadow, blob, sky, particle, overlay})
             if (p) glDeleteProgram(p);
     }
 
@@ -563,6 +564,7 @@ void Renderer::render() {
         const float halfTan = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)) * 0.5f);
         viewDistance.eye = cam->transform().position();
         viewDistance.farFrom = kBodyHeight * float(h) / (kFarBodyPixels * 2.f * halfTan);
+        if (light) viewDistance.sunDirection = light->direction();
     }
     g.list.gather(
         scene, [&](const std::string& name) { return g.library.resolve(name); }, viewDistance);
@@ -620,6 +622,13 @@ void Renderer::render() {
         r.count = g.instances.size() - r.first;
         r.casterCount = casters.size() - r.casterFirst;
     }
+    // Far figures' shadow patches follow the batches in the instance buffer.
+    const std::size_t blobFirst = g.instances.size();
+    if (wantShadows && cam)
+        for (const InstanceData& d : g.list.blobShadows)
+            if (view.intersectsSphere(Vec3(d.model[3]), boundingRadius(MeshKind::Plane, d.model)))
+                g.instances.push_back(d);
+    const std::size_t blobCount = g.instances.size() - blobFirst;
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(InstanceData)), g.instances.data(),
                  GL_STREAM_DRAW);
@@ -630,7 +639,8 @@ void Renderer::render() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.movingCasters.size() * sizeof(InstanceData)),
                  g.movingCasters.data(), GL_STREAM_DRAW);
     st.meshes = int(g.list.meshCount);
-    st.visible = int(g.instances.size());
+    st.visible = int(blobFirst);
+    st.blobShadows = int(blobCount);
 
     auto drawBatch = [&](std::size_t i, bool casters) {
         const DrawBatch& b = g.list.batches[i];
@@ -758,7 +768,7 @@ void Renderer::render() {
         Vec3 groundAmbient = light ? rgb(light->groundAmbient) * ambient : Vec3(0.6f);
         Vec3 fogColor = rgb(cam->drawSky ? cam->skyHorizonColor : cam->backgroundColor);
 
-        for (GLuint p : {g.plain, g.lit}) {
+        for (GLuint p : {g.plain, g.lit, g.blob}) {
             glUseProgram(p);
             glUniformMatrix4fv(g.u(p, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
             glUniformMatrix4fv(g.u(p, "uLightViewProj"), 1, GL_FALSE, &lightVP[0][0]);
@@ -823,6 +833,26 @@ void Renderer::render() {
             glDepthMask(GL_FALSE);
         }
         drawPass(false, g.softwareRasteriser ? bodyParts : nullptr);
+
+        if (blobCount) {
+            // Over the opaque world, under the sky (which covers a patch reaching past an edge
+            // into the open): each multiplies what is below it, writing no depth.
+            glUseProgram(g.blob);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            const GpuMesh& plane = g.shapes[int(MeshKind::Plane)];
+            glBindVertexArray(plane.vao);
+            bindInstances(g.instanceVbo, blobFirst);
+            glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(blobCount));
+            ++st.drawCalls;
+            st.triangles += std::int64_t(plane.indexCount / 3) * std::int64_t(blobCount);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glUseProgram(program = g.lit);
+        }
         glDepthMask(GL_TRUE);
 
         if (cam->drawSky) {

@@ -36,6 +36,7 @@ struct RenderStats {
     int visible = 0;  // of those, inside the camera's view and drawn
     int batches = 0;  // instanced groups in the colour pass
     int particles = 0;
+    int blobShadows = 0;          // far figures whose shadow was drawn as a patch on the ground
     int shadowRenders = 0;        // 1 when the still world's shadow map was drawn this frame, 0 when kept
     int movingShadowRenders = 0;  // 1 when moving casters (bodies) were drawn over it this frame
     double cpuMs = 0;             // time spent in render() on the CPU, swap excluded

@@ -172,6 +172,78 @@ const std::string kLitFragment =
 const std::string kPlainFragment =
     std::string(kPlainFragmentMain) + std::string(kSunLight) + std::string(kPlainFragmentBody);
 
+// Far figures' shadows: a soft patch on the ground that multiplies what is drawn there by what
+// the sun's share of the light would leave (so it is as dark as the shadow map's shadow on that
+// ground), less where the ground is already in a shadow and as fog hides it.
+constexpr std::string_view kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;   // strength in a
+layout(location = 8) in vec4 iParams;  // the straight middle's length in half widths
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+
+out vec2 vLocal;  // in half widths: x across, y along from the middle
+out vec4 vShadowPos;
+flat out vec3 vShade;
+flat out float vFacing;
+flat out float vCore;
+out float vStrength;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(iModel1.xyz);
+    vCore = 0.5 * iParams.x;
+    vLocal = vec2(aUv.x * 2.0 - 1.0, (aUv.y * 2.0 - 1.0) * (vCore + 1.0));
+    vFacing = dot(n, uLightDir);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vShade = ambient / max(ambient + uLightColor * max(vFacing, 0.0), vec3(1e-4));
+    float d = length(world.xyz - uCameraPos) * uFogDensity;
+    vStrength = iColor.a * exp(-d * d);
+    vShadowPos = uLightViewProj * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr std::string_view kBlobFragmentMain = R"(
+in vec2 vLocal;
+in vec4 vShadowPos;
+flat in vec3 vShade;
+flat in float vFacing;
+flat in float vCore;
+in float vStrength;
+layout(location = 0) out vec4 fragColor;
+)";
+
+constexpr std::string_view kBlobFragmentBody = R"(
+void main() {
+    // 0 on the middle line, 1 at the rim; a figure's shadow has gaps (between the legs, beside
+    // the arms), so even its middle is not quite the full shade. A long one narrows from the
+    // shoulders' shadow to the head's, at the far end (+y).
+    float along = clamp((vLocal.y + vCore) / max(2.0 * vCore, 1e-3), 0.0, 1.0);
+    float width = 1.0 - 0.4 * smoothstep(0.55, 1.0, along) * min(vCore, 1.0);
+    float d = length(vec2(vLocal.x / width, max(abs(vLocal.y) - vCore, 0.0)));
+    float a = vStrength * 0.85 * (1.0 - smoothstep(0.35, 1.0, d)) * sunVisibility(vFacing);
+    fragColor = vec4(mix(vec3(1.0), vShade, a), 1.0);
+}
+)";
+
+const std::string kBlobFragment =
+    std::string(kBlobFragmentMain) + std::string(kSunLight) + std::string(kBlobFragmentBody);
+
 constexpr std::string_view kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
@@ -271,12 +343,13 @@ void main() { fragColor = vColor; }
 const ProgramSource kLit{"lit", kLitVertex, kLitFragment};
 const ProgramSource kPlain{"plain", kPlainVertex, kPlainFragment};
 const ProgramSource kShadow{"shadow", kShadowVertex, kShadowFragment};
+const ProgramSource kBlob{"blob", kBlobVertex, kBlobFragment};
 const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
 const ProgramSource kParticle{"particle", kParticleVertex, kParticleFragment};
 const ProgramSource kOverlay{"overlay", kOverlayVertex, kOverlayFragment};
 
 const std::vector<const ProgramSource*>& all() {
-    static const std::vector<const ProgramSource*> programs{&kLit, &kPlain,    &kShadow,
+    static const std::vector<const ProgramSource*> programs{&kLit, &kPlain,    &kShadow, &kBlob,
                                                             &kSky, &kParticle, &kOverlay};
     return programs;
 }

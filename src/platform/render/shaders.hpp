@@ -18,6 +18,7 @@ struct ProgramSource {
 extern const ProgramSource kLit;       // textured, lit, shadowed, fogged meshes (instanced)
 extern const ProgramSource kPlain;     // kLit's look for small opaque untextured parts, cheaper
 extern const ProgramSource kShadow;    // depth only, from the light (instanced)
+extern const ProgramSource kBlob;      // far figures' shadows as soft patches on the ground (instanced)
 extern const ProgramSource kSky;       // the gradient behind everything, with the sun
 extern const ProgramSource kParticle;  // camera-facing round sprites (instanced)
 extern const ProgramSource kOverlay;   // flat coloured 2D shapes in window pixels

@@ -35,6 +35,18 @@ struct Material {
     }
 };
 
+// What is under a model, found by whoever moves it (a ray down): the renderer has no physics.
+struct GroundBelow {
+    bool found = false;
+    Vec3 point{0.f};
+    Vec3 normal{0.f, 1.f, 0.f};
+};
+
+// The shadow a far model casts: its parts in the shadow map as near, a soft patch on the ground
+// below it (a figure's shadow at a glance, for the cost of two triangles), or none (a piece of
+// a figure whose own patch stands for it).
+enum class FarShadow { ShadowMap, Blob, None };
+
 class SkinnedMeshRenderer : public Component {
   public:
     struct Part {
@@ -57,6 +69,12 @@ class SkinnedMeshRenderer : public Component {
 
     std::vector<Part> parts;
     bool castShadows = true;
+    // Set by the code that builds and moves the model, not by scene data: how it casts when far,
+    // and for a blob the figure's width and height (metres, standing on the object's origin) and
+    // the ground below it this frame.
+    FarShadow farShadow = FarShadow::ShadowMap;
+    Vec2 figure{0.5f, 1.8f};
+    GroundBelow ground;
 
     void fields(Fields& f) override;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/log.hpp"
 
 namespace {
@@ -73,6 +75,25 @@ TEST(Mesh, BoxHasSixFlatFacesAndThePlaneFacesUp) {
     for (const MeshVertex& v : plane.vertices)
         EXPECT_EQ(v.normal, axis::up);
     EXPECT_TRUE(makeMesh(MeshKind::Triangles).vertices.empty());
+}
+
+TEST(Mesh, FarRoundShapesHaveOneCornerAtEachPoleNearOnesOnePerColumn) {
+    auto cornersAtTop = [](MeshKind kind) {
+        const MeshData m = makeMesh(kind);
+        float top = -1e9f;
+        for (const MeshVertex& v : m.vertices)
+            top = std::max(top, v.position.y);
+        int n = 0;
+        for (const MeshVertex& v : m.vertices)
+            n += v.position.y > top - 1e-5f;
+        return n;
+    };
+    for (MeshKind k :
+         {MeshKind::FarSphere, MeshKind::FarCapsule, MeshKind::DistantSphere, MeshKind::DistantCapsule})
+        EXPECT_EQ(cornersAtTop(k), 1) << meshKindName(k);
+    // Near shapes keep a column of pole corners, so a texture wraps cleanly over the top.
+    EXPECT_EQ(cornersAtTop(MeshKind::LowSphere), 9);
+    EXPECT_EQ(cornersAtTop(MeshKind::LowCapsule), 9);
 }
 
 TEST(Mesh, TrianglesAreFlatShadedAndBadIndicesAreDroppedWithALogLine) {

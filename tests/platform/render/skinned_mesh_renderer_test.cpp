@@ -121,14 +121,17 @@ TEST(SkinnedMeshRenderer, FarBodiesDrawFewerSidesThenLoseTheirDetailsAndBatchApa
         MeshKind limb;        // the shape the limb is drawn with
         MeshKind limbShadow;  // the shape its shadow is drawn with
         bool detailDrawn;
+        MeshKind detail;  // the shape the eye is drawn with, when it is
     };
     // Far from 10 m, distant from 20 m: either side of each boundary.
-    for (const Case c : {Case{5.f, MeshKind::LowCapsule, MeshKind::LowCapsule, true},
-                         Case{9.9f, MeshKind::LowCapsule, MeshKind::LowCapsule, true},
-                         Case{10.1f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true},
-                         Case{19.9f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true},
-                         Case{20.1f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false},
-                         Case{40.f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false}}) {
+    // A far body's small parts take the four-sided shapes already.
+    for (const Case c :
+         {Case{5.f, MeshKind::LowCapsule, MeshKind::LowCapsule, true, MeshKind::LowSphere},
+          Case{9.9f, MeshKind::LowCapsule, MeshKind::LowCapsule, true, MeshKind::LowSphere},
+          Case{10.1f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true, MeshKind::DistantSphere},
+          Case{19.9f, MeshKind::FarCapsule, MeshKind::DistantCapsule, true, MeshKind::DistantSphere},
+          Case{20.1f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false, MeshKind::Box},
+          Case{40.f, MeshKind::DistantCapsule, MeshKind::DistantCapsule, false, MeshKind::Box}}) {
         DrawList list;
         list.gather(world.scene(), same, ViewDistance{.eye = {0, 0, -c.distance}, .farFrom = 10.f});
         std::size_t bodyParts = 0, bodyShadows = 0;
@@ -144,10 +147,59 @@ TEST(SkinnedMeshRenderer, FarBodiesDrawFewerSidesThenLoseTheirDetailsAndBatchApa
             if (!b.shadowCasters.empty() || !b.shadowOnly.empty()) shadowed.push_back(b.kind);
         }
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.limb), drawn.end()) << "at " << c.distance << " m";
+        if (c.detailDrawn) {
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.detail), drawn.end())
+                << "at " << c.distance << " m";
+        }
         EXPECT_EQ(bodyParts, c.detailDrawn ? 2u : 1u) << "at " << c.distance << " m";
         // Only the limb casts (an eye throws no shadow worth drawing), with its own shape.
         EXPECT_EQ(bodyShadows, 1u) << "at " << c.distance << " m";
         EXPECT_EQ(shadowed, std::vector<MeshKind>{c.limbShadow}) << "at " << c.distance << " m";
+    }
+}
+
+TEST(SkinnedMeshRenderer, AFarFigureCastsAPatchOnTheGroundInsteadOfItsPartsAndItsPiecesNothing) {
+    test::World world;
+    GameObject& body = world.object("Body", {0, 0, 0});
+    auto& r = body.addComponent<SkinnedMeshRenderer>();
+    r.setMaterials({{.name = "skin"}});
+    r.parts.push_back({.mesh = "low_capsule", .size = {0.1f, 0.3f, 0.1f}});
+    r.ground = {.found = true, .point = {0, 0, 0}, .normal = {0, 1, 0}};
+    struct Case {
+        float distance;
+        FarShadow farShadow;
+        bool castShadows;
+        bool groundFound;
+        std::size_t partShadows, patches;
+    };
+    // Far from 10 m, distant from 20 m; near, every kind casts its parts as before.
+    for (const Case c :
+         {Case{9.9f, FarShadow::Blob, true, true, 1, 0}, Case{9.9f, FarShadow::None, true, true, 1, 0},
+          Case{10.1f, FarShadow::Blob, true, true, 0, 1}, Case{25.f, FarShadow::Blob, true, true, 0, 1},
+          Case{25.f, FarShadow::Blob, true, false, 0, 0},  // over a drop: no patch
+          Case{25.f, FarShadow::Blob, false, true, 0, 0},  // casts nothing at all
+          Case{25.f, FarShadow::None, true, true, 0, 0},
+          Case{25.f, FarShadow::ShadowMap, true, true, 1, 0}}) {
+        r.farShadow = c.farShadow;
+        r.castShadows = c.castShadows;
+        r.ground.found = c.groundFound;
+        DrawList list;
+        list.gather(world.scene(), same,
+                    ViewDistance{.eye = {0, 1, -c.distance}, .farFrom = 10.f, .sunDirection = {0, -1, 1}});
+        std::size_t partShadows = 0;
+        for (const DrawBatch& b : list.batches)
+            partShadows += b.shadowCasters.size() + b.shadowOnly.size();
+        const std::string at =
+            "at " + std::to_string(c.distance) + " m, far shadow " + std::to_string(int(c.farShadow));
+        EXPECT_EQ(partShadows, c.partShadows) << at;
+        ASSERT_EQ(list.blobShadows.size(), c.patches) << at;
+        if (c.patches) {
+            // On the ground, thrown away from the sun (toward +z here).
+            const Vec3 centre(list.blobShadows[0].model[3]);
+            EXPECT_NEAR(centre.y, kBlobLift, 1e-4f) << at;
+            EXPECT_GT(centre.z, 0.f) << at;
+            EXPECT_FLOAT_EQ(list.blobShadows[0].color.a, 1.f) << at;
+        }
     }
 }
 
