@@ -4,7 +4,10 @@ namespace eng::shaders {
 
 namespace {
 
-constexpr std::string_view kLitVertex = R"(
+// Where the renderer binds a vertex's values (0-2) and an instance's (3-8: its model matrix by
+// columns, a colour and four parameters, whose meaning each program gives), for every program
+// that draws the built-in shapes instanced. Inputs a program does not read cost it nothing.
+constexpr std::string_view kMeshInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -13,7 +16,11 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iParams;  // tiling xy, world tiling flag, emission
+layout(location = 8) in vec4 iParams;
+)";
+
+constexpr std::string_view kLitVertexBody = R"(
+// iParams: tiling xy, world tiling flag, emission
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -51,6 +58,7 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+const std::string kLitVertex = std::string(kMeshInputs) + std::string(kLitVertexBody);
 
 // The sun's light on a surface: the shadow map's lookup and the sky and ground ambient, shared
 // by the lit programs' fragment shaders (which declare vShadowPos before it).
@@ -116,15 +124,8 @@ void main() {
 // The parts of bodies (small, opaque, plain): the lit program's look with fewer values handed
 // from corner to pixel, which a software rasteriser pays for on every triangle, and no texture
 // read. Fog is taken at the corners: across a part a few centimetres wide it does not change.
-constexpr std::string_view kPlainVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iParams;  // tiling xy, world tiling flag, emission
+constexpr std::string_view kPlainVertexBody = R"(
+// iParams: tiling xy, world tiling flag, emission
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -151,6 +152,7 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+const std::string kPlainVertex = std::string(kMeshInputs) + std::string(kPlainVertexBody);
 
 constexpr std::string_view kPlainFragmentMain = R"(
 in vec3 vNormal;
@@ -175,15 +177,8 @@ const std::string kPlainFragment =
 // Far figures' shadows: a soft patch on the ground that multiplies what is drawn there by what
 // the sun's share of the light would leave (so it is as dark as the shadow map's shadow on that
 // ground), less where the ground is already in a shadow and as fog hides it.
-constexpr std::string_view kBlobVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;   // strength in a
-layout(location = 8) in vec4 iParams;  // the straight middle's length in half widths
+constexpr std::string_view kBlobVertexBody = R"(
+// iColor.a: the strength; iParams.x: the straight middle's length in half widths
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -217,6 +212,7 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+const std::string kBlobVertex = std::string(kMeshInputs) + std::string(kBlobVertexBody);
 
 constexpr std::string_view kBlobFragmentMain = R"(
 in vec2 vLocal;
@@ -244,17 +240,13 @@ void main() {
 const std::string kBlobFragment =
     std::string(kBlobFragmentMain) + std::string(kSunLight) + std::string(kBlobFragmentBody);
 
-constexpr std::string_view kShadowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
+constexpr std::string_view kShadowVertexBody = R"(
 uniform mat4 uLightViewProj;
 void main() {
     gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
 }
 )";
+const std::string kShadowVertex = std::string(kMeshInputs) + std::string(kShadowVertexBody);
 
 constexpr std::string_view kShadowFragment = R"(
 void main() {}
