@@ -48,6 +48,25 @@ class PictureTest : public ::testing::Test {
         m_display.reset();
     }
     Engine& engine() { return m_world->engine(); }
+    // A wide grey floor lit by a sun straight overhead (a shadow falls right under what casts
+    // it), seen 45 degrees down from `eye` without fog; the camera, to find points on screen.
+    const Camera& sunlitFloorSeenFrom(Vec3 eye) {
+        Scene& s = m_world->scene();
+        GameObject& cam = s.createObject("Camera");
+        cam.tag = "MainCamera";
+        cam.transform().setPosition(eye);
+        cam.transform().setEulerAngles({45, 0, 0});
+        Camera& view = cam.addComponent<Camera>();
+        view.fogDensity = 0;
+        GameObject& floor = s.createObject("Floor");
+        floor.transform().setLocalScale({40, 1, 40});
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
+        GameObject& sun = s.createObject("Sun");
+        sun.transform().setEulerAngles({90, 0, 0});
+        sun.addComponent<Light>();
+        return view;
+    }
     const Image& renderFrame() {
         m_renderer->captureNextFrame();
         engine().frame(1.0 / 60.0);
@@ -105,18 +124,7 @@ TEST_F(PictureTest, StreetShowsSkyAboveFloorBelowAndTheCrosshairInTheMiddle) {
 
 TEST_F(PictureTest, SunCastsAShadowOnTheFloor) {
     Scene& s = m_world->scene();
-    GameObject& cam = s.createObject("Camera");
-    cam.tag = "MainCamera";
-    cam.transform().setPosition({0, 6, -6});
-    cam.transform().setEulerAngles({45, 0, 0});
-    cam.addComponent<Camera>().fogDensity = 0;
-    GameObject& floor = s.createObject("Floor");
-    floor.transform().setLocalScale({40, 1, 40});
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
-    GameObject& sun = s.createObject("Sun");
-    sun.transform().setEulerAngles({90, 0, 0});  // straight down: the shadow falls right under the box
-    sun.addComponent<Light>();
+    const Camera& view = sunlitFloorSeenFrom({0, 6, -6});
     GameObject& block = s.createObject("Block");
     block.transform().setPosition({0, 2, 0});
     block.addComponent<MeshRenderer>();
@@ -124,8 +132,8 @@ TEST_F(PictureTest, SunCastsAShadowOnTheFloor) {
     m_renderer->settings().crosshair = false;
 
     // Under the floating block (seen past it, lower in the picture) vs open floor beside it.
-    Vec3 below = cam.getComponent<Camera>()->worldToScreenPoint({0, 0, 0.2f});
-    Vec3 beside = cam.getComponent<Camera>()->worldToScreenPoint({3, 0, 0.2f});
+    Vec3 below = view.worldToScreenPoint({0, 0, 0.2f});
+    Vec3 beside = view.worldToScreenPoint({3, 0, 0.2f});
     const Image& lit = renderFrame();
     if (const char* keep = std::getenv("PARKOUR_KEEP_PICTURES"))
         savePng(lit, std::string(keep) + "/shadow.png");
@@ -145,18 +153,7 @@ TEST_F(PictureTest, SunCastsAShadowOnTheFloor) {
 // must neither be drawn again nor lose what it shows.
 TEST_F(PictureTest, AMovingBodysShadowIsDrawnOverTheKeptShadowsOfTheStillWorld) {
     Scene& s = m_world->scene();
-    GameObject& cam = s.createObject("Camera");
-    cam.tag = "MainCamera";
-    cam.transform().setPosition({0, 6, -6});
-    cam.transform().setEulerAngles({45, 0, 0});
-    cam.addComponent<Camera>().fogDensity = 0;
-    GameObject& floor = s.createObject("Floor");
-    floor.transform().setLocalScale({40, 1, 40});
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
-    GameObject& sun = s.createObject("Sun");
-    sun.transform().setEulerAngles({90, 0, 0});
-    sun.addComponent<Light>();
+    const Camera& view = sunlitFloorSeenFrom({0, 6, -6});
     s.createObject("Block").transform().setPosition({-2, 2, 0});
     s.find("Block")->addComponent<MeshRenderer>();
     GameObject& body = s.createObject("Body");
@@ -165,7 +162,6 @@ TEST_F(PictureTest, AMovingBodysShadowIsDrawnOverTheKeptShadowsOfTheStillWorld) 
     parts.setMaterials({{.name = "coat"}});
     parts.parts.push_back({.mesh = "box"});
     m_renderer->settings().crosshair = false;
-    const Camera& view = *cam.getComponent<Camera>();
     auto px = [&](const Image& img, Vec3 world) {
         Vec3 p = view.worldToScreenPoint(world);
         int x = int(p.x / 1280.f * float(img.width)), y = int(p.y / 720.f * float(img.height));
@@ -205,27 +201,15 @@ TEST_F(PictureTest, AMovingBodysShadowIsDrawnOverTheKeptShadowsOfTheStillWorld) 
 // kept apart from the drawn ones: the shadow must still fall.
 TEST_F(PictureTest, AFarBodysRoundPartsStillCastTheirShadows) {
     Scene& s = m_world->scene();
-    GameObject& cam = s.createObject("Camera");
-    cam.tag = "MainCamera";
     // About 3.4 m from the body: past the far distance at this picture's 270 rows (2.8 m), not
     // twice it.
-    cam.transform().setPosition({0, 3, -3});
-    cam.transform().setEulerAngles({45, 0, 0});
-    cam.addComponent<Camera>().fogDensity = 0;
-    GameObject& floor = s.createObject("Floor");
-    floor.transform().setLocalScale({40, 1, 40});
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<MeshRenderer>().color = Color(0.5f, 0.5f, 0.5f, 1);
-    GameObject& sun = s.createObject("Sun");
-    sun.transform().setEulerAngles({90, 0, 0});
-    sun.addComponent<Light>();
+    const Camera& view = sunlitFloorSeenFrom({0, 3, -3});
     GameObject& body = s.createObject("Body");
     body.transform().setPosition({0, 1.5f, 0});
     auto& parts = body.addComponent<SkinnedMeshRenderer>();
     parts.setMaterials({{.name = "coat"}});
     parts.parts.push_back({.mesh = "low_capsule", .size = Vec3(0.5f)});
     m_renderer->settings().crosshair = false;
-    const Camera& view = *cam.getComponent<Camera>();
     auto px = [&](const Image& img, Vec3 world) {
         Vec3 p = view.worldToScreenPoint(world);
         int x = int(p.x / 1280.f * float(img.width)), y = int(p.y / 720.f * float(img.height));
