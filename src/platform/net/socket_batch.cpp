@@ -22,6 +22,17 @@ std::size_t totalLength(const iovec* parts, std::size_t count) {
     return n;
 }
 
+// One datagram's header in a batch: its address and its one part (the address length is
+// reset too, which a read overwrites).
+void aim(mmsghdr& header, sockaddr_in& address, iovec& part) {
+    msghdr& h = header.msg_hdr;
+    h = msghdr{};
+    h.msg_name = &address;
+    h.msg_namelen = sizeof(sockaddr_in);
+    h.msg_iov = &part;
+    h.msg_iovlen = 1;
+}
+
 // The transport's own send and read, for sockets no batch is open on: one call a datagram.
 int sendOne(int socket, const sockaddr_in* address, const iovec* parts, std::size_t count) {
     msghdr m{};
@@ -140,12 +151,7 @@ int SocketBatch::send(const void* address, const void* partsIn, std::size_t part
 void SocketBatch::flush() {
     auto& im = *m_impl;
     for (std::size_t i = 0; i < im.held; ++i) {
-        msghdr& h = im.sendHeaders[i].msg_hdr;
-        h = msghdr{};
-        h.msg_name = &im.sendTo[i];
-        h.msg_namelen = sizeof(sockaddr_in);
-        h.msg_iov = &im.sendParts[i];
-        h.msg_iovlen = 1;
+        aim(im.sendHeaders[i], im.sendTo[i], im.sendParts[i]);
     }
     std::size_t done = 0;
     while (done < im.held) {
@@ -171,12 +177,7 @@ int SocketBatch::receive(void* address, const void* parts, std::size_t partCount
     for (;;) {
         if (im.nextRead == im.readCount) {
             for (std::size_t i = 0; i < kReads; ++i) {
-                msghdr& h = im.readHeaders[i].msg_hdr;
-                h = msghdr{};
-                h.msg_name = &im.readFrom[i];
-                h.msg_namelen = sizeof(sockaddr_in);
-                h.msg_iov = &im.readParts[i];
-                h.msg_iovlen = 1;
+                aim(im.readHeaders[i], im.readFrom[i], im.readParts[i]);
             }
             ++im.counts.readCalls;
             const int read =
