@@ -74,6 +74,12 @@ class LobbyParts : public ::testing::Test {
         w->frames(1);
         return w;
     }
+    // A world in the networked menu (the test lobby), connecting; null when the scene does not load.
+    std::unique_ptr<test::World> inNetworkMenu() {
+        auto w = world();
+        return w->engine().scenes().loadNow("MenuNetwork") ? std::move(w) : nullptr;
+    }
+    static net::Client& client(test::World& w) { return w.engine().service<net::NetworkService>().client(); }
     bool until(std::vector<test::World*> worlds, const std::function<bool()>& done, double seconds = 5.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
@@ -212,13 +218,9 @@ TEST_F(LobbyParts, TheEntryShowsTheSignedInUsersPictureOrKeepsItsOwn) {
 }
 
 TEST_F(LobbyParts, TheTestLobbyHostsAndJoinsTestRoomAndShowsItsLineOnceARoomIsListed) {
-    auto host = world();
-    auto guest = world();
-    for (auto* w : {host.get(), guest.get()})
-        ASSERT_TRUE(w->engine().scenes().loadNow("MenuNetwork"));
-    auto client = [](test::World& w) -> net::Client& {
-        return w.engine().service<net::NetworkService>().client();
-    };
+    auto host = inNetworkMenu();
+    auto guest = inNetworkMenu();
+    ASSERT_TRUE(host && guest);
     auto line = [](test::World& w) { return w.scene().find("/Canvas/Line1")->activeSelf(); };
     ASSERT_TRUE(until({host.get(), guest.get()},
                       [&] { return client(*host).inLobby() && client(*guest).inLobby(); }));
@@ -246,13 +248,9 @@ TEST_F(LobbyParts, TheTestLobbyHostsAndJoinsTestRoomAndShowsItsLineOnceARoomIsLi
 // host's own in the accent colour, a peer's name cleaned), the count against the limit,
 // updated as the guest enters and leaves; shown while the menu is open or Tab is held.
 TEST_F(LobbyParts, ThePlayersPanelListsTheRoomsPlayersAsTheyEnterAndLeave) {
-    auto host = world();
-    auto guest = world();
-    for (auto* w : {host.get(), guest.get()})
-        ASSERT_TRUE(w->engine().scenes().loadNow("MenuNetwork"));
-    auto client = [](test::World& w) -> net::Client& {
-        return w.engine().service<net::NetworkService>().client();
-    };
+    auto host = inNetworkMenu();
+    auto guest = inNetworkMenu();
+    ASSERT_TRUE(host && guest);
     ASSERT_TRUE(until({host.get(), guest.get()},
                       [&] { return client(*host).inLobby() && client(*guest).inLobby(); }));
     client(*host).setNickName("Bo");
