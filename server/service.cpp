@@ -13,6 +13,10 @@ namespace server {
 using namespace eng::net;
 
 namespace {
+constexpr double kTurn = 6.283185307179586;  // a whole turn, in radians
+}  // namespace
+
+namespace {
 
 std::string lobbyKey(std::string_view region, std::string_view version) {
     return std::string(region) + '\n' + std::string(version);
@@ -68,7 +72,14 @@ Service::Service(Options options, Outbox& outbox)
     : m_options(options),
       m_outbox(outbox),
       m_passwordWork{options.passwordChecksPerSecond, options.passwordChecksPerSecond,
-                     options.passwordChecksPerSecond, 0} {}
+                     options.passwordChecksPerSecond, 0} {
+    // Each of a period's send ticks as a point on a circle, for averaging where a player's poses
+    // fall (pace()); none when pacing is off or the period holds fewer than two ticks.
+    const double tick = options.sendInterval;
+    const int ticks = tick > 0 && options.pacePeriod > 0 ? int(std::lround(options.pacePeriod / tick)) : 0;
+    for (int k = 0; ticks >= 2 && k < ticks; ++k)
+        m_paceCircle.push_back({std::cos(kTurn * k / ticks), std::sin(kTurn * k / ticks)});
+}
 Service::~Service() = default;
 
 void Service::peerConnected(PeerId id, AddressId address, double now) {
@@ -656,10 +667,8 @@ void Service::queueRelay(Room& room, const Stream& update) {
 }
 
 void Service::pace(Peer& peer, const Room& room, double now) {
-    const double tick = m_options.sendInterval;
-    if (tick <= 0 || m_options.pacePeriod <= 0) return;
-    const int ticks = int(std::lround(m_options.pacePeriod / tick));  // room ticks in a period
-    if (ticks < 2) return;
+    const int ticks = int(m_paceCircle.size());  // room ticks in a period
+    if (ticks == 0) return;
     auto& p = peer.pacing;
     if (p.ignore > 0) {
         --p.ignore;
@@ -671,13 +680,13 @@ void Service::pace(Peer& peer, const Room& room, double now) {
     // are spread over the period, so the server's load is too.
     const std::int64_t at = m_nextRelayTick;
     const int roomTick = int(room.id % std::uint64_t(ticks));
-    int late = int(((at - roomTick) % ticks + ticks) % ticks);
-    if (late >= (ticks + 1) / 2) late -= ticks;  // ticks late, within half a period either way
+    const int onCircle = int(((at - roomTick) % ticks + ticks) % ticks);
+    // Ticks late, within half a period either way.
+    const int late = onCircle >= (ticks + 1) / 2 ? onCircle - ticks : onCircle;
     if (p.poses++ == 0) p.first = now;
     p.last = now;
-    constexpr double kTurn = 6.283185307179586;
-    p.sin += std::sin(kTurn * late / ticks);
-    p.cos += std::cos(kTurn * late / ticks);
+    p.cos += m_paceCircle[std::size_t(onCircle)][0];
+    p.sin += m_paceCircle[std::size_t(onCircle)][1];
     p.widest = std::max(p.widest, std::abs(late));
     constexpr int kPosesJudged = 8;
     if (p.poses < kPosesJudged) return;
@@ -693,7 +702,7 @@ void Service::pace(Peer& peer, const Room& room, double now) {
     // the edge of its room's tick is moved in by what spills over.
     const bool off = std::abs(lateTicks) >= 0.5 || (std::abs(lateTicks) >= 0.2 && seen.widest <= 1);
     if (!off) return;
-    sendTo(peer.id, Pace{std::int32_t(std::lround(-lateTicks * tick * 1e6))});
+    sendTo(peer.id, Pace{std::int32_t(std::lround(-lateTicks * m_options.sendInterval * 1e6))});
     p.ignore = 2;  // those already on their way when it hears
 }
 

@@ -5,6 +5,7 @@
 // the transport hands it each peer's bytes and sends what it puts in the outbox, so the same
 // logic runs behind ENet, in tests and under the fuzzer.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -270,6 +271,7 @@ class Service {
     // m_relayBytes, where each starts in m_relayUpdates), and who is to get which. The buffers
     // are kept from tick to tick, so relaying allocates nothing once they have grown.
     std::vector<std::uint8_t> m_relayBytes;
+    std::vector<std::array<double, 2>> m_paceCircle;  // cos, sin of each tick of the pace period
     std::int64_t m_nextRelayTick = 0;  // the send tick (time / tick) what arrives now goes out in
     std::vector<std::uint32_t> m_relayUpdates;
     std::vector<std::pair<PeerId, std::uint32_t>> m_relayDue;
